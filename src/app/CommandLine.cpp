@@ -1,0 +1,34 @@
+#include "app/CommandLine.h"
+
+#include "platform/Log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+namespace nibbora {
+
+int RunFromCommandLine(int argc, char** argv) {
+    CLI::App app{"Nibbora - link round creatures of one colour and pop them", "nibbora"};
+    app.set_version_flag("--version", std::string("nibbora ") + NIBBORA_VERSION);
+    bool headless = false;
+    bool verbose = false;
+    uint64_t seed = 0;
+    std::string profile;
+    app.add_flag("--headless", headless, "Run without a window, reading driver commands");
+    app.add_option("--seed", seed, "Random seed of the play (headless runs are deterministic)");
+    app.add_option("--profile", profile, "Profile directory for saves (default $XDG_DATA_HOME/nibbora)");
+    app.add_flag("--verbose", verbose, "Log debug messages to stderr");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, std::cout, std::cerr);
+    }
+    Log::Init(verbose);
+    Log::Info("nibbora {} starting", NIBBORA_VERSION);
+    return 0;
+}
+
+} // namespace nibbora
