@@ -1,0 +1,293 @@
+#include "platform/SqliteDatabase.h"
+
+#include "platform/Log.h"
+
+#include <sqlite3.h>
+
+#include <ctime>
+#include <system_error>
+
+// Index
+// [SECTION] Statements
+// [SECTION] Opening and the corruption check
+// [SECTION] Reading and committing
+
+namespace nibbora {
+namespace fs = std::filesystem;
+
+namespace {
+
+// [SECTION] Statements
+
+// A prepared statement that finalizes itself; every key and value goes through Bind.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) { rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr); }
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Prepared() const { return rc == SQLITE_OK; }
+    int PrepareCode() const { return rc; }
+    sqlite3_stmt* Get() const { return statement; }
+
+    int BindText(int index, const std::string& text) {
+        return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    int BindValue(int index, const SqliteDatabase::Value& value) {
+        struct Binder {
+            Statement& self;
+            int index;
+            int operator()(int64_t v) const { return sqlite3_bind_int64(self.statement, index, v); }
+            int operator()(double v) const { return sqlite3_bind_double(self.statement, index, v); }
+            int operator()(const std::string& v) const { return self.BindText(index, v); }
+            int operator()(const std::vector<unsigned char>& v) const {
+                return sqlite3_bind_blob64(self.statement, index, v.data(), v.size(), SQLITE_TRANSIENT);
+            }
+        };
+        return std::visit(Binder{*this, index}, value);
+    }
+    /// Runs a statement that returns no rows and makes it ready for the next bindings.
+    int RunOnce() {
+        const int stepCode = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return stepCode == SQLITE_DONE ? SQLITE_OK : stepCode;
+    }
+
+private:
+    sqlite3_stmt* statement = nullptr;
+    int rc = SQLITE_OK;
+};
+
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+std::string ErrorText(sqlite3* db, int rc) {
+    return db ? fmt::format("{} ({})", sqlite3_errmsg(db), sqlite3_errstr(rc)) : sqlite3_errstr(rc);
+}
+
+bool IsCorruptionCode(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// Local time as YYYYMMDD-HHMMSS, so moved-aside files sort by when they were found.
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
+    return fs::path(file.string() + suffix);
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(file, ec));
+}
+
+// The companions SQLite keeps beside a database; they belong to it and travel with it.
+constexpr const char* companionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+} // namespace
+
+void SqliteDatabase::CloseConnection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+
+// [SECTION] Opening and the corruption check
+
+SqliteDatabase::SqliteDatabase(fs::path file) : path(std::move(file)) {
+    std::string reason;
+    OpenResult result = TryOpen(reason);
+    if (result == OpenResult::Corrupt) {
+        if (!MoveAside()) {
+            Log::Error("Store {} is corrupt ({}) and could not be moved aside; its values are kept in "
+                       "memory for this run and the file is left as it is",
+                       path.string(), reason);
+            return;
+        }
+        Log::Error("Store {} is corrupt ({}); moved it aside to {} and started a fresh store", path.string(),
+                   reason, movedAsidePath.string());
+        result = TryOpen(reason);
+    }
+    if (result != OpenResult::Opened)
+        Log::Error("Store {} cannot be opened ({}); its values are kept in memory for this run", path.string(),
+                   reason);
+}
+
+SqliteDatabase::~SqliteDatabase() = default;
+
+SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    const int openCode = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    std::unique_ptr<sqlite3, CloseConnection> db(raw);
+    auto fail = [&](int rc) {
+        reason = ErrorText(db.get(), rc);
+        return IsCorruptionCode(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
+    };
+    if (openCode != SQLITE_OK)
+        return fail(openCode);
+    // A damaged file must reach the move-aside as it was found: no checkpoint when this closes.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db.get(), busyTimeoutMilliseconds);
+
+    {
+        Statement check(db.get(), "PRAGMA quick_check");
+        if (!check.Prepared())
+            return fail(check.PrepareCode());
+        const int stepCode = sqlite3_step(check.Get());
+        if (stepCode != SQLITE_ROW)
+            return fail(stepCode);
+        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+        if (!verdict || std::string_view(verdict) != "ok") {
+            reason = fmt::format("quick_check: {}", verdict ? verdict : "no answer");
+            return OpenResult::Corrupt;
+        }
+    }
+
+    Statement journal(db.get(), "PRAGMA journal_mode=WAL");
+    if (!journal.Prepared())
+        return fail(journal.PrepareCode());
+    if (const int stepCode = sqlite3_step(journal.Get()); stepCode != SQLITE_ROW)
+        return fail(stepCode);
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.Get(), 0));
+    if (!mode || std::string_view(mode) != "wal")
+        Log::Warn("Store {} runs in journal mode {} (WAL is not available here); saves stay atomic",
+                  path.string(), mode ? mode : "unknown");
+    if (const int rc = Exec(db.get(), "PRAGMA synchronous=FULL"); rc != SQLITE_OK)
+        return fail(rc);
+    if (const int rc = Exec(db.get(), "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value)");
+        rc != SQLITE_OK)
+        return fail(rc);
+    // A sound database holding some other table of that name is not a store we can read.
+    Statement shape(db.get(), "SELECT key, value FROM entries LIMIT 0");
+    if (!shape.Prepared()) {
+        const int rc = shape.PrepareCode();
+        reason = ErrorText(db.get(), rc);
+        return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Corrupt : fail(rc);
+    }
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    connection = std::move(db);
+    return OpenResult::Opened;
+}
+
+bool SqliteDatabase::MoveAside() {
+    const std::string stamp = TimeStamp();
+    fs::path target;
+    for (int counter = 0; counter < 1000 && target.empty(); ++counter) {
+        const fs::path candidate =
+            WithSuffix(path, ".corrupt-" + stamp + (counter ? "-" + std::to_string(counter) : std::string()));
+        bool free = !Exists(candidate);
+        for (const char* suffix : companionSuffixes)
+            free = free && !Exists(WithSuffix(candidate, suffix));
+        if (free)
+            target = candidate;
+    }
+    if (target.empty())
+        return false;
+
+    // Companions first and the database last, so a failure part-way can be undone and never
+    // leaves the fresh database beside an old write-ahead log it would replay.
+    std::vector<std::pair<fs::path, fs::path>> moves;
+    for (const char* suffix : companionSuffixes)
+        if (Exists(WithSuffix(path, suffix)))
+            moves.emplace_back(WithSuffix(path, suffix), WithSuffix(target, suffix));
+    moves.emplace_back(path, target);
+    for (size_t i = 0; i < moves.size(); ++i) {
+        std::error_code ec;
+        fs::rename(moves[i].first, moves[i].second, ec);
+        if (ec) {
+            Log::Error("Could not move {} to {}: {}", moves[i].first.string(), moves[i].second.string(),
+                       ec.message());
+            for (size_t undo = i; undo-- > 0;)
+                fs::rename(moves[undo].second, moves[undo].first, ec);
+            return false;
+        }
+    }
+    movedAsidePath = target;
+    return true;
+}
+
+// [SECTION] Reading and committing
+
+std::vector<SqliteDatabase::Row> SqliteDatabase::LoadRows() {
+    std::vector<Row> rows;
+    if (!connection)
+        return rows;
+    Statement select(connection.get(), "SELECT key, value FROM entries");
+    if (!select.Prepared()) {
+        Log::Error("Could not read store {}: {}", path.string(), ErrorText(connection.get(), select.PrepareCode()));
+        return rows;
+    }
+    int stepCode;
+    while ((stepCode = sqlite3_step(select.Get())) == SQLITE_ROW) {
+        sqlite3_stmt* s = select.Get();
+        const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        switch (sqlite3_column_type(s, 1)) {
+        case SQLITE_INTEGER:
+            rows.push_back({std::move(key), static_cast<int64_t>(sqlite3_column_int64(s, 1))});
+            break;
+        case SQLITE_FLOAT:
+            rows.push_back({std::move(key), sqlite3_column_double(s, 1)});
+            break;
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+            rows.push_back({std::move(key), std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)))});
+            break;
+        }
+        case SQLITE_BLOB: {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(s, 1));
+            const auto size = static_cast<size_t>(sqlite3_column_bytes(s, 1));
+            rows.push_back({std::move(key), std::vector<unsigned char>(bytes, bytes + size)});
+            break;
+        }
+        default:
+            Log::Warn("Store {}: skipped key \"{}\" holding no value", path.string(), key);
+            break;
+        }
+    }
+    if (stepCode != SQLITE_DONE)
+        Log::Error("Store {}: reading stopped after {} rows: {}", path.string(), rows.size(),
+                   ErrorText(connection.get(), stepCode));
+    return rows;
+}
+
+bool SqliteDatabase::Commit(bool clearFirst, const std::vector<Change>& changes) {
+    if (!connection)
+        return false;
+    sqlite3* db = connection.get();
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK && clearFirst)
+        rc = Exec(db, "DELETE FROM entries");
+    if (rc == SQLITE_OK) {
+        Statement upsert(db, "INSERT INTO entries(key, value) VALUES(?1, ?2) "
+                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+        Statement erase(db, "DELETE FROM entries WHERE key = ?1");
+        rc = !upsert.Prepared() ? upsert.PrepareCode() : erase.PrepareCode();
+        for (size_t i = 0; rc == SQLITE_OK && i < changes.size(); ++i) {
+            const Change& change = changes[i];
+            Statement& statement = change.value ? upsert : erase;
+            rc = statement.BindText(1, change.key);
+            if (rc == SQLITE_OK && change.value)
+                rc = statement.BindValue(2, *change.value);
+            if (rc == SQLITE_OK)
+                rc = statement.RunOnce();
+        }
+    }
+    if (rc == SQLITE_OK)
+        rc = Exec(db, "COMMIT");
+    if (rc == SQLITE_OK)
+        return true;
+    const std::string error = ErrorText(db, rc);
+    if (!sqlite3_get_autocommit(db))
+        Exec(db, "ROLLBACK");
+    Log::Error("Could not save store {}: {}; the changes are kept for the next save", path.string(), error);
+    return false;
+}
+
+} // namespace nibbora
