@@ -78,9 +78,11 @@ struct Animator {
 private:
     std::string current;
     float stateTime = 0.0f;
+    float eventsFrom = -1.0f; ///< events after this clip time are still to fire
+    int playCount = 0;        ///< bumps at every Play, so callbacks that switch state are noticed
     std::map<std::string, bool> params;
     void Apply() const;
-    void FireEvents(const AnimationClip& clip, float fromTime, float toTime);
+    void FireEvents(const AnimationClip& clip, float toTime);
     bool FollowTransition(bool clipEnded);
 };
 

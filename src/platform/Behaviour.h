@@ -42,7 +42,9 @@ public:
 
 private:
     bool started = false;
+    bool enabled = false; ///< OnEnable called and OnDisable not since
     friend class Engine;
+    friend class Node;
 };
 
 } // namespace nibbora

@@ -25,11 +25,11 @@ enum class ColliderShapeType { Circle, Box, Edge };
 // The geometry of a collider relative to its body's origin. Only the fields of `type` count.
 struct ColliderShape {
     ColliderShapeType type = ColliderShapeType::Circle;
-    float radius = 0.5f;              // Circle
-    Point2 offset;                    // Circle and Box: centre of the shape
-    Point2 halfExtents{0.5f, 0.5f};   // Box
-    float angleDegrees = 0.0f;        // Box, counter-clockwise
-    std::vector<Point2> points;       // Edge: two-sided segments between consecutive points
+    float radius = 0.5f;            // Circle
+    Point2 offset;                  // Circle and Box: centre of the shape
+    Point2 halfExtents{0.5f, 0.5f}; // Box
+    float angleDegrees = 0.0f;      // Box, counter-clockwise
+    std::vector<Point2> points;     // Edge: two-sided segments between consecutive points
 
     static ColliderShape Circle(float radius, Point2 offset = {});
     static ColliderShape Box(Point2 halfExtents, Point2 offset = {}, float angleDegrees = 0.0f);
@@ -45,7 +45,7 @@ struct ColliderDef {
     float restitution = 0.0f; // bounciness 0..1; the larger of two colliders counts
     float density = 1.0f;     // kg per square world unit; gives the body its mass unless it sets one
     bool enabled = true;
-    Node* node = nullptr;     // the node the collider belongs to; nullptr means the body's node
+    Node* node = nullptr; // the node the collider belongs to; nullptr means the body's node
 };
 
 class Collider {
@@ -90,6 +90,8 @@ private:
     friend class PhysicsWorld;
 
     Collider(PhysicsWorld* world, PhysicsBody* body, const ColliderShape& shape, const ColliderDef& def);
+    // False (and logged) for shapes Box2D cannot take: see PhysicsBody::AddCircle.
+    static bool IsUsableShape(const ColliderShape& shape);
     // Fixtures exist only while the collider is enabled and belongs to a live world.
     void CreateFixtures();
     void DestroyFixtures();

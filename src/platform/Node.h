@@ -46,8 +46,10 @@ public:
     bool isTemplate = false; ///< an inactive template that pools clone
     /// The raw "colliders" value of the scene file, for the code that builds bodies; may be null.
     std::shared_ptr<const nlohmann::json> colliderData;
-    /// Owned body; see PhysicsBody.h. Install with SetBody so it follows activation.
+    /// Owned body (PhysicsBody.h). Prefer SetBody, which aligns it with the node's state.
     std::unique_ptr<PhysicsBody> body;
+    /// Installs a body, enabled when the node is active in the hierarchy, at the node's world pose.
+    void SetBody(std::unique_ptr<PhysicsBody> newBody);
 
     // [SECTION] Hierarchy
     Node* Parent() const { return parent; }
@@ -171,6 +173,7 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens;
 
     void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
+    std::unique_ptr<Node> CloneTree(bool parentActive) const;
     void UpdateActiveInHierarchy(bool parentActive);
     void SyncBodies();
     void NotifyDestroy();

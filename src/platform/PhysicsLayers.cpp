@@ -25,8 +25,12 @@ void PhysicsLayers::SetCollision(int a, int b, bool collide) {
     }
 }
 
-bool PhysicsLayers::Collides(int a, int b) const { return (MaskOf(a) & Bit(b)) != 0; }
+bool PhysicsLayers::Collides(int a, int b) const {
+    return (MaskOf(a) & Bit(b)) != 0;
+}
 
-uint32_t PhysicsLayers::MaskOf(int layer) const { return IsValid(layer) ? masks[layer] : 0u; }
+uint32_t PhysicsLayers::MaskOf(int layer) const {
+    return IsValid(layer) ? masks[layer] : 0u;
+}
 
 } // namespace nibbora

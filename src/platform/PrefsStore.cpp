@@ -37,7 +37,8 @@ PrefsStore::~PrefsStore() = default;
 void PrefsStore::Load() {
     for (SqliteDatabase::Row& row : database->LoadRows()) {
         if (const auto* integer = std::get_if<int64_t>(&row.value)) {
-            if (*integer < std::numeric_limits<int32_t>::min() || *integer > std::numeric_limits<int32_t>::max()) {
+            if (*integer < std::numeric_limits<int32_t>::min() ||
+                *integer > std::numeric_limits<int32_t>::max()) {
                 Log::Warn("Store {}: skipped key \"{}\": integer out of range", filePath.string(), row.key);
                 continue;
             }
@@ -67,7 +68,9 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
     return value ? *value : std::string(defaultValue);
 }
 
-void PrefsStore::SetInt(std::string_view key, int32_t value) { Put(key, value); }
+void PrefsStore::SetInt(std::string_view key, int32_t value) {
+    Put(key, value);
+}
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
     // SQLite turns NaN into NULL, so it would silently read back as the default next run.
@@ -78,7 +81,9 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
     Put(key, value);
 }
 
-void PrefsStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+    Put(key, std::string(value));
+}
 
 void PrefsStore::Put(std::string_view key, Value value) {
     const auto it = values.find(key);
@@ -89,7 +94,9 @@ void PrefsStore::Put(std::string_view key, Value value) {
     dirtyKeys.emplace(key);
 }
 
-bool PrefsStore::HasKey(std::string_view key) const { return values.find(key) != values.end(); }
+bool PrefsStore::HasKey(std::string_view key) const {
+    return values.find(key) != values.end();
+}
 
 void PrefsStore::DeleteKey(std::string_view key) {
     const auto it = values.find(key);
@@ -130,6 +137,8 @@ bool PrefsStore::Save() {
     return true;
 }
 
-bool PrefsStore::IsPersistent() const { return database->IsOpen(); }
+bool PrefsStore::IsPersistent() const {
+    return database->IsOpen();
+}
 
 } // namespace nibbora

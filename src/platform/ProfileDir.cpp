@@ -30,7 +30,8 @@ bool Create(const fs::path& dir, std::string& error) {
         if (part.empty() || part == partial.root_path())
             continue;
         if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = fmt::format("Cannot create the profile directory {}: {}", partial.string(), std::strerror(errno));
+            error = fmt::format("Cannot create the profile directory {}: {}", partial.string(),
+                                std::strerror(errno));
             return false;
         }
     }
@@ -40,7 +41,8 @@ bool Create(const fs::path& dir, std::string& error) {
         return false;
     }
     if (access(dir.c_str(), R_OK | W_OK | X_OK) != 0) {
-        error = fmt::format("The profile directory {} is not writable: {}", dir.string(), std::strerror(errno));
+        error =
+            fmt::format("The profile directory {} is not writable: {}", dir.string(), std::strerror(errno));
         return false;
     }
     return true;

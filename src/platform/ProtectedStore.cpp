@@ -39,22 +39,25 @@ bool SodiumReady() {
     return ready;
 }
 
-std::string SystemError(int error) { return std::strerror(error); }
+std::string SystemError(int error) {
+    return std::strerror(error);
+}
 
 KeyPointer KeyFromVariable(const char* hex, std::string& error) {
     const size_t length = std::strlen(hex);
     auto key = std::make_unique<StoreKeyMaterial>();
     size_t decoded = 0;
     const char* end = nullptr;
-    const bool valid = length == 2 * ProtectedStore::keyBytes &&
-                       sodium_hex2bin(key->bytes, ProtectedStore::keyBytes, hex, length, nullptr, &decoded, &end) == 0 &&
-                       decoded == ProtectedStore::keyBytes && end == hex + length;
+    const bool valid =
+        length == 2 * ProtectedStore::keyBytes &&
+        sodium_hex2bin(key->bytes, ProtectedStore::keyBytes, hex, length, nullptr, &decoded, &end) == 0 &&
+        decoded == ProtectedStore::keyBytes && end == hex + length;
     if (!valid) {
         // Only the length is reported: the value itself is secret even when malformed.
-        error = fmt::format("{} must be {} hexadecimal characters ({} bytes of key material); it has {} characters "
-                            "or characters that are not hexadecimal",
-                            ProtectedStore::keyVariable, 2 * ProtectedStore::keyBytes, ProtectedStore::keyBytes,
-                            length);
+        error = fmt::format(
+            "{} must be {} hexadecimal characters ({} bytes of key material); it has {} characters "
+            "or characters that are not hexadecimal",
+            ProtectedStore::keyVariable, 2 * ProtectedStore::keyBytes, ProtectedStore::keyBytes, length);
         return nullptr;
     }
     return key;
@@ -148,19 +151,20 @@ void SyncDirectory(const fs::path& dir) {
 // replaces an existing name: a crash mid-write cannot leave a short key file behind, and when
 // two instances race, the one that links second reads the winner's key.
 KeyPointer CreateKeyFile(const fs::path& file, std::string& error) {
-    const fs::path temporary =
-        file.parent_path() / fmt::format(".{}.{}-{:08x}", file.filename().string(), getpid(), randombytes_random());
+    const fs::path temporary = file.parent_path() / fmt::format(".{}.{}-{:08x}", file.filename().string(),
+                                                                getpid(), randombytes_random());
     auto key = std::make_unique<StoreKeyMaterial>();
     randombytes_buf(key->bytes, ProtectedStore::keyBytes);
     {
-        FileDescriptor fd(open(temporary.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
+        FileDescriptor fd(
+            open(temporary.c_str(), O_CREAT | O_EXCL | O_NOFOLLOW | O_WRONLY | O_CLOEXEC, 0600));
         if (fd.Get() < 0) {
             error = fmt::format("it could not be created: {}", SystemError(errno));
             return nullptr;
         }
         // The umask may only have taken bits away, but the owner must be able to read it back.
-        const bool written = fchmod(fd.Get(), 0600) == 0 && WriteAll(fd.Get(), key->bytes, ProtectedStore::keyBytes) &&
-                             fsync(fd.Get()) == 0;
+        const bool written = fchmod(fd.Get(), 0600) == 0 &&
+                             WriteAll(fd.Get(), key->bytes, ProtectedStore::keyBytes) && fsync(fd.Get()) == 0;
         if (!written) {
             error = fmt::format("it could not be written: {}", SystemError(errno));
             unlink(temporary.c_str());
@@ -186,9 +190,10 @@ KeyPointer LoadKeyMaterial(const fs::path& profileDir) {
     if (const char* hex = std::getenv(ProtectedStore::keyVariable); hex && *hex) {
         KeyPointer key = KeyFromVariable(hex, error);
         if (!key)
-            Log::Error("Protected store key refused: {}. Protected values are kept in memory only for this run; "
-                       "the store file is left untouched",
-                       error);
+            Log::Error(
+                "Protected store key refused: {}. Protected values are kept in memory only for this run; "
+                "the store file is left untouched",
+                error);
         return key;
     }
     const fs::path file = profileDir / ProtectedStore::keyFileName;
@@ -201,10 +206,11 @@ KeyPointer LoadKeyMaterial(const fs::path& profileDir) {
     else
         error = SystemError(errno);
     if (!key)
-        Log::Error("Protected store key file {} refused: {}. Fix it (it must be a 32-byte file of yours with mode "
-                   "0600) or set {}; protected values are kept in memory only for this run and the store file is "
-                   "left untouched",
-                   file.string(), error, ProtectedStore::keyVariable);
+        Log::Error(
+            "Protected store key file {} refused: {}. Fix it (it must be a 32-byte file of yours with mode "
+            "0600) or set {}; protected values are kept in memory only for this run and the store file is "
+            "left untouched",
+            file.string(), error, ProtectedStore::keyVariable);
     return key;
 }
 
@@ -226,8 +232,8 @@ std::vector<unsigned char> Seal(const StoreKeyMaterial& key, std::string_view na
     randombytes_buf(sealed.data(), nonceBytes);
     unsigned long long cipherLength = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(sealed.data() + nonceBytes, &cipherLength, plain, plainBytes,
-                                               reinterpret_cast<const unsigned char*>(name.data()), name.size(),
-                                               nullptr, sealed.data(), key.bytes);
+                                               reinterpret_cast<const unsigned char*>(name.data()),
+                                               name.size(), nullptr, sealed.data(), key.bytes);
     sodium_memzero(plain, sizeof plain);
     return sealed;
 }
@@ -238,10 +244,10 @@ std::optional<int32_t> Open(const StoreKeyMaterial& key, std::string_view name,
         return std::nullopt;
     unsigned char plain[plainBytes] = {};
     unsigned long long plainLength = 0;
-    const bool opened = crypto_aead_xchacha20poly1305_ietf_decrypt(
-                            plain, &plainLength, nullptr, sealed.data() + nonceBytes, sealed.size() - nonceBytes,
-                            reinterpret_cast<const unsigned char*>(name.data()), name.size(), sealed.data(),
-                            key.bytes) == 0;
+    const bool opened =
+        crypto_aead_xchacha20poly1305_ietf_decrypt(
+            plain, &plainLength, nullptr, sealed.data() + nonceBytes, sealed.size() - nonceBytes,
+            reinterpret_cast<const unsigned char*>(name.data()), name.size(), sealed.data(), key.bytes) == 0;
     std::optional<int32_t> value;
     if (opened && plainLength == plainBytes && plain[0] == formatInt32) {
         uint32_t bits = 0;
@@ -280,9 +286,10 @@ void ProtectedStore::Load() {
             continue;
         }
         unreadableKeys.insert(row.key);
-        Log::Error("Protected store {}: the value of \"{}\" does not open (altered, copied from another key, or "
-                   "sealed with other key material); it reads as the default until it is written again",
-                   filePath.string(), row.key);
+        Log::Error(
+            "Protected store {}: the value of \"{}\" does not open (altered, copied from another key, or "
+            "sealed with other key material); it reads as the default until it is written again",
+            filePath.string(), row.key);
     }
 }
 
@@ -301,7 +308,9 @@ void ProtectedStore::SetInt(std::string_view name, int32_t value) {
     dirtyKeys.emplace(name);
 }
 
-bool ProtectedStore::HasKey(std::string_view name) const { return values.find(name) != values.end(); }
+bool ProtectedStore::HasKey(std::string_view name) const {
+    return values.find(name) != values.end();
+}
 
 void ProtectedStore::DeleteKey(std::string_view name) {
     bool found = false;
@@ -322,7 +331,8 @@ bool ProtectedStore::Save() {
         return true;
     if (!IsPersistent()) {
         if (!reportedMemoryOnly)
-            Log::Warn("Protected store {} is in memory only this run; changes are not written", filePath.string());
+            Log::Warn("Protected store {} is in memory only this run; changes are not written",
+                      filePath.string());
         reportedMemoryOnly = true;
         return false;
     }
@@ -341,6 +351,8 @@ bool ProtectedStore::Save() {
     return true;
 }
 
-bool ProtectedStore::IsPersistent() const { return key && database && database->IsOpen(); }
+bool ProtectedStore::IsPersistent() const {
+    return key && database && database->IsOpen();
+}
 
 } // namespace nibbora

@@ -60,7 +60,9 @@ private:
     int rc = SQLITE_OK;
 };
 
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 std::string ErrorText(sqlite3* db, int rc) {
     return db ? fmt::format("{} ({})", sqlite3_errmsg(db), sqlite3_errstr(rc)) : sqlite3_errstr(rc);
@@ -95,7 +97,9 @@ constexpr const char* companionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 } // namespace
 
-void SqliteDatabase::CloseConnection::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteDatabase::CloseConnection::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
 // [SECTION] Opening and the corruption check
 
@@ -114,8 +118,8 @@ SqliteDatabase::SqliteDatabase(fs::path file) : path(std::move(file)) {
         result = TryOpen(reason);
     }
     if (result != OpenResult::Opened)
-        Log::Error("Store {} cannot be opened ({}); its values are kept in memory for this run", path.string(),
-                   reason);
+        Log::Error("Store {} cannot be opened ({}); its values are kept in memory for this run",
+                   path.string(), reason);
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
@@ -149,6 +153,25 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
         }
     }
 
+    // A sound database holding some other table of our table's name is not a store we can read.
+    // It is judged before anything is written to it.
+    {
+        Statement find(db.get(), "SELECT 1 FROM sqlite_schema WHERE name = 'entries'");
+        if (!find.Prepared())
+            return fail(find.PrepareCode());
+        const int stepCode = sqlite3_step(find.Get());
+        if (stepCode != SQLITE_ROW && stepCode != SQLITE_DONE)
+            return fail(stepCode);
+        if (stepCode == SQLITE_ROW) {
+            Statement shape(db.get(), "SELECT key, value FROM entries LIMIT 0");
+            if (!shape.Prepared()) {
+                const int rc = shape.PrepareCode();
+                reason = fmt::format("not a store: {}", ErrorText(db.get(), rc));
+                return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Corrupt : fail(rc);
+            }
+        }
+    }
+
     Statement journal(db.get(), "PRAGMA journal_mode=WAL");
     if (!journal.Prepared())
         return fail(journal.PrepareCode());
@@ -160,16 +183,10 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
                   path.string(), mode ? mode : "unknown");
     if (const int rc = Exec(db.get(), "PRAGMA synchronous=FULL"); rc != SQLITE_OK)
         return fail(rc);
-    if (const int rc = Exec(db.get(), "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value)");
+    if (const int rc =
+            Exec(db.get(), "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value)");
         rc != SQLITE_OK)
         return fail(rc);
-    // A sound database holding some other table of that name is not a store we can read.
-    Statement shape(db.get(), "SELECT key, value FROM entries LIMIT 0");
-    if (!shape.Prepared()) {
-        const int rc = shape.PrepareCode();
-        reason = ErrorText(db.get(), rc);
-        return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Corrupt : fail(rc);
-    }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     connection = std::move(db);
     return OpenResult::Opened;
@@ -220,7 +237,8 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::LoadRows() {
         return rows;
     Statement select(connection.get(), "SELECT key, value FROM entries");
     if (!select.Prepared()) {
-        Log::Error("Could not read store {}: {}", path.string(), ErrorText(connection.get(), select.PrepareCode()));
+        Log::Error("Could not read store {}: {}", path.string(),
+                   ErrorText(connection.get(), select.PrepareCode()));
         return rows;
     }
     int stepCode;
@@ -237,7 +255,8 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::LoadRows() {
             break;
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-            rows.push_back({std::move(key), std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)))});
+            rows.push_back(
+                {std::move(key), std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 1)))});
             break;
         }
         case SQLITE_BLOB: {

@@ -1,0 +1,50 @@
+#include "definitions/TextMaster.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+
+namespace nibbora {
+
+TextMaster* TextMaster::instance = nullptr;
+
+TextMaster::TextMaster() : TextMaster(TextTable::Shipped(), TextLabels::Shipped()) {}
+
+TextMaster::TextMaster(const TextTable& table, const TextLabels& labels) : table(&table), labels(&labels) {}
+
+// A node may be dropped without OnDestroy (a test tearing down by hand); never leave a dangling instance.
+TextMaster::~TextMaster() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+TextMaster* TextMaster::getInstance() {
+    if (instance == nullptr) {
+        if (Engine* engine = Engine::Current())
+            instance = engine->Root().GetBehaviourInChildren<TextMaster>();
+    }
+    return instance;
+}
+
+void TextMaster::Awake() {
+    if (instance == nullptr)
+        instance = this;
+}
+
+void TextMaster::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+const std::string& TextMaster::GetText(TextCode code, LanguageType lang) const {
+    return table->GetText(code, lang);
+}
+
+const std::string& TextMaster::GetLabel(FixedLabel label, LanguageType lang) const {
+    return labels->GetLabel(label, lang);
+}
+
+const std::string& TextMaster::GetLoginLabel(LanguageType lang, bool isSignedIn) const {
+    return labels->GetLoginLabel(lang, isSignedIn);
+}
+
+} // namespace nibbora

@@ -1,0 +1,52 @@
+#pragma once
+// The main scene's text manager: the localized texts by text code and the fixed label sets of
+// the menu and the HUD, in the language the caller asks for (the profile's langType).
+//
+// It holds no state of its own: the tables are read once per run from content/text/ and
+// shared, so creating and destroying scenes costs no parsing. Tests may hand it other tables.
+
+#include "definitions/DataMaster.h"
+#include "definitions/TextLabels.h"
+#include "definitions/TextTable.h"
+#include "platform/Behaviour.h"
+
+#include <string>
+
+namespace nibbora {
+
+class TextMaster : public Behaviour {
+public:
+    using TextCode = nibbora::TextCode;
+
+    /// Serves the shipped tables (TextTable::Shipped(), TextLabels::Shipped()).
+    TextMaster();
+    /// Serves table and labels, which must outlive this object.
+    TextMaster(const TextTable& table, const TextLabels& labels);
+    ~TextMaster() override;
+
+    /// The scene's text manager: the stored one, else the first found under the running
+    /// engine's root (then stored); null when the scene has none.
+    static TextMaster* getInstance();
+
+    /// The text of code in lang with the table's fallbacks: English for a language without its
+    /// own text (out-of-range values included), the empty text for a code outside 0-43.
+    const std::string& GetText(TextCode code, LanguageType lang) const;
+    /// A fixed label in the set of lang (Japanese, Korean, else English).
+    const std::string& GetLabel(FixedLabel label, LanguageType lang) const;
+    /// The caption of the option popup's sign-in button: "Logout" while signed in, else "Login".
+    const std::string& GetLoginLabel(LanguageType lang, bool isSignedIn) const;
+
+    const TextTable& Table() const { return *table; }
+    const TextLabels& Labels() const { return *labels; }
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static TextMaster* instance;
+
+    const TextTable* table;
+    const TextLabels* labels;
+};
+
+} // namespace nibbora

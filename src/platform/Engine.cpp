@@ -1,0 +1,233 @@
+#include "platform/Engine.h"
+
+#include "platform/Log.h"
+#include "platform/Physics2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace nibbora {
+
+namespace {
+Engine* currentEngine = nullptr;
+
+// Float frame lengths summed in double still miss 0.02 by a few ulps; this keeps 60 headless frames
+// at exactly 50 steps.
+constexpr double kStepEpsilon = 1e-9;
+
+void CollectActiveNodes(Node& node, std::vector<Node*>& out) {
+    if (!node.ActiveInHierarchy()) {
+        return;
+    }
+    out.push_back(&node);
+    for (const auto& child : node.Children()) {
+        CollectActiveNodes(*child, out);
+    }
+}
+
+void StartIfNew(Behaviour& behaviour, bool& started) {
+    if (!started) {
+        started = true;
+        behaviour.Start();
+    }
+}
+
+using ContactHandler = void (Behaviour::*)(Collider&);
+
+ContactHandler HandlerFor(ContactEvent::Kind kind) {
+    switch (kind) {
+    case ContactEvent::Kind::TriggerEnter:
+        return &Behaviour::OnTriggerEnter2D;
+    case ContactEvent::Kind::TriggerExit:
+        return &Behaviour::OnTriggerExit2D;
+    case ContactEvent::Kind::CollisionEnter:
+        return &Behaviour::OnCollisionEnter2D;
+    case ContactEvent::Kind::CollisionExit:
+        return &Behaviour::OnCollisionExit2D;
+    }
+    return &Behaviour::OnCollisionEnter2D;
+}
+} // namespace
+
+Engine::Engine() : root(std::make_unique<Node>("Root")) {
+    if (currentEngine != nullptr) {
+        Log::Warn("a second Engine replaces the current one");
+    }
+    currentEngine = this;
+}
+
+Engine::~Engine() {
+    // Still current while the scene goes, so OnDestroy handlers can reach the engine.
+    sequences.StopAll();
+    root.reset();
+    if (currentEngine == this) {
+        currentEngine = nullptr;
+    }
+}
+
+Engine* Engine::Current() { return currentEngine; }
+
+void Engine::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        RunFrame(kHeadlessFrameSeconds);
+    }
+}
+
+void Engine::RunFrame(float unscaledDelta) {
+    if (inputSource != nullptr) {
+        inputSource->PushFrameEvents(input);
+    }
+    input.BeginFrame();
+    AdvanceTime(unscaledDelta);
+    RunFixedSteps();
+    RunUpdates();
+    ResumeSequences(false);
+    AdvanceAnimations();
+    time.inEndOfFrame = true;
+    ResumeSequences(true);
+    time.inEndOfFrame = false;
+    DestroyMarked();
+    if (renderHook) {
+        renderHook();
+    }
+}
+
+void Engine::AdvanceTime(float unscaledDelta) {
+    // NaN fails both comparisons of clamp's contract; treat it as no time.
+    const float frame = std::isnan(unscaledDelta) ? 0.0f : std::clamp(unscaledDelta, 0.0f, kMaxFrameSeconds);
+    const float scale = std::max(time.timeScale, 0.0f);
+    ++time.frameCount;
+    time.unscaledDeltaTime = frame;
+    time.deltaTime = frame * scale;
+    time.unscaledTime += frame;
+    time.time += time.deltaTime;
+    fixedAccumulator += time.deltaTime;
+}
+
+std::vector<Behaviour*> Engine::ActiveBehaviours() const {
+    std::vector<Node*> nodes;
+    CollectActiveNodes(*root, nodes);
+    std::vector<Behaviour*> result;
+    for (Node* node : nodes) {
+        for (const auto& behaviour : node->Behaviours()) {
+            result.push_back(behaviour.get());
+        }
+    }
+    return result;
+}
+
+void Engine::RunFixedSteps() {
+    fixedStepsLastFrame = 0;
+    const double step = time.fixedDeltaTime;
+    if (step <= 0.0) {
+        return;
+    }
+    // A timeScale set to 0 inside a step freezes the steps still owed this frame too.
+    while (time.timeScale > 0.0f && fixedAccumulator + kStepEpsilon >= step) {
+        if (fixedStepsLastFrame == kMaxFixedStepsPerFrame) {
+            fixedAccumulator = std::fmod(fixedAccumulator, step);
+            break;
+        }
+        fixedAccumulator -= step;
+        ++fixedStepsLastFrame;
+        for (Behaviour* behaviour : ActiveBehaviours()) {
+            if (behaviour->enabled) {
+                StartIfNew(*behaviour, behaviour->started);
+            }
+            if (behaviour->enabled) {
+                behaviour->FixedUpdate();
+            }
+        }
+        if (physics != nullptr) {
+            physics->Step(time.fixedDeltaTime);
+            DispatchContacts();
+        }
+    }
+}
+
+void Engine::DispatchContacts() {
+    // Each side hears about the other. A collider destroyed since the step has no node: skipped.
+    auto deliver = [](ContactHandler handler, Collider* self, Collider* other) {
+        if (self == nullptr || other == nullptr || self->GetNode() == nullptr || other->GetNode() == nullptr) {
+            return;
+        }
+        Node* target = self->GetNode();
+        if (target->Behaviours().empty() && self->GetBody() != nullptr && self->GetBody()->GetNode() != nullptr) {
+            target = self->GetBody()->GetNode();
+        }
+        for (size_t i = 0; i < target->Behaviours().size(); ++i) {
+            Behaviour& behaviour = *target->Behaviours()[i];
+            if (behaviour.enabled) {
+                (behaviour.*handler)(*other);
+            }
+        }
+    };
+    physics->DispatchContacts([&](const ContactEvent& event) {
+        const ContactHandler handler = HandlerFor(event.kind);
+        deliver(handler, event.a, event.b);
+        deliver(handler, event.b, event.a);
+    });
+}
+
+void Engine::RunUpdates() {
+    for (Behaviour* behaviour : ActiveBehaviours()) {
+        if (behaviour->enabled) {
+            StartIfNew(*behaviour, behaviour->started);
+        }
+        if (behaviour->enabled) {
+            behaviour->Update();
+        }
+    }
+}
+
+void Engine::ResumeSequences(bool endOfFrame) {
+    for (Behaviour* behaviour : ActiveBehaviours()) {
+        if (!behaviour->enabled) {
+            continue;
+        }
+        if (endOfFrame) {
+            behaviour->sequences.ResumeEndOfFrame();
+        } else {
+            behaviour->sequences.Resume();
+        }
+    }
+    if (endOfFrame) {
+        sequences.ResumeEndOfFrame();
+    } else {
+        sequences.Resume();
+    }
+}
+
+void Engine::AdvanceAnimations() {
+    std::vector<Node*> nodes;
+    CollectActiveNodes(*root, nodes);
+    for (Node* node : nodes) {
+        if (node->ActiveInHierarchy()) {
+            node->AdvanceAnimation(time.deltaTime, time.unscaledDeltaTime);
+        }
+    }
+}
+
+void Engine::DestroyMarked() {
+    // Depth-first; a marked node takes its subtree with it. OnDestroy runs while the node is still
+    // in the tree, so handlers see its parent.
+    std::vector<Node*> pending{root.get()};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        for (size_t i = 0; i < node->children.size();) {
+            Node* child = node->children[i].get();
+            if (!child->destroyRequested) {
+                pending.push_back(child);
+                ++i;
+                continue;
+            }
+            child->NotifyDestroy();
+            std::unique_ptr<Node> doomed = child->DetachFromParent();
+            // Handlers may have reordered the children; restart this node's scan.
+            i = 0;
+        }
+    }
+}
+
+} // namespace nibbora

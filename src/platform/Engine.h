@@ -1,0 +1,93 @@
+#pragma once
+// One running game: the scene graph's root, the clock, input, the camera and the frame loop.
+// Exactly one Engine is current at a time (tests create and destroy them); the game reaches it
+// through Engine::Current().
+//
+// RunFrame, in order:
+//   1. input: the input source pushes its events, then Input::BeginFrame;
+//   2. time: unscaledDeltaTime = the frame (clamped to 0..0.1 s), deltaTime = that × timeScale;
+//   3. fixed steps: scaled time accumulates; per 0.02 s held (at most 5 a frame, the excess is
+//      dropped; none while timeScale is 0): FixedUpdate of active behaviours, physics Step, then
+//      the step's contact events go to the behaviours of both nodes;
+//   4. Update of active behaviours (Start first for new ones, before FixedUpdate when that comes first);
+//   5. sequences resume: behaviours' hosts in tree order, then the engine's own host;
+//   6. tweens, animators and bursts advance (unscaled for ignoreTimeScale ones);
+//   7. end-of-frame sequences resume;
+//   8. deferred destruction of nodes marked with Destroy;
+//   9. the render hook.
+// Behaviours run only under Root() and only while their node is active in the hierarchy.
+//
+// Contacts: an event goes to the behaviours of the collider's node; when that node has no
+// behaviours (a collider on a plain child), to the behaviours of its body's node instead.
+
+#include "platform/Camera.h"
+#include "platform/Input.h"
+#include "platform/Node.h"
+#include "platform/SequenceHost.h"
+#include "platform/Time.h"
+
+#include <functional>
+#include <memory>
+
+namespace nibbora {
+
+class Physics2D;
+
+class Engine {
+public:
+    /// The headless frame: exactly 1/60 s.
+    static constexpr float kHeadlessFrameSeconds = 1.0f / 60.0f;
+    /// The longest frame accounted; the window measures frames and longer ones (a stall) are cut.
+    static constexpr float kMaxFrameSeconds = 0.1f;
+    /// Fixed steps a frame may run before the rest of its time is dropped.
+    static constexpr int kMaxFixedStepsPerFrame = 5;
+
+    Engine();
+    /// Destroys the scene graph (behaviours get OnDestroy) and stops being current.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The engine being run, or null.
+    static Engine* Current();
+
+    Node& Root() { return *root; }
+    Time time;
+    Input input;
+    Camera camera;
+    /// Sequences of owners that are not behaviours; resumed after the behaviours' sequences.
+    SequenceHost sequences;
+
+    /// The physics world stepped by the fixed steps; not owned, may be null.
+    void SetPhysics(Physics2D* world) { physics = world; }
+    Physics2D* Physics() const { return physics; }
+    /// Not owned, may be null (the window pushes into `input` directly).
+    void SetInputSource(InputSource* source) { inputSource = source; }
+    void SetRenderHook(std::function<void()> hook) { renderHook = std::move(hook); }
+
+    /// Runs one frame of the given real length (seconds).
+    void RunFrame(float unscaledDelta);
+    /// Runs n headless frames of exactly 1/60 s.
+    void RunFrames(int n);
+    /// Fixed steps run by the last frame.
+    int FixedStepsLastFrame() const { return fixedStepsLastFrame; }
+
+private:
+    std::unique_ptr<Node> root;
+    Physics2D* physics = nullptr;
+    InputSource* inputSource = nullptr;
+    std::function<void()> renderHook;
+    double fixedAccumulator = 0.0;
+    int fixedStepsLastFrame = 0;
+
+    void AdvanceTime(float unscaledDelta);
+    void RunFixedSteps();
+    void DispatchContacts();
+    void RunUpdates();
+    void ResumeSequences(bool endOfFrame);
+    void AdvanceAnimations();
+    void DestroyMarked();
+    std::vector<Behaviour*> ActiveBehaviours() const;
+};
+
+} // namespace nibbora

@@ -1,0 +1,42 @@
+#pragma once
+// The headless pointer: the driver queues presses, moves and releases at world points (converted to
+// screen pixels through the camera) and back-key presses; each frame's start applies the queue.
+//
+// Events apply in order, but at most one button change per frame: a press queued together with
+// its release is held for one frame first, so no press goes unseen by a frame's reading.
+
+#include "platform/Camera.h"
+#include "platform/Input.h"
+
+#include <deque>
+
+namespace nibbora {
+
+class ScriptedInput : public InputSource {
+public:
+    /// The camera converts world points; it must outlive this source.
+    explicit ScriptedInput(const Camera& camera) : camera(camera) {}
+
+    void Press(Point2 world);
+    void Move(Point2 world);
+    void Release();
+    void BackKey();
+    /// Events not applied yet.
+    bool HasPending() const { return !queue.empty(); }
+    /// Whether the pointer is down once the queue has been applied.
+    bool IsPressed() const { return pressed; }
+
+    void PushFrameEvents(Input& input) override;
+
+private:
+    enum class Kind { Press, Move, Release, BackKey };
+    struct Event {
+        Kind kind;
+        Point2 world;
+    };
+    const Camera& camera;
+    std::deque<Event> queue;
+    bool pressed = false;
+};
+
+} // namespace nibbora

@@ -1,0 +1,268 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include "platform/ContentPaths.h"
+#include "platform/Log.h"
+#include "platform/Synth.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+namespace nibbora {
+
+namespace {
+
+int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+// The PCM wrapped as a WAV file in memory, so the mixer converts it to whatever format the
+// device opened with.
+std::vector<uint8_t> ToWav(const Synth::Pcm& pcm) {
+    const uint32_t dataBytes = static_cast<uint32_t>(pcm.samples.size() * sizeof(int16_t));
+    std::vector<uint8_t> wav;
+    wav.reserve(44 + dataBytes);
+    wav.insert(wav.end(), {'R', 'I', 'F', 'F'});
+    PutU32(wav, 36 + dataBytes);
+    wav.insert(wav.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutU32(wav, 16);
+    PutU16(wav, 1); // integer PCM
+    PutU16(wav, Synth::Channels);
+    PutU32(wav, Synth::SampleRate);
+    PutU32(wav, Synth::SampleRate * Synth::Channels * 2);
+    PutU16(wav, Synth::Channels * 2);
+    PutU16(wav, 16);
+    wav.insert(wav.end(), {'d', 'a', 't', 'a'});
+    PutU32(wav, dataBytes);
+    for (int16_t sample : pcm.samples)
+        PutU16(wav, static_cast<uint16_t>(sample));
+    return wav;
+}
+
+} // namespace
+
+// [SECTION] Source
+
+// Plays on the mixer's channels. A channel is this source's only while the device's record
+// says so: once the sound ended and another source took the channel, Stop leaves it alone.
+class SdlAudio::Source final : public AudioSource {
+public:
+    explicit Source(SdlAudio& device) : device(&device) {}
+    ~Source() override {
+        Stop();
+        if (device)
+            std::erase(device->sources, this);
+    }
+
+    void Detach() { device = nullptr; }
+
+    void Play() override {
+        if (!device || !device->available)
+            return;
+        Mix_Chunk* chunk = device->Chunk(Clip());
+        if (!chunk)
+            return;
+        HaltMain();
+        mainScale = 1.0f;
+        mainChannel = device->Start(this, chunk, Loop(), EffectiveVolume(), mainSerial);
+    }
+
+    void PlayOneShot(const AudioClip& clip, float volumeScale) override {
+        if (!device || !device->available)
+            return;
+        Mix_Chunk* chunk = device->Chunk(clip);
+        if (!chunk)
+            return;
+        std::erase_if(oneShots, [this](const Playing& p) { return !IsSounding(p); });
+        Playing shot;
+        shot.scale = std::clamp(volumeScale, 0.0f, 1.0f);
+        shot.channel = device->Start(this, chunk, false, EffectiveVolume() * shot.scale, shot.serial);
+        if (shot.channel >= 0)
+            oneShots.push_back(shot);
+    }
+
+    void Stop() override {
+        HaltMain();
+        for (const Playing& shot : oneShots) {
+            if (device && device->Owns(this, shot.channel, shot.serial))
+                Mix_HaltChannel(shot.channel);
+        }
+        oneShots.clear();
+    }
+
+    bool IsPlaying() const override {
+        if (IsSounding({mainChannel, mainSerial, mainScale}))
+            return true;
+        return std::any_of(oneShots.begin(), oneShots.end(), [this](const Playing& p) { return IsSounding(p); });
+    }
+
+protected:
+    void ApplyVolume() override {
+        if (!device || !device->available)
+            return;
+        if (device->Owns(this, mainChannel, mainSerial))
+            Mix_Volume(mainChannel, MixerVolume(EffectiveVolume() * mainScale));
+        for (const Playing& shot : oneShots) {
+            if (device->Owns(this, shot.channel, shot.serial))
+                Mix_Volume(shot.channel, MixerVolume(EffectiveVolume() * shot.scale));
+        }
+    }
+
+private:
+    struct Playing {
+        int channel = -1;
+        uint64_t serial = 0;
+        float scale = 1.0f;
+    };
+
+    bool IsSounding(const Playing& p) const {
+        return device && device->available && device->Owns(this, p.channel, p.serial) && Mix_Playing(p.channel);
+    }
+    void HaltMain() {
+        if (device && device->Owns(this, mainChannel, mainSerial))
+            Mix_HaltChannel(mainChannel);
+        mainChannel = -1;
+    }
+
+    SdlAudio* device;
+    int mainChannel = -1;
+    uint64_t mainSerial = 0;
+    float mainScale = 1.0f;
+    std::vector<Playing> oneShots;
+};
+
+// [SECTION] Device
+
+SdlAudio::SdlAudio(const SdlAudioOptions& options) {
+    Open(options.mixChannels);
+    LoadClips(options.clipFolder.empty() ? ContentPaths::Content("audio") : options.clipFolder);
+}
+
+SdlAudio::~SdlAudio() {
+    for (Source* source : sources) {
+        source->Stop();
+        source->Detach();
+    }
+    if (available)
+        Mix_HaltChannel(-1);
+    for (Mix_Chunk* chunk : chunks) {
+        if (chunk)
+            Mix_FreeChunk(chunk);
+    }
+    if (available)
+        Mix_CloseAudio();
+    if (subsystemOpen)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlAudio::Open(int mixChannels) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        silentReason = fmt::format("no audio device ({})", SDL_GetError());
+        Log::Warn("Sound is off: {}. The game runs silently.", silentReason);
+        return;
+    }
+    subsystemOpen = true;
+    if (Mix_OpenAudioDevice(Synth::SampleRate, AUDIO_S16SYS, Synth::Channels, 1024, nullptr,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) != 0) {
+        silentReason = fmt::format("the audio device did not open ({})", Mix_GetError());
+        Log::Warn("Sound is off: {}. The game runs silently.", silentReason);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        subsystemOpen = false;
+        return;
+    }
+    available = true;
+    const int allocated = Mix_AllocateChannels(std::max(1, mixChannels));
+    channels.assign(static_cast<size_t>(allocated), {});
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string driverName = driver ? driver : "";
+    if (driverName == "dummy" || driverName == "disk") {
+        // It plays (tests and CI run the real mixing), but nobody hears it.
+        silentReason = fmt::format("the audio driver \"{}\" has no output", driverName);
+        Log::Warn("Sound is silent: {}.", silentReason);
+    } else {
+        int frequency = 0, outChannels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency, &format, &outChannels);
+        Log::Info("Audio: driver {}, {} Hz, {} channels, {} mixer channels", driverName, frequency, outChannels,
+                  allocated);
+    }
+}
+
+void SdlAudio::LoadClips(const std::filesystem::path& folder) {
+    const auto begin = std::chrono::steady_clock::now();
+    const Synth::ParseResult parsed = Synth::LoadClipFolder(folder);
+    for (const Synth::ClipDescription& description : parsed.clips) {
+        const AudioClip& clip = AddClip(description.name, description.Seconds());
+        chunks.resize(static_cast<size_t>(clip.id) + 1, nullptr);
+        if (!available)
+            continue;
+        const std::vector<uint8_t> wav = ToWav(Synth::Render(description));
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk)
+            Log::Error("Audio: clip \"{}\" could not be loaded into the mixer: {}", description.name, Mix_GetError());
+        chunks[static_cast<size_t>(clip.id)] = chunk;
+    }
+    synthSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (available)
+        Log::Info("Audio: {} clips synthesised in {:.0f} ms", parsed.clips.size(), synthSeconds * 1000.0);
+}
+
+Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) const {
+    if (!clip.IsValid() || static_cast<size_t>(clip.id) >= chunks.size())
+        return nullptr;
+    return chunks[static_cast<size_t>(clip.id)];
+}
+
+int SdlAudio::Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial) {
+    // Set the volume before the sound starts so its first samples are already at the right level.
+    int channel = -1;
+    for (size_t c = 0; c < channels.size(); ++c) {
+        if (!Mix_Playing(static_cast<int>(c))) {
+            channel = static_cast<int>(c);
+            break;
+        }
+    }
+    if (channel < 0) {
+        Log::Debug("Audio: all {} mixer channels busy; a sound is dropped", channels.size());
+        return -1;
+    }
+    Mix_Volume(channel, MixerVolume(volume));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
+        Log::Debug("Audio: a sound could not start: {}", Mix_GetError());
+        return -1;
+    }
+    serial = nextSerial++;
+    channels[static_cast<size_t>(channel)] = {owner, serial};
+    return channel;
+}
+
+bool SdlAudio::Owns(const Source* owner, int channel, uint64_t serial) const {
+    if (channel < 0 || static_cast<size_t>(channel) >= channels.size())
+        return false;
+    const ChannelUse& use = channels[static_cast<size_t>(channel)];
+    return use.owner == owner && use.serial == serial;
+}
+
+std::unique_ptr<AudioSource> SdlAudio::CreateSource() {
+    auto source = std::make_unique<Source>(*this);
+    sources.push_back(source.get());
+    return source;
+}
+
+void SdlAudio::StopAll() {
+    for (Source* source : sources)
+        source->Stop();
+}
+
+} // namespace nibbora

@@ -1,0 +1,93 @@
+#pragma once
+// The pictures of the art manifest rasterised once into a few large pages, ready for drawing.
+//
+// Building is incremental so that a loading bar can move while it runs: BeginBuild packs every
+// sprite's place from the manifest's sizes, BuildStep rasterises a few sprites at a time, and
+// Progress tells how far it is. A sprite whose file is missing or broken becomes the placeholder
+// (a visible checker) and its error is kept. The pages live in memory; each Renderer uploads them
+// to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
+
+#include "platform/sdl/SpriteManifest.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SDL_Surface;
+
+namespace nibbora {
+
+class SpriteAtlas {
+public:
+    /// Side of an atlas page; 2048 fits every renderer's texture limit.
+    static constexpr int pageSize = 2048;
+
+    /// Where one sprite sits on its page, in page pixels.
+    struct Region {
+        int page = 0;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        const SpriteInfo* info = nullptr; ///< null for the placeholder
+    };
+
+    explicit SpriteAtlas(SpriteManifest manifest);
+    ~SpriteAtlas();
+    SpriteAtlas(const SpriteAtlas&) = delete;
+    SpriteAtlas& operator=(const SpriteAtlas&) = delete;
+
+    const SpriteManifest& Manifest() const { return manifest; }
+
+    /// Starts (or restarts) building at `rasterScale` page pixels per reference pixel: a window
+    /// showing the 720-wide canvas at 1080 pixels wants 1.5. Drops the previous pages.
+    void BeginBuild(float rasterScale);
+    /// Rasterises up to `maxSprites` more sprites; true once every sprite is done.
+    bool BuildStep(int maxSprites);
+    /// All at once, reporting the fraction done after each sprite.
+    void Build(float rasterScale, const std::function<void(float)>& progress = {});
+    /// 0 before BeginBuild, 1 when built.
+    float Progress() const;
+    bool IsBuilt() const { return built; }
+    float RasterScale() const { return rasterScale; }
+    /// Changes every time the pages are rebuilt; renderers re-upload when it moves.
+    uint32_t Generation() const { return generation; }
+
+    /// The sprite's region; an unknown name gets the placeholder, logged once per name.
+    const Region& Find(const std::string& name) const;
+    bool Has(const std::string& name) const { return regions.count(name) != 0; }
+    /// The sprite's own size in reference pixels (canvas units), or none for an unknown name.
+    std::optional<Point2> NativeSize(const std::string& name) const;
+
+    int PageCount() const { return static_cast<int>(pages.size()); }
+    /// A page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the range.
+    SDL_Surface* Page(int page) const;
+
+    /// Manifest errors plus every sprite that could not be rasterised.
+    const std::vector<std::string>& Errors() const { return errors; }
+
+private:
+    SpriteManifest manifest;
+    std::vector<SDL_Surface*> pages;
+    std::map<std::string, Region, std::less<>> regions;
+    Region placeholder;
+    std::vector<std::string> errors;
+    size_t nextSprite = 0;
+    float rasterScale = 1.0f;
+    bool built = false;
+    uint32_t generation = 0;
+    mutable std::vector<std::string> reportedUnknown;
+
+    void FreePages();
+    void RasterizeSprite(const SpriteInfo& sprite);
+    void DrawPlaceholder(const Region& region);
+};
+
+/// Gives a fully transparent pixel the colour of its opaque neighbours, `passes` pixels deep, so
+/// that linear filtering at a picture's edge blends toward its own colour instead of black.
+void BleedTransparentColour(SDL_Surface* surface, int passes);
+
+} // namespace nibbora

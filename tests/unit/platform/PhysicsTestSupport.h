@@ -1,0 +1,72 @@
+#pragma once
+// Helpers of the physics tests: a U-shaped container like the board's, balls like the board's
+// (a solid circle on the ball layer plus a touch trigger on the touch layer) and fixed stepping.
+
+#include "platform/Physics2D.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace nibbora::test {
+
+inline constexpr float kStep = 0.02f;
+inline constexpr float kBallRadius = 0.4f;
+inline constexpr float kTouchRadius = 0.45f;
+inline constexpr float kContainerHalfWidth = 2.8f;
+
+// Floor with its top at y = 0 and two walls, inner width 5.6 and 12 units high.
+inline std::unique_ptr<PhysicsBody> MakeContainer(Physics2D& physics, Node* node = nullptr) {
+    auto body = physics.CreateBody(node, {.type = BodyType::Static});
+    body->AddBox({kContainerHalfWidth + 0.5f, 0.5f}, {0.0f, -0.5f});
+    body->AddBox({0.25f, 6.0f}, {-kContainerHalfWidth - 0.25f, 6.0f});
+    body->AddBox({0.25f, 6.0f}, {kContainerHalfWidth + 0.25f, 6.0f});
+    return body;
+}
+
+// The ball template's material: a heap of 45 settles in about a second.
+inline ColliderDef BallMaterial() {
+    return {.layer = PhysicsLayers::Ball, .friction = 0.3f, .restitution = 0.1f, .density = 1.0f};
+}
+
+struct TestBall {
+    std::unique_ptr<PhysicsBody> body;
+    Collider* solid = nullptr;
+    Collider* touch = nullptr;
+};
+
+inline TestBall MakeBall(Physics2D& physics, Point2 at, Node* node = nullptr) {
+    TestBall ball;
+    ball.body = physics.CreateBody(node, {.position = at, .linearDamping = 0.1f, .angularDamping = 0.5f});
+    ball.solid = ball.body->AddCircle(kBallRadius, {}, BallMaterial());
+    ball.touch = ball.body->AddCircle(kTouchRadius, {}, {.layer = PhysicsLayers::Touch, .isTrigger = true});
+    return ball;
+}
+
+// The board's spawn columns: seven from -2.4 to 2.4, each ball a little higher than the last.
+inline Point2 SpawnPosition(int n) { return {static_cast<float>(n % 7) * 0.8f - 2.4f, 4.0f + 0.05f * n}; }
+
+inline std::vector<TestBall> DropBalls(Physics2D& physics, int count) {
+    std::vector<TestBall> balls;
+    for (int n = 1; n <= count; ++n) {
+        balls.push_back(MakeBall(physics, SpawnPosition(n)));
+    }
+    return balls;
+}
+
+inline void StepFor(Physics2D& physics, float seconds) {
+    const int steps = static_cast<int>(seconds / kStep + 0.5f);
+    for (int i = 0; i < steps; ++i) {
+        physics.Step(kStep);
+    }
+}
+
+// Every event of the queue, in order.
+inline std::vector<ContactEvent> Drain(Physics2D& physics) {
+    std::vector<ContactEvent> events;
+    physics.DispatchContacts([&](const ContactEvent& e) { events.push_back(e); });
+    return events;
+}
+
+} // namespace nibbora::test
