@@ -26,7 +26,7 @@ enum class ColliderShapeType { Circle, Box, Edge };
 struct ColliderShape {
     ColliderShapeType type = ColliderShapeType::Circle;
     float radius = 0.5f;            // Circle
-    Point2 offset;                  // Circle and Box: centre of the shape
+    Point2 offset{};                // Circle and Box: centre of the shape
     Point2 halfExtents{0.5f, 0.5f}; // Box
     float angleDegrees = 0.0f;      // Box, counter-clockwise
     std::vector<Point2> points;     // Edge: two-sided segments between consecutive points

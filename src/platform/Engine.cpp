@@ -210,22 +210,25 @@ void Engine::AdvanceAnimations() {
 
 void Engine::DestroyMarked() {
     // Depth-first; a marked node takes its subtree with it. OnDestroy runs while the node is still
-    // in the tree, so handlers see its parent.
+    // in the tree, so handlers see its parent. Handlers may mark siblings: rescan until none is left.
     std::vector<Node*> pending{root.get()};
     while (!pending.empty()) {
         Node* node = pending.back();
         pending.pop_back();
-        for (size_t i = 0; i < node->children.size();) {
-            Node* child = node->children[i].get();
-            if (!child->destroyRequested) {
-                pending.push_back(child);
-                ++i;
-                continue;
+        for (bool destroyedOne = true; destroyedOne;) {
+            destroyedOne = false;
+            for (const auto& child : node->children) {
+                if (child->destroyRequested) {
+                    Node* doomed = child.get();
+                    doomed->NotifyDestroy();
+                    doomed->DetachFromParent();
+                    destroyedOne = true;
+                    break;
+                }
             }
-            child->NotifyDestroy();
-            std::unique_ptr<Node> doomed = child->DetachFromParent();
-            // Handlers may have reordered the children; restart this node's scan.
-            i = 0;
+        }
+        for (const auto& child : node->children) {
+            pending.push_back(child.get());
         }
     }
 }

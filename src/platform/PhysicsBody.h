@@ -24,9 +24,9 @@ enum class BodyType { Static, Kinematic, Dynamic };
 // Initial state of a body; like b2BodyDef, fill the fields you need and keep the defaults.
 struct BodyDef {
     BodyType type = BodyType::Dynamic;
-    Point2 position;
+    Point2 position{};
     float angleDegrees = 0.0f;
-    Point2 velocity;
+    Point2 velocity{};
     float angularVelocity = 0.0f; // degrees per second
     float linearDamping = 0.0f;   // per second; slows linear motion without contact
     float angularDamping = 0.0f;  // per second; slows spinning without contact

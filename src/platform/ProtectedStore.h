@@ -5,7 +5,8 @@
 // seals with a fresh random nonce, stored in front of the ciphertext.
 //
 // Key material, read once at open:
-//  - NIBBORA_STORE_KEY in the environment: 64 hexadecimal characters (32 bytes); or else
+//  - NIBBORA_STORE_KEY in the environment: 64 hexadecimal characters (32 bytes; empty counts as
+//    unset); or else
 //  - the key file store.key of the profile directory: 32 random bytes, created once with mode
 //    0600. A key file that is a link, not a regular file, not ours, open to group or others, or
 //    not 32 bytes long is refused.

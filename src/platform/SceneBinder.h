@@ -44,6 +44,8 @@ private:
 
     Node* Require(const std::string& name);
     void MissingPart(const std::string& name, const char* part);
+    template <typename Part>
+    void BindPart(const std::string& name, Part*& field, Part* (Node::*part)() const, const char* partName);
 };
 
 } // namespace nibbora

@@ -64,8 +64,11 @@ int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// The connection's message names the detail ("no such column: key"); the code's text the kind.
 std::string ErrorText(sqlite3* db, int rc) {
-    return db ? fmt::format("{} ({})", sqlite3_errmsg(db), sqlite3_errstr(rc)) : sqlite3_errstr(rc);
+    const std::string_view kind = sqlite3_errstr(rc);
+    const std::string_view detail = db ? sqlite3_errmsg(db) : kind;
+    return detail == kind ? std::string(kind) : fmt::format("{} ({})", detail, kind);
 }
 
 bool IsCorruptionCode(int rc) {
@@ -172,15 +175,17 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
         }
     }
 
-    Statement journal(db.get(), "PRAGMA journal_mode=WAL");
-    if (!journal.Prepared())
-        return fail(journal.PrepareCode());
-    if (const int stepCode = sqlite3_step(journal.Get()); stepCode != SQLITE_ROW)
-        return fail(stepCode);
-    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.Get(), 0));
-    if (!mode || std::string_view(mode) != "wal")
-        Log::Warn("Store {} runs in journal mode {} (WAL is not available here); saves stay atomic",
-                  path.string(), mode ? mode : "unknown");
+    {
+        Statement journal(db.get(), "PRAGMA journal_mode=WAL");
+        if (!journal.Prepared())
+            return fail(journal.PrepareCode());
+        if (const int stepCode = sqlite3_step(journal.Get()); stepCode != SQLITE_ROW)
+            return fail(stepCode);
+        const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(journal.Get(), 0));
+        if (!mode || std::string_view(mode) != "wal")
+            Log::Warn("Store {} runs in journal mode {} (WAL is not available here); saves stay atomic",
+                      path.string(), mode ? mode : "unknown");
+    }
     if (const int rc = Exec(db.get(), "PRAGMA synchronous=FULL"); rc != SQLITE_OK)
         return fail(rc);
     if (const int rc =

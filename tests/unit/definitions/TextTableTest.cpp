@@ -1,5 +1,6 @@
-#include "definitions/SystemLanguage.h"
 #include "definitions/TextTable.h"
+
+#include "definitions/SystemLanguage.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

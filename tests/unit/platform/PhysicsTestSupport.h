@@ -25,9 +25,10 @@ inline std::unique_ptr<PhysicsBody> MakeContainer(Physics2D& physics, Node* node
     return body;
 }
 
-// The ball template's material: a heap of 45 settles in about a second.
+// A ball template's material: 45 balls spawned at once (overlapping, as the first fill does) are
+// all asleep within three seconds.
 inline ColliderDef BallMaterial() {
-    return {.layer = PhysicsLayers::Ball, .friction = 0.3f, .restitution = 0.1f, .density = 1.0f};
+    return {.layer = PhysicsLayers::Ball, .friction = 0.5f, .restitution = 0.05f, .density = 1.0f};
 }
 
 struct TestBall {
@@ -38,14 +39,16 @@ struct TestBall {
 
 inline TestBall MakeBall(Physics2D& physics, Point2 at, Node* node = nullptr) {
     TestBall ball;
-    ball.body = physics.CreateBody(node, {.position = at, .linearDamping = 0.1f, .angularDamping = 0.5f});
+    ball.body = physics.CreateBody(node, {.position = at, .linearDamping = 0.5f, .angularDamping = 1.0f});
     ball.solid = ball.body->AddCircle(kBallRadius, {}, BallMaterial());
     ball.touch = ball.body->AddCircle(kTouchRadius, {}, {.layer = PhysicsLayers::Touch, .isTrigger = true});
     return ball;
 }
 
 // The board's spawn columns: seven from -2.4 to 2.4, each ball a little higher than the last.
-inline Point2 SpawnPosition(int n) { return {static_cast<float>(n % 7) * 0.8f - 2.4f, 4.0f + 0.05f * n}; }
+inline Point2 SpawnPosition(int n) {
+    return {static_cast<float>(n % 7) * 0.8f - 2.4f, 4.0f + 0.05f * n};
+}
 
 inline std::vector<TestBall> DropBalls(Physics2D& physics, int count) {
     std::vector<TestBall> balls;
@@ -55,10 +58,16 @@ inline std::vector<TestBall> DropBalls(Physics2D& physics, int count) {
     return balls;
 }
 
-inline void StepFor(Physics2D& physics, float seconds) {
+// Steps as the engine does (step, then dispatch), collecting the events when asked.
+inline void StepFor(Physics2D& physics, float seconds, std::vector<ContactEvent>* events = nullptr) {
     const int steps = static_cast<int>(seconds / kStep + 0.5f);
     for (int i = 0; i < steps; ++i) {
         physics.Step(kStep);
+        physics.DispatchContacts([&](const ContactEvent& e) {
+            if (events != nullptr) {
+                events->push_back(e);
+            }
+        });
     }
 }
 

@@ -87,16 +87,14 @@ def bomb_body(doc, size, r=None, with_spark=True):
                        user=(-r * 0.3, -r * 0.35, r * 1.45, -r * 0.4, -r * 0.45))
     cap = doc.linear("bomb_cap", [(0, "#e8ecff"), (0.5, "#a3a9c8"), (1, "#5e6288")], x1=0, y1=0, x2=1, y2=0)
     out = []
-    cy = 6
-    # fuse
-    out.append(path(f"M0,{f(cy - r - 4)} C{f(4)},{f(cy - r - 18)} {f(18)},{f(cy - r - 16)} {f(20)},{f(cy - r - 26)}",
-                    fill="none", stroke="#5a3a1c", stroke_width="5", stroke_linecap="round"))
-    out.append(path(f"M0,{f(cy - r - 4)} C{f(4)},{f(cy - r - 18)} {f(18)},{f(cy - r - 16)} {f(20)},{f(cy - r - 26)}",
-                    fill="none", stroke="#c08a52", stroke_width="2", stroke_linecap="round", stroke_dasharray="3 3"))
+    cy = 8
+    fuse = f"M0,{f(cy - r - 4)} C{f(3)},{f(cy - r - 12)} {f(12)},{f(cy - r - 10)} {f(15)},{f(cy - r - 17)}"
+    out.append(path(fuse, fill="none", stroke="#5a3a1c", stroke_width="5", stroke_linecap="round"))
+    out.append(path(fuse, fill="none", stroke="#c08a52", stroke_width="2", stroke_linecap="round", stroke_dasharray="3 3"))
     if with_spark:
-        out.append(path(rounded_star_path(20, cy - r - 27, 9, 4, n=6, round_=0.15), fill="#ffe65a", stroke="#ff7a1a",
+        out.append(path(rounded_star_path(15, cy - r - 18, 8, 3.6, n=6, round_=0.15), fill="#ffe65a", stroke="#ff7a1a",
                         stroke_width="2", stroke_linejoin="round"))
-        out.append(circle(20, cy - r - 27, 3, fill="#ffffff"))
+        out.append(circle(15, cy - r - 18, 2.6, fill="#ffffff"))
     # cap
     out.append(path(rounded_rect_path(-12, cy - r - 8, 24, 14, 4), fill=cap, stroke=OUTLINE, stroke_width="3"))
     # shell
@@ -220,9 +218,13 @@ def link_ball():
 
 
 def jelly(layers):
-    """Jelly cover over a colour ball: one layer clear aqua, two layers with a double rim."""
     d = Doc(BALL, BALL, f"jelly cover, {'one layer' if layers == 1 else 'two or more layers'}")
-    r = 60
+    centred(d, jelly_body(d, layers))
+    return d
+
+
+def jelly_body(d, layers, r=60):
+    """Jelly cover over a colour ball: one layer clear aqua, two layers violet with a double rim."""
     if layers == 1:
         fill = d.radial("jelly_a", [(0, "#e0fbff", 0.18), (0.7, "#8ee8ff", 0.32), (0.93, "#5fd2ff", 0.62), (1, "#3ab8f0", 0.8)])
         rim = "#e8fdff"
@@ -240,8 +242,7 @@ def jelly(layers):
                          transform=f"rotate(-40 {f(r * 0.45)} {f(r * 0.52)})"))
     for (x, y, rr) in ((0.52, -0.5, 0.07), (0.66, -0.3, 0.045), (-0.6, 0.45, 0.05)):
         parts.append(circle(r * x, r * y, r * rr, fill="#ffffff", opacity="0.7"))
-    centred(d, "".join(parts))
-    return d
+    return "".join(parts)
 
 
 ROCK_FILL = [(0, "#c9bfd2"), (0.45, "#948aa6"), (0.85, "#62587a"), (1, "#463d5c")]
@@ -368,8 +369,13 @@ def fruit_inner(doc, kind, growth, s=1.0):
     fr = FRUITS[kind]
     ripe_t = {3: 0.0, 2: 0.55, 1: 1.0}[growth]
     scale = {3: 0.6, 2: 0.8, 1: 1.0}[growth]
-    col = mix("#8ad84a", fr["ripe"], ripe_t)
-    dark = mix("#3a8a2a", fr["ripe_dark"], ripe_t)
+    if growth == 2:
+        # ripening fruit turns golden first, then takes its colour
+        col = mix("#f0e04a", fr["ripe"], 0.35)
+        dark = mix("#a08a1a", fr["ripe_dark"], 0.35)
+    else:
+        col = mix("#8ad84a", fr["ripe"], ripe_t)
+        dark = mix("#3a8a2a", fr["ripe_dark"], ripe_t)
     g = doc.radial(f"fruit_{kind}_{growth}", [(0, lighten(col, 0.65)), (0.5, col), (1, dark)], cx=0.38, cy=0.35, r=0.7)
     leaf = doc.linear("leaf_green", [(0, "#d8ff8a"), (0.6, "#5cc93a"), (1, "#2f8f2a")], x1=0, y1=0, x2=1, y2=1)
     out = []
@@ -608,13 +614,13 @@ def ufo_body(doc, kind, lit=False):
     p = C.PALETTE[kind]
     out = []
     metal = doc.linear(f"ufo_metal_{kind}", [(0, lighten(p["base"], 0.55)), (0.5, p["base"]), (1, p["dark"])], x1=0, y1=0, x2=0, y2=1)
-    dome = doc.radial("ufo_dome", [(0, "#ffffff", 0.55), (0.6, "#bfeaff", 0.35), (1, "#6ac0ff", 0.55)], cx=0.35, cy=0.3, r=0.8)
+    dome = doc.radial("ufo_dome", [(0, "#ffffff", 0.3), (0.6, "#bfeaff", 0.12), (1, "#6ac0ff", 0.5)], cx=0.35, cy=0.3, r=0.8)
     if not lit:
         # the pilot: a small nibbo of the UFO's colour under the glass
-        clip = doc.clip("ufo_dome_clip", path("M-34,2 A34,36 0 0 1 34,2 Z"))
-        out.append(f'<g clip-path="{clip}">' + group(C.creature(doc, kind, r=22), transform="translate(0 -6)") + "</g>")
-        out.append(path("M-34,2 A34,36 0 0 1 34,2 Z", fill=dome, stroke="#1e3a6a", stroke_width="3.5"))
-        out.append(path("M-24,-14 A26,26 0 0 1 -6,-28", fill="none", stroke="#ffffff", stroke_width="5", stroke_linecap="round",
+        clip = doc.clip("ufo_dome_clip", path("M-36,4 A36,42 0 0 1 36,4 Z"))
+        out.append(f'<g clip-path="{clip}">' + group(C.creature(doc, kind, r=23), transform="translate(0 -10)") + "</g>")
+        out.append(path("M-36,4 A36,42 0 0 1 36,4 Z", fill=dome, stroke="#1e3a6a", stroke_width="3.5"))
+        out.append(path("M-26,-14 A28,30 0 0 1 -8,-32", fill="none", stroke="#ffffff", stroke_width="5", stroke_linecap="round",
                         opacity="0.85"))
         # saucer
         out.append(ellipse(0, 14, 62, 20, fill=metal, stroke=p["line"], stroke_width="4"))
@@ -633,19 +639,19 @@ def ufo_body(doc, kind, lit=False):
             out.append(circle(x, y, 5, fill="#ffffff"))
         beam = doc.linear("ufo_beam", [(0, "#fff8c0", 0.7), (1, "#fff8c0", 0)], x1=0, y1=0, x2=0, y2=1)
         out.append(path("M-26,28 L26,28 L44,62 L-44,62 Z", fill=beam))
-        out.append(path("M-34,2 A34,36 0 0 1 34,2 Z", fill="#ffffff", opacity="0.3"))
+        out.append(path("M-36,4 A36,42 0 0 1 36,4 Z", fill="#ffffff", opacity="0.3"))
     return "".join(out)
 
 
 def ufo(kind):
     d = Doc(BALL, BALL, f"{kind} UFO")
-    centred(d, ufo_body(d, kind), MID, MID - 6)
+    centred(d, ufo_body(d, kind), MID, MID - 2)
     return d
 
 
 def ufo_front(kind):
     d = Doc(BALL, BALL, f"{kind} UFO lights overlay")
-    centred(d, ufo_body(d, kind, lit=True), MID, MID - 6)
+    centred(d, ufo_body(d, kind, lit=True), MID, MID - 2)
     return d
 
 

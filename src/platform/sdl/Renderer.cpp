@@ -1,0 +1,450 @@
+#include "platform/sdl/Renderer.h"
+
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace nibbora {
+
+// Index: [SECTION] Helpers, Textures, World, Canvas, Primitives, Text
+
+// [SECTION] Helpers
+
+// A node's rectangle in viewport pixels before rotation: top-left corner, size, the pivot inside
+// it (pixels from the top-left) and the clockwise angle SDL wants.
+struct Renderer::Placement {
+    float x = 0.0f;
+    float y = 0.0f;
+    float w = 0.0f;
+    float h = 0.0f;
+    SDL_FPoint pivot{0.0f, 0.0f};
+    double angle = 0.0;
+    bool flipX = false;
+    bool flipY = false;
+    float borderScale = 1.0f; ///< pixels per reference pixel of a 9-slice border
+};
+
+namespace {
+
+// Unused label textures are kept this many frames, so a label that blinks is not re-shaped.
+constexpr int64_t kTextKeepFrames = 120;
+constexpr int kDotSize = 32;
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+Color Multiply(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+
+void ApplyColor(SDL_Texture* texture, Color c) {
+    SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+    SDL_SetTextureAlphaMod(texture, ToByte(c.a));
+}
+
+// A placement's point (pixels from its top-left, unrotated) turned about the pivot.
+SDL_FPoint Rotated(float x, float y, float pivotX, float pivotY, double clockwiseDegrees) {
+    const double a = clockwiseDegrees * M_PI / 180.0;
+    const double c = std::cos(a), s = std::sin(a);
+    const double dx = x - pivotX, dy = y - pivotY;
+    return {static_cast<float>(pivotX + dx * c - dy * s), static_cast<float>(pivotY + dx * s + dy * c)};
+}
+
+void CollectWorld(const Node& node, std::vector<const Node*>& sprites, std::vector<const Node*>& bursts,
+                  std::vector<const Node*>& canvases) {
+    if (!node.ActiveInHierarchy())
+        return;
+    if (node.canvas()) {
+        canvases.push_back(&node);
+        return;
+    }
+    if (node.sprite() && !node.sprite()->sprite.empty())
+        sprites.push_back(&node);
+    if (node.particles() && node.particles()->IsPlaying())
+        bursts.push_back(&node);
+    for (const auto& child : node.Children())
+        CollectWorld(*child, sprites, bursts, canvases);
+}
+
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* target_, const SpriteAtlas& atlas_, TextRenderer* text_)
+    : target(target_), atlas(atlas_), text(text_) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) {
+        // A soft white disc: bright core, feathered rim.
+        for (int y = 0; y < kDotSize; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch);
+            for (int x = 0; x < kDotSize; ++x) {
+                const float dx = (static_cast<float>(x) + 0.5f) / kDotSize * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / kDotSize * 2.0f - 1.0f;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                const float a = std::clamp((1.0f - d) * 2.5f, 0.0f, 1.0f);
+                row[x] = (static_cast<uint32_t>(ToByte(a)) << 24) | 0x00FFFFFFu;
+            }
+        }
+        dot = SDL_CreateTextureFromSurface(target, surface);
+        SDL_FreeSurface(surface);
+        if (dot) {
+            SDL_SetTextureBlendMode(dot, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(dot, SDL_ScaleModeLinear);
+        }
+    }
+}
+
+Renderer::~Renderer() {
+    FreePages();
+    for (auto& [key, entry] : textCache)
+        SDL_DestroyTexture(entry.texture);
+    if (dot)
+        SDL_DestroyTexture(dot);
+}
+
+// [SECTION] Textures
+
+void Renderer::FreePages() {
+    for (SDL_Texture* page : pages) {
+        if (page)
+            SDL_DestroyTexture(page);
+    }
+    pages.clear();
+}
+
+void Renderer::UploadPages() {
+    if (uploadedGeneration == atlas.Generation() && static_cast<int>(pages.size()) == atlas.PageCount())
+        return;
+    FreePages();
+    for (int i = 0; i < atlas.PageCount(); ++i) {
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(target, atlas.Page(i));
+        if (!texture) {
+            Log::Error("Atlas page {} cannot become a texture: {}", i, SDL_GetError());
+        } else {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        }
+        pages.push_back(texture);
+    }
+    uploadedGeneration = atlas.Generation();
+}
+
+SDL_Texture* Renderer::PageTexture(int page) const {
+    return page >= 0 && page < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(page)] : nullptr;
+}
+
+void Renderer::Draw(const Node& root, const Camera& camera, PixelRect area) {
+    ++frame;
+    stats = {};
+    viewport = area;
+    UploadPages();
+    SDL_RenderSetViewport(target, nullptr);
+    SDL_RenderSetClipRect(target, nullptr);
+    SDL_SetRenderDrawColor(target, ToByte(barColor.r), ToByte(barColor.g), ToByte(barColor.b), 255);
+    SDL_RenderClear(target);
+    if (viewport.w <= 0 || viewport.h <= 0)
+        return;
+    const SDL_Rect rect{viewport.x, viewport.y, viewport.w, viewport.h};
+    SDL_RenderSetViewport(target, &rect);
+    const SDL_Rect clip{0, 0, viewport.w, viewport.h};
+    SDL_RenderSetClipRect(target, &clip);
+    SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target, ToByte(backgroundColor.r), ToByte(backgroundColor.g), ToByte(backgroundColor.b),
+                           255);
+    SDL_RenderFillRect(target, nullptr);
+    DrawWorld(root, camera);
+    TrimTextCache();
+    SDL_RenderSetClipRect(target, nullptr);
+    SDL_RenderSetViewport(target, nullptr);
+}
+
+// [SECTION] World
+
+void Renderer::DrawWorld(const Node& root, const Camera& camera) {
+    std::vector<const Node*> sprites, bursts, canvases;
+    CollectWorld(root, sprites, bursts, canvases);
+    std::stable_sort(sprites.begin(), sprites.end(), [](const Node* a, const Node* b) {
+        return a->sprite()->sortingOrder < b->sprite()->sortingOrder;
+    });
+    const float pixelsPerUnit =
+        static_cast<float>(viewport.h) / (2.0f * std::max(camera.orthographicSize, 0.001f));
+    const auto toPixels = [&](Point3 world) {
+        return SDL_FPoint{static_cast<float>(viewport.w) * 0.5f + (world.x - camera.position.x) * pixelsPerUnit,
+                          static_cast<float>(viewport.h) * 0.5f - (world.y - camera.position.y) * pixelsPerUnit};
+    };
+    const float manifestPixelsPerUnit = atlas.Manifest().pixelsPerUnit;
+    for (const Node* node : sprites) {
+        const SpriteRenderer& sprite = *node->sprite();
+        const SpriteAtlas::Region& region = atlas.Find(sprite.sprite);
+        Point2 size = sprite.size;
+        if (size.x <= 0.0f || size.y <= 0.0f) {
+            const float w = region.info ? static_cast<float>(region.info->width) : static_cast<float>(region.width);
+            const float h = region.info ? static_cast<float>(region.info->height) : static_cast<float>(region.height);
+            size = {w / manifestPixelsPerUnit, h / manifestPixelsPerUnit};
+        }
+        const Point3 scale = node->WorldScale();
+        const Point2 pivot = region.info ? region.info->pivot : Point2{0.5f, 0.5f};
+        Placement p;
+        p.w = size.x * std::fabs(scale.x) * pixelsPerUnit;
+        p.h = size.y * std::fabs(scale.y) * pixelsPerUnit;
+        const SDL_FPoint at = toPixels(node->WorldPosition());
+        p.pivot = {pivot.x * p.w, (1.0f - pivot.y) * p.h};
+        p.x = at.x - p.pivot.x;
+        p.y = at.y - p.pivot.y;
+        p.angle = -node->WorldRotation();
+        p.flipX = sprite.flipX != (scale.x < 0.0f);
+        p.flipY = scale.y < 0.0f;
+        DrawSprite(region, p, Multiply(sprite.color, node->WorldAlpha()));
+        ++stats.sprites;
+    }
+    if (dot) {
+        for (const Node* node : bursts) {
+            const ParticleBurst& burst = *node->particles();
+            const float alpha = burst.ParticleAlpha() * node->WorldAlpha();
+            if (alpha <= 0.0f)
+                continue;
+            ApplyColor(dot, Multiply(burst.startColor, alpha));
+            const float side = burst.size * pixelsPerUnit;
+            const Point3 centre = node->WorldPosition();
+            for (int i = 0; i < burst.count; ++i) {
+                const Point2 offset = burst.ParticleOffset(i);
+                const SDL_FPoint at = toPixels({centre.x + offset.x, centre.y + offset.y, 0.0f});
+                const SDL_FRect dst{at.x - side * 0.5f, at.y - side * 0.5f, side, side};
+                SDL_RenderCopyF(target, dot, nullptr, &dst);
+                ++stats.particles;
+            }
+        }
+    }
+    for (const Node* canvas : canvases)
+        DrawCanvas(*canvas);
+}
+
+// [SECTION] Canvas
+
+void Renderer::DrawCanvas(const Node& canvasNode) {
+    const float scale = canvasNode.canvas()->ScaleFactor(
+        {static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
+    DrawUiNode(canvasNode, canvasNode, scale);
+}
+
+void Renderer::DrawUiNode(const Node& node, const Node& canvasNode, float scale) {
+    if (!node.ActiveInHierarchy())
+        return;
+    if (const UIImage* image = node.image(); image && !image->sprite.empty()) {
+        const SpriteAtlas::Region& region = atlas.Find(image->sprite);
+        Point2 size;
+        Point2 pivot{0.5f, 0.5f};
+        if (const UIRect* rect = node.rect()) {
+            size = rect->size;
+            pivot = rect->pivot;
+        } else if (region.info) {
+            size = {static_cast<float>(region.info->width), static_cast<float>(region.info->height)};
+        }
+        const Point3 position = node.WorldPosition() - canvasNode.WorldPosition();
+        const Point3 nodeScale = node.WorldScale();
+        Placement p;
+        p.w = size.x * std::fabs(nodeScale.x) * scale;
+        p.h = size.y * std::fabs(nodeScale.y) * scale;
+        p.pivot = {pivot.x * p.w, (1.0f - pivot.y) * p.h};
+        p.x = static_cast<float>(viewport.w) * 0.5f + position.x * scale - p.pivot.x;
+        p.y = static_cast<float>(viewport.h) * 0.5f - position.y * scale - p.pivot.y;
+        p.angle = -node.WorldRotation();
+        p.flipX = nodeScale.x < 0.0f;
+        p.flipY = nodeScale.y < 0.0f;
+        p.borderScale = scale * std::fabs(nodeScale.y);
+        const Color color = Multiply(image->color, node.WorldAlpha());
+        if (p.w > 0.0f && p.h > 0.0f && color.a > 0.0f) {
+            if (image->fillMethod == FillMethod::None && region.info && region.info->HasBorder())
+                DrawSliced(region, p, color);
+            else if (image->fillMethod == FillMethod::None)
+                DrawSprite(region, p, color);
+            else
+                DrawFilled(region, p, color, *image);
+            ++stats.images;
+        }
+    }
+    if (const TextLabel* label = node.text(); label && !label->text.empty())
+        DrawLabel(*label, node, canvasNode, scale);
+    for (const auto& child : node.Children())
+        DrawUiNode(*child, canvasNode, scale);
+}
+
+// [SECTION] Primitives
+
+void Renderer::DrawSprite(const SpriteAtlas::Region& region, const Placement& p, Color color) {
+    SDL_Texture* texture = PageTexture(region.page);
+    if (!texture || color.a <= 0.0f)
+        return;
+    ApplyColor(texture, color);
+    const SDL_Rect src{region.x, region.y, region.width, region.height};
+    const SDL_FRect dst{p.x, p.y, p.w, p.h};
+    const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (p.angle == 0.0 && flip == 0)
+        SDL_RenderCopyF(target, texture, &src, &dst);
+    else
+        SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &p.pivot, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p, Color color) {
+    SDL_Texture* texture = PageTexture(region.page);
+    if (!texture)
+        return;
+    ApplyColor(texture, color);
+    const SpriteInfo& info = *region.info;
+    const float rasterX = static_cast<float>(region.width) / static_cast<float>(info.width);
+    const float rasterY = static_cast<float>(region.height) / static_cast<float>(info.height);
+    // Borders keep their size on screen whatever the rectangle's size; they shrink only when the
+    // rectangle is smaller than the two borders together.
+    float left = static_cast<float>(info.border[0]) * p.borderScale;
+    float right = static_cast<float>(info.border[2]) * p.borderScale;
+    float top = static_cast<float>(info.border[3]) * p.borderScale;
+    float bottom = static_cast<float>(info.border[1]) * p.borderScale;
+    if (left + right > p.w) {
+        const float k = p.w / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > p.h) {
+        const float k = p.h / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    const std::array<int, 4> sx{region.x, region.x + static_cast<int>(std::lround(info.border[0] * rasterX)),
+                                region.x + region.width - static_cast<int>(std::lround(info.border[2] * rasterX)),
+                                region.x + region.width};
+    const std::array<int, 4> sy{region.y, region.y + static_cast<int>(std::lround(info.border[3] * rasterY)),
+                                region.y + region.height - static_cast<int>(std::lround(info.border[1] * rasterY)),
+                                region.y + region.height};
+    const std::array<float, 4> dx{0.0f, left, p.w - right, p.w};
+    const std::array<float, 4> dy{0.0f, top, p.h - bottom, p.h};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            const SDL_Rect src{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
+            const SDL_FRect dst{p.x + dx[column], p.y + dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
+            if (src.w <= 0 || src.h <= 0 || dst.w <= 0.0f || dst.h <= 0.0f)
+                continue;
+            if (p.angle == 0.0) {
+                SDL_RenderCopyF(target, texture, &src, &dst);
+            } else {
+                // Every patch turns about the image's one pivot.
+                const SDL_FPoint centre{p.pivot.x - dx[column], p.pivot.y - dy[row]};
+                SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &centre, SDL_FLIP_NONE);
+            }
+        }
+    }
+}
+
+void Renderer::DrawFilled(const SpriteAtlas::Region& region, const Placement& p, Color color, const UIImage& image) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (fill <= 0.0f)
+        return;
+    if (image.fillMethod == FillMethod::Radial360) {
+        DrawRadial(region, p, color, image);
+        return;
+    }
+    SDL_Texture* texture = PageTexture(region.page);
+    if (!texture)
+        return;
+    ApplyColor(texture, color);
+    SDL_Rect src{region.x, region.y, region.width, region.height};
+    SDL_FRect dst{p.x, p.y, p.w, p.h};
+    if (image.fillMethod == FillMethod::Horizontal) {
+        const int kept = static_cast<int>(std::lround(static_cast<float>(region.width) * fill));
+        const bool fromRight = image.fillOrigin == 1;
+        if (fromRight) {
+            src.x += region.width - kept;
+            dst.x += p.w * (1.0f - fill);
+        }
+        src.w = kept;
+        dst.w = p.w * fill;
+    } else {
+        const int kept = static_cast<int>(std::lround(static_cast<float>(region.height) * fill));
+        const bool fromTop = image.fillOrigin == 1;
+        if (!fromTop) {
+            src.y += region.height - kept;
+            dst.y += p.h * (1.0f - fill);
+        }
+        src.h = kept;
+        dst.h = p.h * fill;
+    }
+    if (src.w <= 0 || src.h <= 0)
+        return;
+    if (p.angle == 0.0) {
+        SDL_RenderCopyF(target, texture, &src, &dst);
+    } else {
+        const SDL_FPoint centre{p.x + p.pivot.x - dst.x, p.y + p.pivot.y - dst.y};
+        SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &centre, SDL_FLIP_NONE);
+    }
+}
+
+void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p, Color color, const UIImage& image) {
+    SDL_Texture* texture = PageTexture(region.page);
+    SDL_Surface* page = atlas.Page(region.page);
+    if (!texture || !page)
+        return;
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    // Directions on screen (y down) of the origins bottom, right, top, left.
+    static constexpr std::array<SDL_FPoint, 4> origins{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+    const SDL_FPoint origin = origins[static_cast<size_t>(std::clamp(image.fillOrigin, 0, 3))];
+    const double sign = image.fillClockwise ? 1.0 : -1.0;
+    const double sweep = fill * 360.0;
+    // The fan is exact with one point at each end and one at every corner of the square passed.
+    std::vector<double> angles{0.0};
+    const double originAngle = std::atan2(origin.y, origin.x) * 180.0 / M_PI;
+    for (double corner : {45.0, 135.0, 225.0, 315.0}) {
+        double along = sign * (corner - originAngle);
+        along = std::fmod(along + 720.0, 360.0);
+        if (along > 0.0 && along < sweep)
+            angles.push_back(along);
+    }
+    std::sort(angles.begin(), angles.end());
+    angles.push_back(sweep);
+    const SDL_Color vertexColor{ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)};
+    const auto vertexAt = [&](float u, float v) {
+        SDL_Vertex vertex;
+        vertex.position = Rotated(u * p.w, v * p.h, p.pivot.x, p.pivot.y, p.angle);
+        vertex.position.x += p.x;
+        vertex.position.y += p.y;
+        vertex.color = vertexColor;
+        vertex.tex_coord = {(static_cast<float>(region.x) + u * static_cast<float>(region.width)) / page->w,
+                            (static_cast<float>(region.y) + v * static_cast<float>(region.height)) / page->h};
+        return vertex;
+    };
+    std::vector<SDL_Vertex> vertices{vertexAt(0.5f, 0.5f)};
+    for (double along : angles) {
+        const double a = sign * along * M_PI / 180.0;
+        // Screen y points down, so a positive turn here is clockwise on screen.
+        const double dx = origin.x * std::cos(a) - origin.y * std::sin(a);
+        const double dy = origin.x * std::sin(a) + origin.y * std::cos(a);
+        const double reach = 0.5 / std::max(std::fabs(dx), std::fabs(dy));
+        vertices.push_back(vertexAt(static_cast<float>(0.5 + dx * reach), static_cast<float>(0.5 + dy * reach)));
+    }
+    std::vector<int> indices;
+    for (size_t i = 1; i + 1 < vertices.size(); ++i) {
+        indices.push_back(0);
+        indices.push_back(static_cast<int>(i));
+        indices.push_back(static_cast<int>(i + 1));
+    }
+    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+// [SECTION] Text
+
+void Renderer::DrawLabel(const TextLabel&, const Node&, const Node&, float) {}
+
+const Renderer::TextEntry* Renderer::LabelTexture(const TextKey&) { return nullptr; }
+
+void Renderer::TrimTextCache() {
+    for (auto it = textCache.begin(); it != textCache.end();) {
+        if (frame - it->second.lastUsedFrame > kTextKeepFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = textCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+} // namespace nibbora

@@ -1,0 +1,95 @@
+#include "platform/sdl/SpriteAtlas.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace nibbora {
+namespace {
+
+const std::filesystem::path kArt = std::filesystem::path(__FILE__).parent_path() / "data" / "art";
+
+uint32_t PixelAt(const SpriteAtlas& atlas, const SpriteAtlas::Region& region, int x, int y) {
+    SDL_Surface* page = atlas.Page(region.page);
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(page->pixels) +
+                                                        (region.y + y) * page->pitch);
+    return row[region.x + x];
+}
+
+bool HasErrorContaining(const SpriteAtlas& atlas, const std::string& text) {
+    for (const std::string& error : atlas.Errors()) {
+        if (error.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(SpriteAtlasTest, GivenTheFixture_WhenBuiltAtScaleTwo_ThenPicturesAreRasterisedAtTheirPlaces) {
+    SpriteAtlas atlas(SpriteManifest::LoadFile(kArt / "sprites.json"));
+    atlas.Build(2.0f);
+    ASSERT_TRUE(atlas.IsBuilt());
+    const SpriteAtlas::Region& dot = atlas.Find("dot");
+    ASSERT_NE(dot.info, nullptr);
+    EXPECT_EQ(dot.width, 80);
+    EXPECT_EQ(dot.height, 80);
+    // The centre of the red disc is opaque red; a corner outside it is transparent.
+    EXPECT_EQ(PixelAt(atlas, dot, 40, 40), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(atlas, dot, 0, 0) >> 24, 0u);
+    EXPECT_EQ(atlas.NativeSize("panel"), (Point2{48.0f, 24.0f}));
+}
+
+TEST(SpriteAtlasTest, GivenMissingAndBrokenFiles_WhenBuilt_ThenEachIsAnErrorNamingItAndDrawsThePlaceholder) {
+    SpriteAtlas atlas(SpriteManifest::LoadFile(kArt / "sprites.json"));
+    atlas.Build(1.0f);
+    EXPECT_TRUE(HasErrorContaining(atlas, "sprite \"gone\""));
+    EXPECT_TRUE(HasErrorContaining(atlas, "not_there.svg"));
+    EXPECT_TRUE(HasErrorContaining(atlas, "sprite \"broken\""));
+    const SpriteAtlas::Region& placeholder = atlas.Find(SpriteManifest::placeholderName);
+    const SpriteAtlas::Region& gone = atlas.Find("gone");
+    EXPECT_EQ(gone.x, placeholder.x);
+    EXPECT_EQ(gone.y, placeholder.y);
+    ASSERT_NE(gone.info, nullptr); // keeps its own size for layout
+    EXPECT_EQ(gone.info->width, 8);
+    EXPECT_EQ(PixelAt(atlas, placeholder, 0, 0), 0xFFFF00FFu);
+}
+
+TEST(SpriteAtlasTest, GivenAnUnknownName_WhenLookingUp_ThenThePlaceholderIsReturned) {
+    SpriteAtlas atlas(SpriteManifest::LoadFile(kArt / "sprites.json"));
+    atlas.Build(1.0f);
+    const SpriteAtlas::Region& unknown = atlas.Find("no_such_sprite");
+    EXPECT_EQ(unknown.info, nullptr);
+    EXPECT_EQ(unknown.x, atlas.Find(SpriteManifest::placeholderName).x);
+    EXPECT_FALSE(atlas.NativeSize("no_such_sprite").has_value());
+}
+
+TEST(SpriteAtlasTest, GivenAStepwiseBuild_WhenStepping_ThenProgressRisesToOneAndTheGenerationMoves) {
+    SpriteAtlas atlas(SpriteManifest::LoadFile(kArt / "sprites.json"));
+    atlas.BeginBuild(1.0f);
+    const uint32_t started = atlas.Generation();
+    float last = atlas.Progress();
+    EXPECT_EQ(last, 0.0f);
+    while (!atlas.BuildStep(1)) {
+        EXPECT_GT(atlas.Progress(), last);
+        last = atlas.Progress();
+    }
+    EXPECT_EQ(atlas.Progress(), 1.0f);
+    EXPECT_NE(atlas.Generation(), started);
+}
+
+TEST(SpriteAtlasTest, GivenATransparentPixelBesideColour_WhenBleeding_ThenItTakesTheColourButStaysTransparent) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 1, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_NE(surface, nullptr);
+    auto* pixels = static_cast<uint32_t*>(surface->pixels);
+    pixels[0] = 0xFF00FF00u;
+    pixels[1] = 0;
+    pixels[2] = 0;
+    BleedTransparentColour(surface, 1);
+    EXPECT_EQ(pixels[1], 0x0000FF00u);
+    EXPECT_EQ(pixels[2], 0u); // one pass reaches one pixel
+    SDL_FreeSurface(surface);
+}
+
+} // namespace
+} // namespace nibbora

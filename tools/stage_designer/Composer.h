@@ -1,0 +1,59 @@
+#pragma once
+// Turns a design into stage-table records: the difficulty of each step from its stage's curve,
+// the goals of each mission from the stage's mechanics, their amounts from the effort model, and
+// the limit from the amounts and the difficulty. Deterministic: the same design gives the same
+// records on every run.
+
+#include "Design.h"
+
+#include "definitions/StageInfo.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace nibbora::designer {
+
+struct MissionPlan {
+    StageInfo record;                // as written to the table (goal set left empty)
+    std::vector<Mechanic> mechanics; // goal mechanics, for the report
+    double effort = 0;               // par moves of this mission's goals
+};
+
+struct StepPlan {
+    StepRef ref;
+    double difficulty = 0;
+    double par = 0;   // moves an average player needs for all missions
+    double slack = 0; // limit / par (moves or seconds)
+    int32_t colours = 5;
+    bool isTime = false;
+    bool isFever = false; // step number a multiple of 3: the limit leaves room for fever time
+    bool isPeak = false;  // the stage's hardest step
+    bool isScripted = false;
+    std::vector<Mechanic> introduces;
+    std::set<Mechanic> uses; // every mechanic the player meets on this step
+    std::vector<MissionPlan> missions;
+    std::string note;
+};
+
+struct TablePlan {
+    std::vector<StepPlan> steps; // in table order: stage, then step
+};
+
+/// Composes every step of the design and checks the result against the game's rules (goals a
+/// step cannot complete, mechanics before their introduction, tutorial steps). Throws DesignError.
+TablePlan Compose(const Design& design);
+
+/// The table text: records separated by '!', fields by '?', no final separator or newline.
+std::string TableText(const TablePlan& plan);
+
+/// One record in the table's text form (57 fields).
+std::string RecordText(const StageInfo& record);
+
+/// The design's par effort of one record's goals in moves, on a board of `colours` colours.
+double GoalEffort(const EffortModel& model, const StageInfo& record, int32_t colours);
+
+/// The mechanics a record shows the player, derived from its fields.
+std::set<Mechanic> MechanicsOf(const StageInfo& record);
+
+} // namespace nibbora::designer
