@@ -50,7 +50,9 @@ void Animator::Play(const std::string& state) {
     Apply();
 }
 
-void Animator::SetBool(const std::string& param, bool value) { params[param] = value; }
+void Animator::SetBool(const std::string& param, bool value) {
+    params[param] = value;
+}
 
 bool Animator::GetBool(const std::string& param) const {
     if (auto it = params.find(param); it != params.end()) {
@@ -132,7 +134,8 @@ bool Animator::FollowTransition(bool clipEnded) {
         if ((transition.from != current && transition.from != "*") || transition.to == current) {
             continue;
         }
-        const bool condition = transition.param.empty() ? clipEnded : GetBool(transition.param) == transition.value;
+        const bool condition =
+            transition.param.empty() ? clipEnded : GetBool(transition.param) == transition.value;
         if (condition) {
             Play(transition.to);
             return true;

@@ -19,8 +19,8 @@ enum class AnimatedProperty { Position, Scale, Rotation, Alpha, Sprite };
 
 struct AnimationKey {
     float time = 0.0f;
-    Float4 value;        ///< as for tweens: position/scale x,y,z; rotation x; alpha x
-    std::string sprite;  ///< Sprite tracks: the sprite shown from this key on
+    Float4 value;       ///< as for tweens: position/scale x,y,z; rotation x; alpha x
+    std::string sprite; ///< Sprite tracks: the sprite shown from this key on
 };
 
 struct AnimationTrack {

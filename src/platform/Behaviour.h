@@ -20,8 +20,8 @@ public:
     Behaviour(const Behaviour&) = delete;
     Behaviour& operator=(const Behaviour&) = delete;
 
-    Node* node = nullptr;     ///< set before Awake; never changes
-    SequenceHost sequences;   ///< active while the node is active in the hierarchy
+    Node* node = nullptr;   ///< set before Awake; never changes
+    SequenceHost sequences; ///< active while the node is active in the hierarchy
 
     bool IsStarted() const { return started; }
 

@@ -2,13 +2,15 @@
 
 namespace nibbora {
 
-float Camera::Aspect() const { return screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f; }
+float Camera::Aspect() const {
+    return screenSize.y > 0.0f ? screenSize.x / screenSize.y : 1.0f;
+}
 
 Point3 Camera::ViewportToWorldPoint(Point2 viewport) const {
     const float halfHeight = orthographicSize;
     const float halfWidth = orthographicSize * Aspect();
-    return {position.x + (viewport.x - 0.5f) * 2.0f * halfWidth, position.y + (viewport.y - 0.5f) * 2.0f * halfHeight,
-            0.0f};
+    return {position.x + (viewport.x - 0.5f) * 2.0f * halfWidth,
+            position.y + (viewport.y - 0.5f) * 2.0f * halfHeight, 0.0f};
 }
 
 Point3 Camera::ScreenToWorldPoint(Point2 pixels) const {

@@ -9,8 +9,8 @@
 namespace nibbora {
 
 struct Camera {
-    Point2 position;              ///< world point at the screen centre
-    float orthographicSize = 5.0f; ///< half the visible height in world units
+    Point2 position;                    ///< world point at the screen centre
+    float orthographicSize = 5.0f;      ///< half the visible height in world units
     Point2 screenSize{720.0f, 1280.0f}; ///< pixels; the headless screen is 720 × 1280
 
     /// Screen width over height (1 for an empty screen).

@@ -9,7 +9,11 @@
 namespace nibbora {
 
 namespace {
-Engine* currentEngine = nullptr;
+// Live engines, oldest first; the newest is current.
+std::vector<Engine*>& LiveEngines() {
+    static std::vector<Engine*> engines;
+    return engines;
+}
 
 // Float frame lengths summed in double still miss 0.02 by a few ulps; this keeps 60 headless frames
 // at exactly 50 steps.
@@ -50,22 +54,19 @@ ContactHandler HandlerFor(ContactEvent::Kind kind) {
 } // namespace
 
 Engine::Engine() : root(std::make_unique<Node>("Root")) {
-    if (currentEngine != nullptr) {
-        Log::Warn("a second Engine replaces the current one");
-    }
-    currentEngine = this;
+    LiveEngines().push_back(this);
 }
 
 Engine::~Engine() {
     // Still current while the scene goes, so OnDestroy handlers can reach the engine.
     sequences.StopAll();
     root.reset();
-    if (currentEngine == this) {
-        currentEngine = nullptr;
-    }
+    std::erase(LiveEngines(), this);
 }
 
-Engine* Engine::Current() { return currentEngine; }
+Engine* Engine::Current() {
+    return LiveEngines().empty() ? nullptr : LiveEngines().back();
+}
 
 void Engine::RunFrames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -148,11 +149,13 @@ void Engine::RunFixedSteps() {
 void Engine::DispatchContacts() {
     // Each side hears about the other. A collider destroyed since the step has no node: skipped.
     auto deliver = [](ContactHandler handler, Collider* self, Collider* other) {
-        if (self == nullptr || other == nullptr || self->GetNode() == nullptr || other->GetNode() == nullptr) {
+        if (self == nullptr || other == nullptr || self->GetNode() == nullptr ||
+            other->GetNode() == nullptr) {
             return;
         }
         Node* target = self->GetNode();
-        if (target->Behaviours().empty() && self->GetBody() != nullptr && self->GetBody()->GetNode() != nullptr) {
+        if (target->Behaviours().empty() && self->GetBody() != nullptr &&
+            self->GetBody()->GetNode() != nullptr) {
             target = self->GetBody()->GetNode();
         }
         for (size_t i = 0; i < target->Behaviours().size(); ++i) {

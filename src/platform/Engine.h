@@ -1,7 +1,7 @@
 #pragma once
 // One running game: the scene graph's root, the clock, input, the camera and the frame loop.
-// Exactly one Engine is current at a time (tests create and destroy them); the game reaches it
-// through Engine::Current().
+// The newest live Engine is current (tests create and destroy them; destroying one makes the newest
+// remaining one current); the game reaches it through Engine::Current().
 //
 // RunFrame, in order:
 //   1. input: the input source pushes its events, then Input::BeginFrame;
@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace nibbora {
 
@@ -43,7 +44,7 @@ public:
     static constexpr int kMaxFixedStepsPerFrame = 5;
 
     Engine();
-    /// Destroys the scene graph (behaviours get OnDestroy) and stops being current.
+    /// Destroys the scene graph (behaviours get OnDestroy) and hands "current" back.
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -56,7 +57,7 @@ public:
     Input input;
     Camera camera;
     /// Sequences of owners that are not behaviours; resumed after the behaviours' sequences.
-    SequenceHost sequences;
+    SequenceHost sequences{&time};
 
     /// The physics world stepped by the fixed steps; not owned, may be null.
     void SetPhysics(Physics2D* world) { physics = world; }

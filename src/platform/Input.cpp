@@ -11,8 +11,12 @@ Touch Input::GetTouch(int index) const {
     return touches[static_cast<size_t>(index)];
 }
 
-void Input::PushMouseButton(bool down) { pending.push_back({EventKind::MouseButton, down, 0, {}}); }
-void Input::PushMousePosition(Point2 pixels) { pending.push_back({EventKind::MousePosition, false, 0, pixels}); }
+void Input::PushMouseButton(bool down) {
+    pending.push_back({EventKind::MouseButton, down, 0, {}});
+}
+void Input::PushMousePosition(Point2 pixels) {
+    pending.push_back({EventKind::MousePosition, false, 0, pixels});
+}
 void Input::PushTouchDown(int64_t fingerId, Point2 pixels) {
     pending.push_back({EventKind::TouchDown, true, fingerId, pixels});
 }
@@ -22,18 +26,23 @@ void Input::PushTouchMove(int64_t fingerId, Point2 pixels) {
 void Input::PushTouchUp(int64_t fingerId, Point2 pixels) {
     pending.push_back({EventKind::TouchUp, false, fingerId, pixels});
 }
-void Input::PushBackKey() { pending.push_back({EventKind::BackKey, true, 0, {}}); }
+void Input::PushBackKey() {
+    pending.push_back({EventKind::BackKey, true, 0, {}});
+}
 
 void Input::BeginFrame() {
     mouseDown = false;
     mouseUp = false;
     backKey = false;
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (Touch& touch : touches) {
         touch.phase = TouchPhase::Stationary;
     }
     auto findTouch = [this](int64_t id) {
-        return std::find_if(touches.begin(), touches.end(), [id](const Touch& t) { return t.fingerId == id; });
+        return std::find_if(touches.begin(), touches.end(),
+                            [id](const Touch& t) { return t.fingerId == id; });
     };
     for (const Event& event : pending) {
         switch (event.kind) {
@@ -78,13 +87,15 @@ void Input::BeginFrame() {
 }
 
 void Input::Reset() {
-    // A held button or finger released while the window had no focus must read as released.
-    mouseUp = mouseHeld;
-    mouseDown = false;
-    mouseHeld = false;
-    backKey = false;
-    touches.clear();
+    // Whatever was held when focus went must read as released, in the next frame.
     pending.clear();
+    if (mouseHeld) {
+        PushMouseButton(false);
+    }
+    for (const Touch& touch : touches) {
+        PushTouchUp(touch.fingerId, touch.position);
+    }
+    backKey = false;
 }
 
 } // namespace nibbora

@@ -52,7 +52,7 @@ public:
 
     /// Applies the pushed events; a press and release in one frame read as both down and up.
     void BeginFrame();
-    /// Forgets all state and pending events (focus lost).
+    /// Drops pending events and releases the held button and fingers at the next BeginFrame (focus lost).
     void Reset();
 
 private:

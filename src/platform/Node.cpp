@@ -15,7 +15,9 @@ namespace {
 constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
 
 // Scale 0 collapses a node; mapping back through it gives the node's origin rather than infinity.
-float SafeInverse(float scale) { return scale == 0.0f ? 0.0f : 1.0f / scale; }
+float SafeInverse(float scale) {
+    return scale == 0.0f ? 0.0f : 1.0f / scale;
+}
 
 template <typename Part> std::unique_ptr<Part> CopyPart(const std::unique_ptr<Part>& part, Node* owner) {
     if (!part) {
@@ -29,7 +31,9 @@ template <typename Part> std::unique_ptr<Part> CopyPart(const std::unique_ptr<Pa
 
 Node::Node(std::string name) : name(std::move(name)) {}
 
-Node::~Node() { NotifyDestroy(); }
+Node::~Node() {
+    NotifyDestroy();
+}
 
 // [SECTION] Hierarchy
 
@@ -43,7 +47,9 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     return added;
 }
 
-Node& Node::AddChild(std::string childName) { return AddChild(std::make_unique<Node>(std::move(childName))); }
+Node& Node::AddChild(std::string childName) {
+    return AddChild(std::make_unique<Node>(std::move(childName)));
+}
 
 void Node::SetParent(Node& newParent) {
     for (const Node* n = &newParent; n != nullptr; n = n->parent) {
@@ -108,7 +114,9 @@ Node* Node::FindDeep(std::string_view pathOrName) const {
     return nullptr;
 }
 
-std::string Node::Path() const { return parent != nullptr ? parent->Path() + "/" + name : name; }
+std::string Node::Path() const {
+    return parent != nullptr ? parent->Path() + "/" + name : name;
+}
 
 // [SECTION] Activation
 
@@ -256,7 +264,9 @@ void Node::SetBody(std::unique_ptr<PhysicsBody> newBody) {
     }
 }
 
-float Node::WorldAlpha() const { return alpha * (parent != nullptr ? parent->WorldAlpha() : 1.0f); }
+float Node::WorldAlpha() const {
+    return alpha * (parent != nullptr ? parent->WorldAlpha() : 1.0f);
+}
 
 // [SECTION] Parts
 
@@ -270,12 +280,24 @@ template <typename Part> Part& EnsurePart(std::unique_ptr<Part>& part, Node* own
 }
 } // namespace
 
-SpriteRenderer& Node::AddSpriteRenderer() { return EnsurePart(spritePart, this); }
-UIImage& Node::AddImage() { return EnsurePart(imagePart, this); }
-TextLabel& Node::AddText() { return EnsurePart(textPart, this); }
-Button& Node::AddButton() { return EnsurePart(buttonPart, this); }
-Animator& Node::AddAnimator() { return EnsurePart(animatorPart, this); }
-ParticleBurst& Node::AddParticles() { return EnsurePart(particlesPart, this); }
+SpriteRenderer& Node::AddSpriteRenderer() {
+    return EnsurePart(spritePart, this);
+}
+UIImage& Node::AddImage() {
+    return EnsurePart(imagePart, this);
+}
+TextLabel& Node::AddText() {
+    return EnsurePart(textPart, this);
+}
+Button& Node::AddButton() {
+    return EnsurePart(buttonPart, this);
+}
+Animator& Node::AddAnimator() {
+    return EnsurePart(animatorPart, this);
+}
+ParticleBurst& Node::AddParticles() {
+    return EnsurePart(particlesPart, this);
+}
 
 UIRect& Node::AddRect() {
     if (!rectPart) {
@@ -363,7 +385,9 @@ void Node::AttachBehaviour(std::unique_ptr<Behaviour> owned) {
 
 // [SECTION] Cloning
 
-std::unique_ptr<Node> Node::Clone() const { return CloneTree(true); }
+std::unique_ptr<Node> Node::Clone() const {
+    return CloneTree(true);
+}
 
 std::unique_ptr<Node> Node::CloneTree(bool parentActive) const {
     auto copy = std::make_unique<Node>(name);
@@ -406,6 +430,8 @@ std::unique_ptr<Node> Node::CloneTree(bool parentActive) const {
     return copy;
 }
 
-Node& Node::Instantiate(const Node& templateNode, Node& parent) { return parent.AddChild(templateNode.Clone()); }
+Node& Node::Instantiate(const Node& templateNode, Node& parent) {
+    return parent.AddChild(templateNode.Clone());
+}
 
 } // namespace nibbora

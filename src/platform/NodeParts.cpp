@@ -15,7 +15,9 @@ UIImage::SizeProvider& SizeProviderSlot() {
 }
 } // namespace
 
-void UIImage::SetSizeProvider(SizeProvider provider) { SizeProviderSlot() = std::move(provider); }
+void UIImage::SetSizeProvider(SizeProvider provider) {
+    SizeProviderSlot() = std::move(provider);
+}
 
 void UIImage::SetNativeSize() {
     const SizeProvider& provider = SizeProviderSlot();

@@ -19,7 +19,7 @@ struct SpriteRenderer {
     int sortingOrder = 0;
     Color color = Color::White();
     bool flipX = false;
-    Point2 size;          ///< world units; 0 = the sprite's own size
+    Point2 size; ///< world units; 0 = the sprite's own size
     Node* node = nullptr;
 };
 
@@ -30,7 +30,8 @@ struct UIImage {
     std::string sprite;
     float fillAmount = 1.0f;
     FillMethod fillMethod = FillMethod::None;
-    int fillOrigin = 0;        ///< Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1 right, 2 top, 3 left
+    int fillOrigin = 0; ///< Horizontal: 0 left, 1 right; Vertical: 0 bottom, 1 top; Radial: 0 bottom, 1
+                        ///< right, 2 top, 3 left
     bool fillClockwise = true; ///< Radial360 only
     Color color = Color::White();
     bool raycastTarget = true;
@@ -46,7 +47,7 @@ struct UIImage {
 enum class TextAlign { Left, Center, Right };
 
 struct TextLabel {
-    std::string text; ///< UTF-8
+    std::string text;       ///< UTF-8
     float fontSize = 32.0f; ///< canvas units
     Color color = Color::White();
     TextAlign align = TextAlign::Center;
@@ -89,9 +90,9 @@ struct CanvasScaler {
 struct ParticleBurst {
     Color startColor = Color::White();
     int count = 12;
-    float lifetime = 0.5f;  ///< seconds
-    float speed = 2.0f;     ///< world units a second
-    float size = 0.2f;      ///< world units
+    float lifetime = 0.5f; ///< seconds
+    float speed = 2.0f;    ///< world units a second
+    float size = 0.2f;     ///< world units
     bool playOnEnable = false;
     Node* node = nullptr;
 

@@ -12,8 +12,8 @@
 namespace nibbora {
 
 struct Scene {
-    std::string file;              ///< the file name as given to the loader, for messages
-    std::unique_ptr<Node> root;    ///< null when the file could not be read or parsed
+    std::string file;                ///< the file name as given to the loader, for messages
+    std::unique_ptr<Node> root;      ///< null when the file could not be read or parsed
     std::vector<std::string> errors; ///< "hud.json: /children/3/tweens/0: duration must be a number"
 
     bool Ok() const { return root != nullptr && errors.empty(); }

@@ -37,7 +37,8 @@ void SceneBinder::MissingPart(const std::string& name, const char* part) {
 }
 
 template <typename Part>
-void SceneBinder::BindPart(const std::string& name, Part*& field, Part* (Node::*part)() const, const char* partName) {
+void SceneBinder::BindPart(const std::string& name, Part*& field, Part* (Node::*part)() const,
+                           const char* partName) {
     Node* node = Require(name);
     field = node != nullptr ? (node->*part)() : nullptr;
     if (node != nullptr && field == nullptr) {
@@ -45,13 +46,21 @@ void SceneBinder::BindPart(const std::string& name, Part*& field, Part* (Node::*
     }
 }
 
-void SceneBinder::Bind(const std::string& name, Node*& field) { field = Require(name); }
+void SceneBinder::Bind(const std::string& name, Node*& field) {
+    field = Require(name);
+}
 void SceneBinder::Bind(const std::string& name, SpriteRenderer*& field) {
     BindPart(name, field, &Node::sprite, "sprite renderer");
 }
-void SceneBinder::Bind(const std::string& name, UIImage*& field) { BindPart(name, field, &Node::image, "image"); }
-void SceneBinder::Bind(const std::string& name, TextLabel*& field) { BindPart(name, field, &Node::text, "text"); }
-void SceneBinder::Bind(const std::string& name, Button*& field) { BindPart(name, field, &Node::button, "button"); }
+void SceneBinder::Bind(const std::string& name, UIImage*& field) {
+    BindPart(name, field, &Node::image, "image");
+}
+void SceneBinder::Bind(const std::string& name, TextLabel*& field) {
+    BindPart(name, field, &Node::text, "text");
+}
+void SceneBinder::Bind(const std::string& name, Button*& field) {
+    BindPart(name, field, &Node::button, "button");
+}
 void SceneBinder::Bind(const std::string& name, Animator*& field) {
     BindPart(name, field, &Node::animator, "animator");
 }

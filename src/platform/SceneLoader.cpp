@@ -34,8 +34,12 @@ std::string EscapePointerToken(const std::string& key) {
     return escaped;
 }
 
-std::string Join(const std::string& path, const std::string& key) { return path + "/" + EscapePointerToken(key); }
-std::string Join(const std::string& path, size_t index) { return path + "/" + std::to_string(index); }
+std::string Join(const std::string& path, const std::string& key) {
+    return path + "/" + EscapePointerToken(key);
+}
+std::string Join(const std::string& path, size_t index) {
+    return path + "/" + std::to_string(index);
+}
 
 template <typename Enum> struct EnumName {
     const char* name;
@@ -54,7 +58,8 @@ public:
     /// Reports the keys of `object` that the format does not know.
     void CheckKeys(const json& object, const std::string& path, std::initializer_list<const char*> known) {
         for (const auto& [key, value] : object.items()) {
-            const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
+            const bool isKnown =
+                std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
             if (!isKnown) {
                 Error(path, fmt::format("unknown key \"{}\"", key));
             }
@@ -123,14 +128,16 @@ public:
     }
 
     /// An array of minCount..maxCount numbers.
-    bool Numbers(const json& value, const std::string& path, const char* what, size_t minCount, size_t maxCount,
-                 std::vector<float>& out) {
-        const bool shaped = value.is_array() && value.size() >= minCount && value.size() <= maxCount &&
-                            std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); });
+    bool Numbers(const json& value, const std::string& path, const char* what, size_t minCount,
+                 size_t maxCount, std::vector<float>& out) {
+        const bool shaped =
+            value.is_array() && value.size() >= minCount && value.size() <= maxCount &&
+            std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_number(); });
         if (!shaped) {
-            Error(path, minCount == maxCount
-                            ? fmt::format("{} must be an array of {} numbers", what, minCount)
-                            : fmt::format("{} must be an array of {} to {} numbers", what, minCount, maxCount));
+            Error(path,
+                  minCount == maxCount
+                      ? fmt::format("{} must be an array of {} numbers", what, minCount)
+                      : fmt::format("{} must be an array of {} to {} numbers", what, minCount, maxCount));
             return false;
         }
         out.clear();
@@ -151,12 +158,15 @@ public:
         if (value.is_string()) {
             const std::string text = value.get<std::string>();
             const bool hex = (text.size() == 7 || text.size() == 9) && text[0] == '#' &&
-                             std::all_of(text.begin() + 1, text.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+                             std::all_of(text.begin() + 1, text.end(),
+                                         [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
             if (!hex) {
                 Error(path, fmt::format("{} must be \"#RRGGBB\" or \"#RRGGBBAA\"", what));
                 return false;
             }
-            auto channel = [&](size_t at) { return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+            auto channel = [&](size_t at) {
+                return static_cast<float>(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f;
+            };
             out = {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
             return true;
         }
@@ -175,8 +185,8 @@ public:
     }
 
     template <typename Enum>
-    void ReadEnum(const json& object, const std::string& path, const char* key, std::initializer_list<EnumName<Enum>> names,
-                  Enum& out) {
+    void ReadEnum(const json& object, const std::string& path, const char* key,
+                  std::initializer_list<EnumName<Enum>> names, Enum& out) {
         auto it = object.find(key);
         if (it == object.end()) {
             return;
@@ -215,7 +225,8 @@ public:
         if (!RequireObject(value, path, "image")) {
             return;
         }
-        CheckKeys(value, path, {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "raycastTarget"});
+        CheckKeys(value, path,
+                  {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "raycastTarget"});
         UIImage& image = node.AddImage();
         ReadString(value, path, "sprite", image.sprite);
         ReadColor(value, path, "color", image.color);
@@ -247,9 +258,10 @@ public:
         ReadString(value, path, "text", label.text);
         ReadNonNegative(value, path, "fontSize", label.fontSize);
         ReadColor(value, path, "color", label.color);
-        ReadEnum<TextAlign>(value, path, "align",
-                            {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
-                            label.align);
+        ReadEnum<TextAlign>(
+            value, path, "align",
+            {{"left", TextAlign::Left}, {"center", TextAlign::Center}, {"right", TextAlign::Right}},
+            label.align);
         ReadNonNegative(value, path, "maxWidth", label.maxWidth);
         ReadInt(value, path, "code", label.textCode);
         node.AddRect();
@@ -294,7 +306,8 @@ public:
     // [SECTION] Tweens
 
     /// A tween value: a number (scale: all three axes), 1 to 4 numbers, or a colour for Color tweens.
-    bool ReadTweenValue(const json& value, const std::string& path, const char* what, TweenKind kind, Float4& out) {
+    bool ReadTweenValue(const json& value, const std::string& path, const char* what, TweenKind kind,
+                        Float4& out) {
         if (kind == TweenKind::Color) {
             Color c;
             if (!ReadColorValue(value, path, what, c)) {
@@ -322,8 +335,8 @@ public:
             return;
         }
         CheckKeys(value, path,
-                  {"kind", "from", "to", "duration", "delay", "curve", "style", "ignoreTimeScale", "group", "name",
-                   "playing"});
+                  {"kind", "from", "to", "duration", "delay", "curve", "style", "ignoreTimeScale", "group",
+                   "name", "playing"});
         Tween tween;
         if (!value.contains("kind")) {
             Error(path, "kind is required");
@@ -340,7 +353,8 @@ public:
         if (errors.size() != errorsBefore) {
             return;
         }
-        if (tween.kind == TweenKind::Scale || tween.kind == TweenKind::Alpha || tween.kind == TweenKind::Color) {
+        if (tween.kind == TweenKind::Scale || tween.kind == TweenKind::Alpha ||
+            tween.kind == TweenKind::Color) {
             tween.from = tween.to = {1.0f, 1.0f, 1.0f, 1.0f};
         }
         for (const char* key : {"from", "to"}) {
@@ -362,9 +376,10 @@ public:
                                   {"EaseInOut", TweenCurve::EaseInOut}},
                                  tween.curve);
         }
-        ReadEnum<TweenStyle>(value, path, "style",
-                             {{"Once", TweenStyle::Once}, {"Loop", TweenStyle::Loop}, {"PingPong", TweenStyle::PingPong}},
-                             tween.style);
+        ReadEnum<TweenStyle>(
+            value, path, "style",
+            {{"Once", TweenStyle::Once}, {"Loop", TweenStyle::Loop}, {"PingPong", TweenStyle::PingPong}},
+            tween.style);
         ReadBool(value, path, "ignoreTimeScale", tween.ignoreTimeScale);
         ReadInt(value, path, "group", tween.group);
         ReadString(value, path, "name", tween.name);
@@ -374,12 +389,16 @@ public:
 
     // [SECTION] Animator
 
-    void ReadTrack(const json& value, const std::string& path, const std::string& property, AnimationClip& clip) {
+    void ReadTrack(const json& value, const std::string& path, const std::string& property,
+                   AnimationClip& clip) {
         static const std::initializer_list<EnumName<AnimatedProperty>> properties = {
-            {"position", AnimatedProperty::Position}, {"scale", AnimatedProperty::Scale},
-            {"rotation", AnimatedProperty::Rotation}, {"alpha", AnimatedProperty::Alpha},
+            {"position", AnimatedProperty::Position},
+            {"scale", AnimatedProperty::Scale},
+            {"rotation", AnimatedProperty::Rotation},
+            {"alpha", AnimatedProperty::Alpha},
             {"sprite", AnimatedProperty::Sprite}};
-        auto found = std::find_if(properties.begin(), properties.end(), [&](const auto& p) { return property == p.name; });
+        auto found = std::find_if(properties.begin(), properties.end(),
+                                  [&](const auto& p) { return property == p.name; });
         if (found == properties.end()) {
             Error(path, "a track must be one of position, scale, rotation, alpha, sprite");
             return;
@@ -426,7 +445,8 @@ public:
         CheckKeys(value, path, {"duration", "loop", "tracks", "events"});
         ReadNonNegative(value, path, "duration", clip.duration);
         ReadBool(value, path, "loop", clip.loop);
-        if (auto it = value.find("tracks"); it != value.end() && RequireObject(*it, Join(path, "tracks"), "tracks")) {
+        if (auto it = value.find("tracks");
+            it != value.end() && RequireObject(*it, Join(path, "tracks"), "tracks")) {
             for (const auto& [property, track] : it->items()) {
                 ReadTrack(track, Join(Join(path, "tracks"), property), property, clip);
             }
@@ -459,12 +479,14 @@ public:
         CheckKeys(value, path, {"default", "ignoreTimeScale", "params", "states", "transitions"});
         Animator& animator = node.AddAnimator();
         ReadBool(value, path, "ignoreTimeScale", animator.ignoreTimeScale);
-        if (auto it = value.find("states"); it != value.end() && RequireObject(*it, Join(path, "states"), "states")) {
+        if (auto it = value.find("states");
+            it != value.end() && RequireObject(*it, Join(path, "states"), "states")) {
             for (const auto& [name, state] : it->items()) {
                 ReadClip(state, Join(Join(path, "states"), name), animator.states[name]);
             }
         }
-        if (auto it = value.find("params"); it != value.end() && RequireObject(*it, Join(path, "params"), "params")) {
+        if (auto it = value.find("params");
+            it != value.end() && RequireObject(*it, Join(path, "params"), "params")) {
             for (const auto& [name, param] : it->items()) {
                 if (param.is_boolean()) {
                     animator.defaultParams[name] = param.get<bool>();
@@ -493,7 +515,8 @@ public:
     }
 
     template <typename NamesState>
-    void ReadTransition(const json& value, const std::string& path, Animator& animator, const NamesState& namesState) {
+    void ReadTransition(const json& value, const std::string& path, Animator& animator,
+                        const NamesState& namesState) {
         if (!RequireObject(value, path, "a transition")) {
             return;
         }
@@ -520,10 +543,9 @@ public:
         if (!RequireObject(value, path, "a node")) {
             return nullptr;
         }
-        CheckKeys(value, path,
-                  {"name", "active", "template", "position", "scale", "rotation", "layer", "alpha", "size", "pivot",
-                   "canvas", "sprite", "image", "text", "button", "tweens", "animator", "particles", "colliders",
-                   "children"});
+        CheckKeys(value, path, {"name",   "active", "template", "position",  "scale",     "rotation", "layer",
+                                "alpha",  "size",   "pivot",    "canvas",    "sprite",    "image",    "text",
+                                "button", "tweens", "animator", "particles", "colliders", "children"});
         auto node = std::make_unique<Node>();
         ReadString(value, path, "name", node->name);
         ReadTransform(value, path, *node);
@@ -536,15 +558,17 @@ public:
         }
         using PartReader = void (Reader::*)(const json&, const std::string&, Node&);
         static const std::pair<const char*, PartReader> parts[] = {
-            {"canvas", &Reader::ReadCanvas}, {"sprite", &Reader::ReadSprite},   {"image", &Reader::ReadImage},
-            {"text", &Reader::ReadText},     {"button", &Reader::ReadButton},   {"animator", &Reader::ReadAnimator},
+            {"canvas", &Reader::ReadCanvas},      {"sprite", &Reader::ReadSprite},
+            {"image", &Reader::ReadImage},        {"text", &Reader::ReadText},
+            {"button", &Reader::ReadButton},      {"animator", &Reader::ReadAnimator},
             {"particles", &Reader::ReadParticles}};
         for (const auto& [key, reader] : parts) {
             if (auto it = value.find(key); it != value.end()) {
                 (this->*reader)(*it, Join(path, key), *node);
             }
         }
-        ReadList(value, path, "tweens", [&](const json& item, const std::string& itemPath) { ReadTween(item, itemPath, *node); });
+        ReadList(value, path, "tweens",
+                 [&](const json& item, const std::string& itemPath) { ReadTween(item, itemPath, *node); });
         if (auto it = value.find("colliders"); it != value.end()) {
             node->colliderData = std::make_shared<const json>(*it);
         }
@@ -564,7 +588,8 @@ public:
 
     void ReadTransform(const json& value, const std::string& path, Node& node) {
         std::vector<float> v;
-        if (auto it = value.find("position"); it != value.end() && Numbers(*it, Join(path, "position"), "position", 2, 3, v)) {
+        if (auto it = value.find("position");
+            it != value.end() && Numbers(*it, Join(path, "position"), "position", 2, 3, v)) {
             node.SetLocalPosition({v[0], v[1], v.size() > 2 ? v[2] : 0.0f});
         }
         if (auto it = value.find("scale"); it != value.end()) {

@@ -17,21 +17,23 @@
 //     "sprite": {"sprite": "ball_red", "order": 3, "color": C, "flipX": false, "size": [w, h]},
 //     "image": {"sprite": "bar", "color": C, "fill": 1, "fillMethod": "None|Horizontal|Vertical|Radial360",
 //               "fillOrigin": 0, "clockwise": true, "raycastTarget": true},
-//     "text": {"text": "0", "fontSize": 40, "color": C, "align": "left|center|right", "maxWidth": 0, "code": 12},
-//     "button": {"interactable": true},
-//     "tweens": [{"kind": "Position|Scale|Rotation|Alpha|Color", "from": V, "to": V, "duration": 0.3,
-//                 "delay": 0, "curve": "Linear|EaseIn|EaseOut|EaseInOut" | [samples], "style": "Once|Loop|PingPong",
-//                 "ignoreTimeScale": false, "group": 0, "name": "pop", "playing": false}],
+//     "text": {"text": "0", "fontSize": 40, "color": C, "align": "left|center|right", "maxWidth": 0, "code":
+//     12}, "button": {"interactable": true}, "tweens": [{"kind": "Position|Scale|Rotation|Alpha|Color",
+//     "from": V, "to": V, "duration": 0.3,
+//                 "delay": 0, "curve": "Linear|EaseIn|EaseOut|EaseInOut" | [samples], "style":
+//                 "Once|Loop|PingPong", "ignoreTimeScale": false, "group": 0, "name": "pop", "playing":
+//                 false}],
 //     "animator": {"default": "Idle", "ignoreTimeScale": false, "params": {"isFocus": false},
 //                  "states": {"Idle": {"duration": 1, "loop": true,
-//                                      "tracks": {"scale": [[t, x, y, z], ...], "position": [[t, x, y, z], ...],
+//                                      "tracks": {"scale": [[t, x, y, z], ...], "position": [[t, x, y, z],
+//                                      ...],
 //                                                 "rotation": [[t, deg], ...], "alpha": [[t, a], ...],
 //                                                 "sprite": [[t, "name"], ...]},
 //                                      "events": [{"time": 0.33, "name": "Destroy Event"}]}},
 //                  "transitions": [{"from": "Idle|*", "param": "isFocus", "value": true, "to": "Focus"},
 //                                  {"from": "Pop", "to": "Idle"}]},   // no param: at the clip's end
-//     "particles": {"color": C, "count": 12, "lifetime": 0.5, "speed": 2, "size": 0.2, "playOnEnable": false},
-//     "colliders": ...,               // kept as raw JSON in Node::colliderData for the board
+//     "particles": {"color": C, "count": 12, "lifetime": 0.5, "speed": 2, "size": 0.2, "playOnEnable":
+//     false}, "colliders": ...,               // kept as raw JSON in Node::colliderData for the board
 //     "children": [ node, ... ]
 //   }
 //

@@ -33,7 +33,9 @@ Sequence::~Sequence() {
     }
 }
 
-Sequence::Handle Sequence::Release() { return std::exchange(handle, {}); }
+Sequence::Handle Sequence::Release() {
+    return std::exchange(handle, {});
+}
 
 void WaitSeconds::await_suspend(Sequence::Handle h) const {
     const Time& clock = ClockOf(h);

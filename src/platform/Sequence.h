@@ -34,8 +34,8 @@ struct SequenceState {
 struct Wait {
     enum class Kind { None, Seconds, Realtime, NextFrame, EndOfFrame };
     Kind kind = Kind::None;
-    double until = 0.0;  ///< the clock reading that ends a Seconds or Realtime wait
-    int64_t frame = 0;   ///< the frame the wait began in (EndOfFrame: the frame it ends in)
+    double until = 0.0; ///< the clock reading that ends a Seconds or Realtime wait
+    int64_t frame = 0;  ///< the frame the wait began in (EndOfFrame: the frame it ends in)
 };
 } // namespace detail
 
@@ -119,6 +119,8 @@ struct SequenceAwaiter {
     bool await_suspend(Sequence::Handle outer);
     void await_resume();
 };
-inline SequenceAwaiter operator co_await(Sequence&& inner) { return SequenceAwaiter{std::move(inner)}; }
+inline SequenceAwaiter operator co_await(Sequence&& inner) {
+    return SequenceAwaiter{std::move(inner)};
+}
 
 } // namespace nibbora

@@ -62,7 +62,9 @@ const Time& SequenceHost::Clock() const {
     return engine != nullptr ? engine->time : still;
 }
 
-void SequenceHost::Start(Sequence sequence) { Start(std::string(), std::move(sequence)); }
+void SequenceHost::Start(Sequence sequence) {
+    Start(std::string(), std::move(sequence));
+}
 
 void SequenceHost::Start(std::string name, Sequence sequence) {
     if (!sequence.Valid() || sequence.Done()) {
@@ -138,9 +140,13 @@ void SequenceHost::SetActive(bool isActive) {
     }
 }
 
-void SequenceHost::Resume() { ResumePhase(false); }
+void SequenceHost::Resume() {
+    ResumePhase(false);
+}
 
-void SequenceHost::ResumeEndOfFrame() { ResumePhase(true); }
+void SequenceHost::ResumeEndOfFrame() {
+    ResumePhase(true);
+}
 
 void SequenceHost::ResumePhase(bool endOfFrame) {
     const Time& now = Clock();

@@ -224,6 +224,7 @@ Wave ReadWave(const std::string& name, const std::string& field) {
 Track ReadTrack(const json& value, const std::string& path, const std::string& source) {
     Fields fields(value, path, source);
     Track track;
+    fields.String("name", ""); // a label for the reader only
     track.wave = ReadWave(fields.String("wave", "sine"), fields.Path("wave"));
     track.duty = fields.Number("duty", 0.5f, 0.05f, 0.95f);
     track.volume = fields.Number("volume", 0.5f, 0.0f, 2.0f);

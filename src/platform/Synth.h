@@ -20,6 +20,7 @@
 //   "tracks"    [track, ...], mixed together
 //
 // Track fields (all optional but "notes"):
+//   "name"      a label for whoever reads the file
 //   "wave"      sine | square | triangle | saw | noise, default sine. Noise changes its value at
 //               twice the note's frequency (higher notes are brighter); the pitch "x" is white noise
 //   "duty"      pulse width of square, 0.05..0.95, default 0.5

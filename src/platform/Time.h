@@ -14,10 +14,10 @@ struct Time {
     float unscaledDeltaTime = 0.0f; ///< this frame's real length
     float timeScale = 1.0f;         ///< 0 pauses scaled time, physics and fixed steps; read at the next frame
     float fixedDeltaTime = kFixedDeltaTime;
-    double time = 0.0;              ///< scaled seconds since the engine started
-    double unscaledTime = 0.0;      ///< real seconds since the engine started
-    int64_t frameCount = 0;         ///< frames begun so far; the first frame is 1
-    bool inEndOfFrame = false;      ///< true while end-of-frame sequences resume
+    double time = 0.0;         ///< scaled seconds since the engine started
+    double unscaledTime = 0.0; ///< real seconds since the engine started
+    int64_t frameCount = 0;    ///< frames begun so far; the first frame is 1
+    bool inEndOfFrame = false; ///< true while end-of-frame sequences resume
 };
 
 } // namespace nibbora

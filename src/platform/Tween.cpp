@@ -15,9 +15,13 @@ void Tween::ResetToBeginning() {
     Sample(factor);
 }
 
-void Tween::PlayForward() { Play(1.0f); }
+void Tween::PlayForward() {
+    Play(1.0f);
+}
 
-void Tween::PlayReverse() { Play(-1.0f); }
+void Tween::PlayReverse() {
+    Play(-1.0f);
+}
 
 void Tween::Restart() {
     ResetToBeginning();

@@ -31,18 +31,18 @@ struct Tween {
     Float4 from;
     Float4 to;
     float duration = 1.0f;
-    float delay = 0.0f;          ///< seconds before the first movement after a reset (or first play)
+    float delay = 0.0f; ///< seconds before the first movement after a reset (or first play)
     TweenCurve curve = TweenCurve::Linear;
-    std::vector<float> samples;  ///< Custom curve: values at evenly spaced times over 0..1
+    std::vector<float> samples; ///< Custom curve: values at evenly spaced times over 0..1
     TweenStyle style = TweenStyle::Once;
     bool ignoreTimeScale = false; ///< UI tweens run on real time so pause panels still animate
     int group = 0;
     std::string name;
-    bool enabled = false;        ///< playing; cleared when a Once tween finishes
+    bool enabled = false; ///< playing; cleared when a Once tween finishes
     /// Fired when a Once tween reaches the end of the direction it plays in. Not cloned.
     std::vector<std::function<void()>> onFinished;
 
-    Node* node = nullptr;        ///< the node animated; set by Node
+    Node* node = nullptr; ///< the node animated; set by Node
 
     float Factor() const { return factor; }
     bool IsForward() const { return direction > 0; }

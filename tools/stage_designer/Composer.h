@@ -47,8 +47,8 @@ TablePlan Compose(const Design& design);
 /// The table text: records separated by '!', fields by '?', no final separator or newline.
 std::string TableText(const TablePlan& plan);
 
-/// One record in the table's text form (57 fields).
-std::string RecordText(const StageInfo& record);
+/// One record of `stage` in the table's text form (57 fields).
+std::string RecordText(int32_t stage, const StageInfo& record);
 
 /// The design's par effort of one record's goals in moves, on a board of `colours` colours.
 double GoalEffort(const EffortModel& model, const StageInfo& record, int32_t colours);

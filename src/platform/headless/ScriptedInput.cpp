@@ -7,14 +7,18 @@ void ScriptedInput::Press(Point2 world) {
     pressed = true;
 }
 
-void ScriptedInput::Move(Point2 world) { queue.push_back({Kind::Move, world}); }
+void ScriptedInput::Move(Point2 world) {
+    queue.push_back({Kind::Move, world});
+}
 
 void ScriptedInput::Release() {
     queue.push_back({Kind::Release, {}});
     pressed = false;
 }
 
-void ScriptedInput::BackKey() { queue.push_back({Kind::BackKey, {}}); }
+void ScriptedInput::BackKey() {
+    queue.push_back({Kind::BackKey, {}});
+}
 
 void ScriptedInput::PushFrameEvents(Input& input) {
     bool buttonChanged = false;

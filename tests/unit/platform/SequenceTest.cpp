@@ -1,8 +1,9 @@
 // The rules of timed sequences, as a table: each case starts scripted sequences on a behaviour,
 // runs headless frames and compares what the scripts noted (text@frame) with what is expected.
 
-#include "platform/Engine.h"
 #include "platform/Sequence.h"
+
+#include "platform/Engine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,20 @@ namespace {
 
 struct Step {
     enum class Kind {
-        Note, Seconds, Realtime, Frame, EndFrame, Nest, TryNest, StartOther, Stop, StopAll, Throw, Guard,
-        Deactivate, DestroyNode
+        Note,
+        Seconds,
+        Realtime,
+        Frame,
+        EndFrame,
+        Nest,
+        TryNest,
+        StartOther,
+        Stop,
+        StopAll,
+        Throw,
+        Guard,
+        Deactivate,
+        DestroyNode
     };
     Kind kind;
     std::string text;
@@ -32,21 +45,49 @@ Step Make(Step::Kind kind, std::string text = {}, float seconds = 0.0f, Script i
     return {kind, std::move(text), seconds, std::move(inner)};
 }
 
-Step Note(std::string text) { return Make(Step::Kind::Note, std::move(text)); }
-Step Secs(float s) { return Make(Step::Kind::Seconds, {}, s); }
-Step Real(float s) { return Make(Step::Kind::Realtime, {}, s); }
-Step Frame() { return Make(Step::Kind::Frame); }
-Step EndFrame() { return Make(Step::Kind::EndFrame); }
-Step Nest(Script inner) { return Make(Step::Kind::Nest, {}, 0.0f, std::move(inner)); }
-Step TryNest(Script inner) { return Make(Step::Kind::TryNest, {}, 0.0f, std::move(inner)); }
-Step StartOther(std::string name, Script inner) { return Make(Step::Kind::StartOther, std::move(name), 0.0f, std::move(inner)); }
-Step Stop(std::string name) { return Make(Step::Kind::Stop, std::move(name)); }
-Step StopAll() { return Make(Step::Kind::StopAll); }
-Step Throw(std::string what) { return Make(Step::Kind::Throw, std::move(what)); }
+Step Note(std::string text) {
+    return Make(Step::Kind::Note, std::move(text));
+}
+Step Secs(float s) {
+    return Make(Step::Kind::Seconds, {}, s);
+}
+Step Real(float s) {
+    return Make(Step::Kind::Realtime, {}, s);
+}
+Step Frame() {
+    return Make(Step::Kind::Frame);
+}
+Step EndFrame() {
+    return Make(Step::Kind::EndFrame);
+}
+Step Nest(Script inner) {
+    return Make(Step::Kind::Nest, {}, 0.0f, std::move(inner));
+}
+Step TryNest(Script inner) {
+    return Make(Step::Kind::TryNest, {}, 0.0f, std::move(inner));
+}
+Step StartOther(std::string name, Script inner) {
+    return Make(Step::Kind::StartOther, std::move(name), 0.0f, std::move(inner));
+}
+Step Stop(std::string name) {
+    return Make(Step::Kind::Stop, std::move(name));
+}
+Step StopAll() {
+    return Make(Step::Kind::StopAll);
+}
+Step Throw(std::string what) {
+    return Make(Step::Kind::Throw, std::move(what));
+}
 // Notes "~text" when the sequence's frame is destroyed (finished, stopped or its owner gone).
-Step Guard(std::string text) { return Make(Step::Kind::Guard, std::move(text)); }
-Step Deactivate() { return Make(Step::Kind::Deactivate); }
-Step DestroyNode() { return Make(Step::Kind::DestroyNode); }
+Step Guard(std::string text) {
+    return Make(Step::Kind::Guard, std::move(text));
+}
+Step Deactivate() {
+    return Make(Step::Kind::Deactivate);
+}
+Step DestroyNode() {
+    return Make(Step::Kind::DestroyNode);
+}
 
 class Owner : public Behaviour {};
 
@@ -56,7 +97,9 @@ struct World {
     Node& node = engine.Root().AddChild("owner");
     Owner* owner = node.AddBehaviour<Owner>();
 
-    void Write(const std::string& text) { log.push_back(text + "@" + std::to_string(engine.time.frameCount)); }
+    void Write(const std::string& text) {
+        log.push_back(text + "@" + std::to_string(engine.time.frameCount));
+    }
 };
 
 struct NoteOnDestroy {
@@ -140,11 +183,22 @@ const SequenceCase kCases[] = {
      30,
      {"real@6"},
      1},
-    {"ZeroWaitTakesOneFrame", 1.0f, {{"A", {Secs(0.0f), Note("a"), Secs(0.0f), Note("b")}}}, 5, {"a@1", "b@2"}, 0},
-    {"NextFrameResumesOncePerFrame", 1.0f, {{"A", {Frame(), Note("a"), Frame(), Note("b")}}}, 5, {"a@1", "b@2"}, 0},
+    {"ZeroWaitTakesOneFrame",
+     1.0f,
+     {{"A", {Secs(0.0f), Note("a"), Secs(0.0f), Note("b")}}},
+     5,
+     {"a@1", "b@2"},
+     0},
+    {"NextFrameResumesOncePerFrame",
+     1.0f,
+     {{"A", {Frame(), Note("a"), Frame(), Note("b")}}},
+     5,
+     {"a@1", "b@2"},
+     0},
     {"EndOfFrameResumesAfterTheFramePhaseOfTheSameFrame",
      1.0f,
-     {{"A", {Frame(), Note("a"), EndFrame(), Note("b"), EndFrame(), Note("c")}}, {"B", {Frame(), Frame(), Note("x")}}},
+     {{"A", {Frame(), Note("a"), EndFrame(), Note("b"), EndFrame(), Note("c")}},
+      {"B", {Frame(), Frame(), Note("x")}}},
      3,
      {"a@1", "b@1", "x@2", "c@2"},
      0},
@@ -182,7 +236,12 @@ const SequenceCase kCases[] = {
      3,
      {"o1@0", "i1@0", "i2@1", "o2@1"},
      0},
-    {"NestedInnerWithoutWaitsContinuesAtOnce", 1.0f, {{"A", {Nest({Note("i")}), Note("o")}}}, 0, {"i@0", "o@0"}, 0},
+    {"NestedInnerWithoutWaitsContinuesAtOnce",
+     1.0f,
+     {{"A", {Nest({Note("i")}), Note("o")}}},
+     0,
+     {"i@0", "o@0"},
+     0},
     {"StoppingTheOuterDestroysTheInner",
      1.0f,
      {{"A", {Nest({Guard("inner"), Frame(), Frame(), Note("never")})}}, {"C", {Frame(), Stop("A")}}},

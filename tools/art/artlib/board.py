@@ -410,27 +410,45 @@ def fruit_inner(doc, kind, growth, s=1.0):
     return group("".join(out), transform=f"scale({f(s * scale)})")
 
 
+def seed_drop(doc):
+    return bubble_back(doc) + seed_inner(doc, 1.0) + bubble_front()
+
+
+def flower_drop(doc, kind, growth):
+    return bubble_back(doc) + flower_inner(doc, kind, growth, 1.0) + bubble_front()
+
+
+def fruit_drop(doc, kind, growth):
+    return bubble_back(doc) + fruit_inner(doc, kind, growth, 1.0) + bubble_front()
+
+
 def seed_ball():
     d = Doc(BALL, BALL, "seed drop ball")
-    centred(d, bubble_back(d) + seed_inner(d, 1.0) + bubble_front())
+    centred(d, seed_drop(d))
     return d
 
 
 def flower_ball(kind, growth):
     d = Doc(BALL, BALL, f"{FLOWERS[kind]['name']} drop ball, growth {growth}")
-    centred(d, bubble_back(d) + flower_inner(d, kind, growth, 1.0) + bubble_front())
+    centred(d, flower_drop(d, kind, growth))
     return d
 
 
 def fruit_ball(kind, growth):
     d = Doc(BALL, BALL, f"{FRUITS[kind]['name']} drop ball, growth {growth}")
-    centred(d, bubble_back(d) + fruit_inner(d, kind, growth, 1.0) + bubble_front())
+    centred(d, fruit_drop(d, kind, growth))
     return d
 
 
 def ground_marker(kind, index):
     """A delivered drop planted on the floor: sprout, flower or fruit plant."""
-    d = Doc(96, 112, "ground marker")
+    d = Doc(104, 124, f"ground marker: {kind} {index}")
+    d.add(group(planted(d, kind, index), transform="translate(52 64) scale(0.92)"))
+    return d
+
+
+def planted(d, kind, index):
+    out = []
     mound = d.radial("mound", [(0, "#b98a5a"), (1, "#6a4426")], cx=0.5, cy=0.2, r=0.8)
     body = ""
     if kind == "seed":
@@ -443,10 +461,10 @@ def ground_marker(kind, index):
         body = fruit_inner(d, index, 1, 1.0)
         body = group(path("M0,40 Q-2,20 0,10", fill="none", stroke="#2f8f2a", stroke_width="5") + body,
                      transform="translate(0 -14)")
-    d.add(group(body, transform="translate(48 52)"))
-    d.add(ellipse(48, 100, 40, 11, fill=mound, stroke="#3a2412", stroke_width="3"))
-    d.add(ellipse(38, 97, 12, 3, fill="#ffffff", opacity="0.25"))
-    return d
+    out.append(group(body, transform="translate(0 -4)"))
+    out.append(ellipse(0, 44, 40, 11, fill=mound, stroke="#3a2412", stroke_width="3"))
+    out.append(ellipse(-10, 41, 12, 3, fill="#ffffff", opacity="0.25"))
+    return "".join(out)
 
 
 # [SECTION] boss and shields -----------------------------------------------------------
@@ -578,9 +596,14 @@ def boss_hit():
 
 
 def boss_shield(size):
-    """Crystal shield; its tint, star count and letter match the bomb size that breaks it."""
-    band, band_line = BOMB_COLOURS[size]
     d = Doc(BOSS, BOSS, f"boss shield {'ABC'[size]} (broken by bomb {'SML'[size]})")
+    centred(d, shield_body(d, size), BOSS / 2, BOSS / 2 + 4)
+    return d
+
+
+def shield_body(d, size):
+    """Crystal shield; its tint and star count match the bomb size that breaks it."""
+    band, band_line = BOMB_COLOURS[size]
     r = 116
     g = d.radial(f"shield_{size}", [(0, lighten(band, 0.85), 0.15), (0.7, lighten(band, 0.5), 0.3), (0.92, band, 0.6), (1, band_line, 0.85)])
     facets = []
@@ -603,8 +626,7 @@ def boss_shield(size):
         sx = (i - (n_st - 1) / 2) * 26
         out.append(path(rounded_star_path(sx, r - 34, 12, 5.5, round_=0.2), fill="#ffffff", stroke=band_line,
                         stroke_width="2.5", stroke_linejoin="round"))
-    centred(d, "".join(out), BOSS / 2, BOSS / 2 + 4)
-    return d
+    return "".join(out)
 
 
 # [SECTION] UFOs -------------------------------------------------------------------------
@@ -725,50 +747,61 @@ GROUNDS = [
 
 
 def ground(index):
+    d = Doc(600, 96, f"container floor: {GROUNDS[index]['name']}")
+    d.add(ground_art(d, index))
+    return d
+
+
+def ground_strip(doc, index):
+    """The floor picture centred on (0, 0), for cards."""
+    return group(ground_art(doc, index), transform="translate(-300 -48)")
+
+
+def ground_art(d, index):
     gd = GROUNDS[index]
     w, h = 600, 96
-    d = Doc(w, h, f"container floor: {gd['name']}")
+    parts = []
     g = d.linear(f"ground_{index}", [(0, gd["top"]), (1, gd["bottom"])])
     top = "M0,22 " + " ".join(f"Q{f(x + 25)},{f(14 if (x // 50) % 2 else 26)} {f(x + 50)},22" for x in range(0, w, 50))
-    d.add(path(top + f" L{w},{h} L0,{h} Z", fill=g, stroke=darken(gd["bottom"], 0.4), stroke_width="3"))
-    d.add(path(top, fill="none", stroke="#ffffff", stroke_width="3", opacity="0.45"))
+    parts.append(path(top + f" L{w},{h} L0,{h} Z", fill=g, stroke=darken(gd["bottom"], 0.4), stroke_width="3"))
+    parts.append(path(top, fill="none", stroke="#ffffff", stroke_width="3", opacity="0.45"))
     rr = rng(index + 11)
     if gd["deco"] == "craters":
         for i in range(9):
             x = 30 + i * 66 + rr.next() * 20
             y = 48 + rr.next() * 28
             s = 8 + rr.next() * 8
-            d.add(ellipse(x, y, s * 1.6, s * 0.6, fill=darken(gd["top"], 0.3), opacity="0.6"))
-            d.add(path(f"M{f(x - s * 1.6)},{f(y)} A{f(s * 1.6)},{f(s * 0.6)} 0 0 0 {f(x + s * 1.6)},{f(y)}", fill="none",
+            parts.append(ellipse(x, y, s * 1.6, s * 0.6, fill=darken(gd["top"], 0.3), opacity="0.6"))
+            parts.append(path(f"M{f(x - s * 1.6)},{f(y)} A{f(s * 1.6)},{f(s * 0.6)} 0 0 0 {f(x + s * 1.6)},{f(y)}", fill="none",
                        stroke="#ffffff", stroke_width="2", opacity="0.5"))
     elif gd["deco"] == "flowers":
         for i in range(12):
             x = 20 + i * 50 + rr.next() * 14
             y = 30 + rr.next() * 14
             col = ["#ff8fc8", "#ffe45a", "#8ad0ff", "#ffffff"][i % 4]
-            d.add(path(f"M{f(x)},{f(y + 10)} L{f(x)},{f(y)}", stroke="#2a7a3a", stroke_width="2.5"))
+            parts.append(path(f"M{f(x)},{f(y + 10)} L{f(x)},{f(y)}", stroke="#2a7a3a", stroke_width="2.5"))
             for k in range(5):
                 a = k * 72
-                d.add(ellipse(x, y - 4, 2.6, 4.2, fill=col, transform=f"rotate({a} {f(x)} {f(y)})"))
-            d.add(circle(x, y, 2.2, fill="#ff9a2a"))
+                parts.append(ellipse(x, y - 4, 2.6, 4.2, fill=col, transform=f"rotate({a} {f(x)} {f(y)})"))
+            parts.append(circle(x, y, 2.2, fill="#ff9a2a"))
         for i in range(16):
             x = rr.next() * w
             y = 55 + rr.next() * 30
-            d.add(path(f"M{f(x)},{f(y)} l-3,-8 l3,4 l3,-8 l-1,10 Z", fill="#b6ff8a", opacity="0.7"))
+            parts.append(path(f"M{f(x)},{f(y)} l-3,-8 l3,4 l3,-8 l-1,10 Z", fill="#b6ff8a", opacity="0.7"))
     elif gd["deco"] == "leaves":
         for i in range(10):
             x = 30 + i * 60 + rr.next() * 20
             y = 50 + rr.next() * 28
             a = rr.next() * 180
-            d.add(ellipse(x, y, 10, 4, fill=["#f06a2a", "#8ac83a", "#ffc040"][i % 3], opacity="0.85",
+            parts.append(ellipse(x, y, 10, 4, fill=["#f06a2a", "#8ac83a", "#ffc040"][i % 3], opacity="0.85",
                           transform=f"rotate({f(a)} {f(x)} {f(y)})"))
         for i in range(14):
-            d.add(circle(rr.next() * w, 40 + rr.next() * 50, 2 + rr.next() * 2, fill="#4a2a10", opacity="0.5"))
+            parts.append(circle(rr.next() * w, 40 + rr.next() * 50, 2 + rr.next() * 2, fill="#4a2a10", opacity="0.5"))
     else:
         for i in range(8):
-            d.add(circle(40 + i * 75, 60, 5, fill="#ffd84a", stroke="#241650", stroke_width="2"))
-        d.add(rect(10, 78, w - 20, 4, rx=2, fill="#ffffff", opacity="0.2"))
-    return d
+            parts.append(circle(40 + i * 75, 60, 5, fill="#ffd84a", stroke="#241650", stroke_width="2"))
+        parts.append(rect(10, 78, w - 20, 4, rx=2, fill="#ffffff", opacity="0.2"))
+    return "".join(parts)
 
 
 def wall():
@@ -825,6 +858,13 @@ def star_particle():
     return d
 
 
+def blast_ring(doc, r=150):
+    """A blast fragment around (0, 0), for pictures that show a bomb going off."""
+    g = doc.radial("blast_1", [(0, "#ffffff", 0.95), (0.35, "#fff2a0", 0.8), (0.6, "#ffb040", 0.55), (0.8, BOMB_COLOURS[1][0], 0.45),
+                               (1, BOMB_COLOURS[1][0], 0)])
+    return circle(0, 0, r, fill=g) + polygon(star_points(0, 0, r * 0.92, r * 0.55, n=12), fill="#ffffff", opacity="0.35")
+
+
 def blast(size):
     """Blast ring of a bomb going off, drawn at its area's size."""
     dim = (256, 320, 384)[size]
@@ -855,6 +895,11 @@ def hit_burst():
 
 def jelly_splash():
     d = Doc(160, 160, "jelly break splash")
+    d.add(group(jelly_splash_body(d), transform="translate(80 80)"))
+    return d
+
+
+def jelly_splash_body(doc):
     out = []
     rr = rng(21)
     for i in range(9):
@@ -867,8 +912,7 @@ def jelly_splash():
                            transform=f"rotate({f(a)} {f(x)} {f(y)})"))
         out.append(circle(x - s * 0.3, y - s * 0.3, s * 0.25, fill="#ffffff", opacity="0.8"))
     out.append(circle(80, 80, 50, fill="none", stroke="#bff4ff", stroke_width="5", opacity="0.6"))
-    d.add("".join(out))
-    return d
+    return group("".join(out), transform="translate(-80 -80)")
 
 
 def pop_burst():

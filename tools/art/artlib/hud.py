@@ -118,9 +118,12 @@ def warning_blink():
 
 def clear_check():
     d = Doc(56, 56, "goal cleared check")
-    d.add(U.round_candy(d, 28, 26, 24, "green"))
-    d.add(group(U.icon("ok", lw=4), transform="translate(28 26) scale(0.62)"))
+    d.add(group(clear_check_art(d), transform="translate(28 26)"))
     return d
+
+
+def clear_check_art(doc):
+    return U.round_candy(doc, 0, 0, 24, "green") + group(U.icon("ok", lw=4), transform="scale(0.62)")
 
 
 def all_clear_mark():
@@ -303,11 +306,26 @@ def item_caption(index):
 def push_button(colour):
     """The push button that jolts the container; yellow for stages 1 to 10, orange later."""
     d = Doc(132, 132, f"push button ({colour})")
-    d.add(U.round_candy(d, 66, 62, 56, colour))
-    arrows = ("M-18,6 L0,-12 L18,6 L10,6 L0,-3 L-10,6 Z M-18,24 L0,6 L18,24 L10,24 L0,15 L-10,24 Z")
-    d.add(group(path(arrows, fill="#ffffff", stroke=INK, stroke_width="4", stroke_linejoin="round"),
-                transform="translate(66 52) scale(1.5)"))
+    d.add(group(push_button_body(d, colour), transform="translate(66 62)"))
     return d
+
+
+def push_button_body(doc, colour):
+    arrows = ("M-18,6 L0,-12 L18,6 L10,6 L0,-3 L-10,6 Z M-18,24 L0,6 L18,24 L10,24 L0,15 L-10,24 Z")
+    return (U.round_candy(doc, 0, 0, 56, colour) +
+            group(path(arrows, fill="#ffffff", stroke=INK, stroke_width="4", stroke_linejoin="round"),
+                  transform="translate(0 -10) scale(1.5)"))
+
+
+def score_bar_art(doc):
+    """Score bar as drawn in cards: back, two thirds filled, three stars."""
+    fill = doc.linear("fill_score", [(0, "#fff27a"), (0.5, "#ffb02e"), (1, "#ff7a1a")])
+    out = [path(rounded_rect_path(-160, -18, 320, 36, 18), fill="#140c3c", stroke=INK, stroke_width="4"),
+           path(rounded_rect_path(-154, -12, 210, 24, 12), fill=fill),
+           path(rounded_rect_path(-148, -10, 196, 8, 4), fill="#ffffff", opacity="0.5")]
+    for i, x in enumerate((-54, 52, 150)):
+        out.append(U.gold_star(doc, x, -2, 20, i < 2, key="barstar"))
+    return "".join(out)
 
 
 def move_minus():
@@ -381,7 +399,7 @@ def bomb_born_icon(size):
     d = Doc(72, 72, f"bomb-to-come icon {'SML'[size]}")
     g = d.radial("bornhalo", [(0, "#ffffff", 0.9), (0.5, "#fff27a", 0.5), (1, "#ffb020", 0)])
     d.add(circle(36, 36, 35, fill=g))
-    d.add(group(B.bomb_body(d, size, r=24), transform="translate(36 40)"))
+    d.add(group(B.bomb_body(d, size), transform="translate(36 38) scale(0.5)"))
     return d
 
 
@@ -395,17 +413,20 @@ def coin_frame(i):
 def over_goal(line):
     """Over goal icon: chain link with the over line, or a plain link for entry 0."""
     d = Doc(88, 88, f"over goal icon, line {line or 'any'}")
-    d.add(U.round_candy(d, 44, 42, 38, "purple"))
-    d.add(group(ellipse(-10, 0, 14, 8, fill="none", stroke=INK, stroke_width="9") +
+    d.add(group(over_goal_art(d, line), transform="translate(44 44)"))
+    return d
+
+
+def over_goal_art(d, line):
+    out = [U.round_candy(d, 0, -2, 38, "purple")]
+    out.append(group(ellipse(-10, 0, 14, 8, fill="none", stroke=INK, stroke_width="9") +
                 ellipse(10, 0, 14, 8, fill="none", stroke=INK, stroke_width="9") +
                 ellipse(-10, 0, 14, 8, fill="none", stroke="#ffffff", stroke_width="4.5") +
                 ellipse(10, 0, 14, 8, fill="none", stroke="#ffffff", stroke_width="4.5"),
-                transform="translate(44 28) rotate(-12) scale(0.9)"))
-    if line:
-        d.add(word(d, f"{line}+", 44, 58, 64, 34, ramp="gold", outline_w=4, fatten=2, shadow=False))
-    else:
-        d.add(word(d, "+", 44, 58, 40, 34, ramp="gold", outline_w=4, fatten=2, shadow=False))
-    return d
+                transform="translate(0 -16) rotate(-12) scale(0.9)"))
+    text = f"{line}+" if line else "+"
+    out.append(word(d, text, 0, 14, 64 if line else 40, 34, ramp="gold", outline_w=4, fatten=2, shadow=False))
+    return "".join(out)
 
 
 def over_icon():

@@ -8,6 +8,7 @@ from . import hud as H
 from . import ui as U
 from .core import (Doc, blob_path, circle, darken, ellipse, f, group, lighten, mix, path, polygon, rect, rng,
                    rounded_rect_path, rounded_star_path, star_points)
+from .core import text_outline
 from .text import JAPANESE, KOREAN, LATIN, plain, word
 
 INK = U.INK
@@ -71,7 +72,6 @@ def bg_board():
     d.add(planet(d, 620, 240, 70, "#ff8a5a", ring=True, key="pl1"))
     d.add(planet(d, 90, 1010, 120, "#5a7aff", key="pl2"))
     d.add(circle(150, 300, 22, fill="#e8e0ff", opacity="0.9"))
-    d.add(circle(144, 294, 22, fill="#0b0828", opacity="0.0"))
     d.add(constellation([(420, 420), (480, 380), (540, 430), (600, 410), (650, 470)]))
     d.add(constellation([(80, 560), (130, 620), (100, 690), (170, 720)]))
     return d
@@ -121,15 +121,30 @@ def bg_map():
 
 
 def logo():
-    d = Doc(620, 280, "title logo Nibbora")
-    glow = d.radial("logo_glow", [(0, "#ffffff", 0.35), (1, "#ffffff", 0)])
-    d.add(ellipse(310, 150, 300, 120, fill=glow))
-    d.add(word(d, "Nibbora", 310, 150, 600, 190, ramp="gold", fatten=22, outline_w=11, outline="#3a1670"))
-    # a little yellow nibbo peeks over the first letter, a ringed planet dots the i
-    d.add(group(C.creature(d, "yellow", r=30), transform="translate(98 58) rotate(-12)"))
-    d.add(group(planet(d, 0, 0, 16, "#5ac8ff", ring=True, key="logo_pl"), transform="translate(505 42)"))
-    for (x, y, s) in ((560, 230, 14), (40, 210, 10), (300, 30, 9)):
-        d.add(path(B.sparkle_path(x, y, s), fill="#ffffff"))
+    """Title logo: each letter of Nibbora in a creature colour, bouncing along the line."""
+    d = Doc(640, 300, "title logo Nibbora")
+    glow = d.radial("logo_glow", [(0, "#ffffff", 0.3), (1, "#ffffff", 0)])
+    d.add(ellipse(320, 165, 310, 120, fill=glow))
+    letters = "Nibbora"
+    ramps = ["gold", "mint", "red", "violet", "sky", "gold", "pink"]
+    boxes = [text_outline(ch, 100)[1:] for ch in letters]
+    gap = 4
+    total = sum(x1 - x0 for x0, _, x1, _ in boxes) + gap * (len(letters) - 1)
+    height = max(y1 for *_, y1 in boxes) - min(y0 for _, y0, *_ in boxes)
+    s = min(560 / total, 200 / height)
+    x = 320 - total * s / 2
+    base = 222
+    for i, (ch, (x0, y0, x1, y1)) in enumerate(zip(letters, boxes)):
+        wch = (x1 - x0) * s
+        cx = x + wch / 2
+        cy = base + (y0 + y1) / 2 * s - (10 if i % 2 else -4)
+        glyph = word(d, ch, 0, 0, 400, 400, ramp=ramps[i], fatten=7, outline_w=9, outline="#3a1670", scale=s)
+        d.add(group(glyph, transform=f"translate({f(cx)} {f(cy)}) rotate({(-5, 4, -3, 5, -4, 3, -6)[i]})"))
+        x += wch + gap * s
+    d.add(group(C.creature(d, "yellow", r=28), transform="translate(120 60) rotate(-12)"))
+    d.add(group(planet(d, 0, 0, 17, "#5ac8ff", ring=True, key="logo_pl"), transform="translate(540 56)"))
+    for (px, py, sz) in ((590, 250, 14), (44, 230, 10), (330, 34, 9)):
+        d.add(path(B.sparkle_path(px, py, sz), fill="#ffffff"))
     return d
 
 
@@ -232,13 +247,13 @@ def goal_symbol(doc, kind, s=1.0):
     if kind == 0:
         return group(C.creature(doc, "yellow", r=22), transform=f"scale({f(s)}) translate(0 3)")
     if kind == 1:
-        return group(B.bomb_body(doc, 1, r=21), transform=f"scale({f(s)}) translate(0 2)")
+        return group(B.bomb_body(doc, 1), transform=f"scale({f(s * 0.42)}) translate(0 -4)")
     if kind == 2:
         return group(U.gold_star(doc, 0, 0, 25, True), transform=f"scale({f(s)})")
     if kind == 3:
-        return group(B.boss_body(doc, r=22), transform=f"scale({f(s)}) translate(0 4)")
+        return group(B.boss_body(doc), transform=f"scale({f(s * 0.22)}) translate(0 12)")
     if kind == 4:
-        return group(B.rock_body(doc, 2, r=24), transform=f"scale({f(s)})")
+        return group(B.rock_body(doc, 2), transform=f"scale({f(s * 0.48)})")
     if kind == 5:
         return group(C.creature(doc, "blue", r=21) + group(B.jelly_body(doc, 1), transform="scale(0.42)"),
                      transform=f"scale({f(s)})")
@@ -468,12 +483,15 @@ EN_ONLY = {
 def text_picture(text, ramp, family=LATIN, w=None, h=96):
     w = w or max(220, min(640, int(len(text) * (44 if family == LATIN else 70))))
     d = Doc(w, h, f"caption: {text}")
-    d.add(word(d, text, w / 2, h / 2, w - 8, h - 8, ramp=ramp, family=family, fatten=4, outline_w=6))
+    # Hangul strokes are dense: thickening them would close the counters
+    fat = 4 if family == LATIN else 0.5
+    d.add(word(d, text, w / 2, h / 2, w - 8, h - 8, ramp=ramp, family=family, fatten=fat, outline_w=6 if family == LATIN else 5))
     return d
 
 
 def play_caption(lang):
     text, fam = {"EN": ("PLAY", LATIN), "JP": ("プレイ", JAPANESE), "KR": ("플레이", KOREAN)}[lang]
     d = Doc(240, 90, f"play button caption ({lang})")
-    d.add(word(d, text, 120, 45, 230, 80, ramp="white", family=fam, fatten=5, outline_w=6, outline="#1c6a2a"))
+    d.add(word(d, text, 120, 45, 230, 80, ramp="white", family=fam, fatten=5 if fam == LATIN else 1, outline_w=6,
+               outline="#1c6a2a"))
     return d

@@ -84,7 +84,10 @@ def icon(name, fill="#ffffff", ink=INK, lw=5):
     if name == "ok":
         return path("M-28,0 L-16,-12 L-6,-2 L16,-26 L28,-14 L-6,22 Z", **s)
     if name == "retry":
-        return (path("M18,-14 A24,24 0 1 0 22,10 L12,6 A13,13 0 1 1 9,-7 L0,-2 L4,-28 Z", **s))
+        arc = "M17,-15 A22,22 0 1 0 22,6"
+        return (path(arc, fill="none", stroke=ink, stroke_width=f(lw + 9), stroke_linecap="round") +
+                path(arc, fill="none", stroke=fill, stroke_width=f(lw + 1), stroke_linecap="round") +
+                path("M4,-26 L27,-26 L24,-3 Z", **s))
     if name == "home":
         return path("M0,-28 L28,-2 L20,-2 L20,24 L6,24 L6,8 L-6,8 L-6,24 L-20,24 L-20,-2 L-28,-2 Z", **s)
     if name == "next":
@@ -184,6 +187,10 @@ def icon(name, fill="#ffffff", ink=INK, lw=5):
     raise KeyError(name)
 
 
+def icon_art(doc, name):
+    return icon(name)
+
+
 def coin(doc, cx, cy, r, squash=1.0):
     """A gold star coin; squash < 1 turns it for the spin frames."""
     g = doc.radial("coin", [(0, "#fffbd0"), (0.5, "#ffd23a"), (1, "#e08a10")], cx=0.4, cy=0.35, r=0.7)
@@ -208,6 +215,8 @@ def gold_star(doc, cx, cy, r, filled=True, key="gstar"):
                      stroke_linejoin="round") +
                 ellipse(cx - r * 0.2, cy - r * 0.25, r * 0.2, r * 0.11, fill="#ffffff", opacity="0.8",
                         transform=f"rotate(-30 {f(cx - r * 0.2)} {f(cy - r * 0.25)})"))
-    return path(rounded_star_path(cx, cy, r, r * 0.48, round_=0.18), fill="#2a1e66", stroke=INK,
+    return path(rounded_star_path(cx, cy, r, r * 0.48, round_=0.18), fill="#3a2e8a", stroke=INK,
                 stroke_width=f(max(3, r * 0.12)), stroke_linejoin="round") + \
-        path(rounded_star_path(cx, cy + r * 0.06, r * 0.7, r * 0.33, round_=0.18), fill="#1a1248")
+        path(rounded_star_path(cx, cy, r * 0.82, r * 0.39, round_=0.18), fill="none", stroke="#8a7aff",
+             stroke_width=f(max(1.5, r * 0.06)), stroke_linejoin="round") + \
+        path(rounded_star_path(cx, cy + r * 0.06, r * 0.6, r * 0.28, round_=0.18), fill="#241a66")

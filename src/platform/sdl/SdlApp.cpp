@@ -1,0 +1,260 @@
+#include "platform/sdl/SdlApp.h"
+
+#include "platform/Log.h"
+#include "platform/PrefsStore.h"
+#include "platform/sdl/Screenshot.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace nibbora {
+namespace {
+
+// Index: [SECTION] Setup, Loop, Events, Art, Screenshots
+
+// World pictures are drawn 1.28 times their reference size (1280 canvas units over 10 world
+// units, 100 pixels a unit), so the art is rasterised that much finer to stay sharp.
+constexpr float kWorldMagnification = 1.28f;
+// After a resize the art is rasterised again once the size has held this long (seconds).
+constexpr double kRescaleSettleSeconds = 0.5;
+
+double Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+} // namespace
+
+// [SECTION] Setup
+
+SdlApp::SdlApp(Engine& engine_, SpriteAtlas& atlas_) : engine(engine_), atlas(atlas_) {}
+
+SdlApp::~SdlApp() {
+    engine.SetRenderHook({});
+    drawing.reset();
+    window.reset();
+}
+
+bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
+    prefs = options.prefs;
+    bool fullscreen = false;
+    if (options.fullscreen)
+        fullscreen = *options.fullscreen;
+    else if (prefs)
+        fullscreen = prefs->GetInt(fullscreenKey, 0) != 0;
+    window = Window::Open(fullscreen, error);
+    if (!window)
+        return false;
+    drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
+    input = std::make_unique<SdlInput>(engine.input);
+    geometry = window->Geometry();
+    engine.camera.screenSize = {static_cast<float>(geometry.viewport.w), static_cast<float>(geometry.viewport.h)};
+    engine.SetRenderHook([this] { DrawFrame(); });
+    return true;
+}
+
+// [SECTION] Loop
+
+int SdlApp::Run() {
+    double frameStart = Now();
+    while (!quitRequested) {
+        SDL_Event event;
+        if (IsInBackground() && !keepRunningInBackground) {
+            // Asleep until the window is back; only an uncovered window is redrawn meanwhile.
+            if (SDL_WaitEvent(&event))
+                HandleEvent(event);
+            while (SDL_PollEvent(&event))
+                HandleEvent(event);
+            frameStart = Now();
+            continue;
+        }
+        while (SDL_PollEvent(&event))
+            HandleEvent(event);
+        if (quitRequested)
+            break;
+        const double now = Now();
+        const float frame = static_cast<float>(now - frameStart);
+        frameStart = now;
+        geometry = window->Geometry();
+        engine.camera.screenSize = {static_cast<float>(geometry.viewport.w), static_cast<float>(geometry.viewport.h)};
+        RescaleArtIfNeeded(now);
+        if (beforeFrame && !beforeFrame(frame))
+            break;
+        engine.RunFrame(frame);
+        SDL_RenderPresent(window->Target());
+        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun.
+        const double left = frameSeconds - (Now() - frameStart);
+        if (left > 0.001)
+            SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
+    return 0;
+}
+
+void SdlApp::DrawFrame() {
+    if (drawing)
+        drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
+}
+
+// [SECTION] Events
+
+void SdlApp::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        quitRequested = true;
+        return;
+    case SDL_KEYDOWN:
+        if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_F11 ||
+                                      (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+            ToggleFullscreen();
+            return;
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised = false;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            resizedAt = Now();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (IsInBackground() && !keepRunningInBackground) {
+                geometry = window->Geometry();
+                DrawFrame();
+                SDL_RenderPresent(window->Target());
+            }
+            break;
+        default:
+            break;
+        }
+        UpdateBackground();
+        return;
+    default:
+        break;
+    }
+    input->HandleEvent(event, geometry);
+}
+
+void SdlApp::ToggleFullscreen() {
+    const bool fullscreen = !window->IsFullscreen();
+    window->SetFullscreen(fullscreen);
+    Log::Info("{}", fullscreen ? "Fullscreen" : "Windowed");
+    if (prefs) {
+        prefs->SetInt(fullscreenKey, fullscreen ? 1 : 0);
+        prefs->Save();
+    }
+}
+
+void SdlApp::UpdateBackground() {
+    const bool background = IsInBackground();
+    if (background == reportedBackground)
+        return;
+    reportedBackground = background;
+    // A press held when focus went must not stay held.
+    engine.input.Reset();
+    Log::Debug("Sent to the {}", background ? "background" : "foreground");
+    if (onBackground)
+        onBackground(background);
+}
+
+// [SECTION] Art
+
+float SdlApp::WantedRasterScale() const {
+    const float across = static_cast<float>(geometry.viewport.w) / 720.0f;
+    const float down = static_cast<float>(geometry.viewport.h) / 1280.0f;
+    const float wanted = std::max(across, down) * kWorldMagnification;
+    // Quarter steps, so that small resizes never rasterise again.
+    return std::clamp(std::ceil(wanted * 4.0f) / 4.0f, 0.5f, 4.0f);
+}
+
+void SdlApp::RescaleArtIfNeeded(double now) {
+    if (!atlas.IsBuilt() || resizedAt < 0.0 || now - resizedAt < kRescaleSettleSeconds)
+        return;
+    resizedAt = -1.0;
+    const float wanted = WantedRasterScale();
+    const float current = atlas.RasterScale();
+    if (wanted > current * 1.2f || wanted < current * 0.5f) {
+        Log::Info("Rasterising the art again at {:.2f}x for a {}x{} screen", wanted, geometry.viewport.w,
+                  geometry.viewport.h);
+        atlas.Build(wanted);
+    }
+}
+
+void SdlApp::LoadArt(const std::function<void(float)>& progress) {
+    geometry = window->Geometry();
+    const double started = Now();
+    atlas.BeginBuild(WantedRasterScale());
+    double lastDraw = -1.0;
+    while (!atlas.BuildStep(4)) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT)
+                quitRequested = true;
+        }
+        if (quitRequested)
+            return;
+        if (progress)
+            progress(atlas.Progress());
+        const double now = Now();
+        if (now - lastDraw >= frameSeconds) {
+            lastDraw = now;
+            geometry = window->Geometry();
+            DrawLoadingBar(atlas.Progress());
+        }
+    }
+    if (progress)
+        progress(1.0f);
+    DrawLoadingBar(1.0f);
+    Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
+              atlas.PageCount(), atlas.RasterScale(), Now() - started);
+    for (const std::string& problem : atlas.Errors())
+        Log::Error("Art: {}", problem);
+}
+
+void SdlApp::DrawLoadingBar(float fraction) {
+    SDL_Renderer* target = window->Target();
+    const PixelRect& vp = geometry.viewport;
+    SDL_RenderSetViewport(target, nullptr);
+    SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+    SDL_RenderClear(target);
+    const Color& bg = drawing->backgroundColor;
+    SDL_SetRenderDrawColor(target, static_cast<Uint8>(bg.r * 255), static_cast<Uint8>(bg.g * 255),
+                           static_cast<Uint8>(bg.b * 255), 255);
+    const SDL_Rect screen{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRect(target, &screen);
+    const int barWidth = vp.w * 6 / 10;
+    const int barHeight = std::max(4, vp.h / 80);
+    const SDL_Rect track{vp.x + (vp.w - barWidth) / 2, vp.y + vp.h * 7 / 10, barWidth, barHeight};
+    SDL_SetRenderDrawColor(target, 60, 52, 110, 255);
+    SDL_RenderFillRect(target, &track);
+    const SDL_Rect filled{track.x, track.y, static_cast<int>(static_cast<float>(barWidth) * fraction), barHeight};
+    SDL_SetRenderDrawColor(target, 255, 207, 51, 255);
+    SDL_RenderFillRect(target, &filled);
+    SDL_RenderPresent(target);
+}
+
+// [SECTION] Screenshots
+
+bool SdlApp::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
+    geometry = window->Geometry();
+    DrawFrame();
+    SDL_Surface* picture = Screenshot::Capture(window->Target(), geometry.viewport, error);
+    if (!picture)
+        return false;
+    const bool saved = Screenshot::SavePng(picture, path, error);
+    SDL_FreeSurface(picture);
+    return saved;
+}
+
+} // namespace nibbora

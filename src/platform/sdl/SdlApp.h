@@ -1,0 +1,97 @@
+#pragma once
+// The window build's main loop: SDL events in, one engine frame, the picture out.
+//
+// Each turn: events are read (input, F11 / Alt+Enter, focus, quit), the frame's real length is
+// measured, `beforeFrame` runs (the driver script), the engine runs its frame and draws through
+// the render hook, and the picture is presented. Presenting waits for vsync; a frame limiter
+// caps the loop at 60 frames a second when there is none. When the window loses focus or is
+// minimised, the background handler runs and the loop sleeps in SDL_WaitEvent until it is back:
+// nothing ever spins.
+
+#include "platform/Engine.h"
+#include "platform/sdl/Renderer.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/Window.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+union SDL_Event;
+
+namespace nibbora {
+
+class PrefsStore;
+
+struct SdlAppOptions {
+    /// From --fullscreen / --windowed; empty: the choice saved by the last F11.
+    std::optional<bool> fullscreen;
+    /// Where the fullscreen choice is kept; may be null (not saved).
+    PrefsStore* prefs = nullptr;
+    /// Draws labels; may be null.
+    TextRenderer* text = nullptr;
+};
+
+class SdlApp {
+public:
+    /// Plain-store key of the fullscreen choice (1 fullscreen, 0 window).
+    static constexpr const char* fullscreenKey = "WindowFullscreen";
+    /// The loop's cap without vsync: the game's frame rate.
+    static constexpr double frameSeconds = 1.0 / 60.0;
+
+    /// The engine and atlas must outlive the app.
+    SdlApp(Engine& engine, SpriteAtlas& atlas);
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    /// Opens the window and installs the render hook and the input; false with the reason.
+    bool Open(const SdlAppOptions& options, std::string& error);
+    /// Rasterises the art at the window's pixel density while a loading bar fills; `progress`
+    /// hears the fraction too. Closing the window meanwhile ends the loading early.
+    void LoadArt(const std::function<void(float)>& progress = {});
+    /// Runs frames until Quit, the window closes or beforeFrame says stop. Returns 0.
+    int Run();
+    void Quit() { quitRequested = true; }
+
+    /// Called with true when the game is sent to the background (focus lost, minimised) and with
+    /// false when it is back.
+    std::function<void(bool background)> onBackground;
+    /// Called before each frame with its real length; returning false ends the loop.
+    std::function<bool(float frameSeconds)> beforeFrame;
+    /// While true (a script is being played) the loop keeps running in the background.
+    bool keepRunningInBackground = false;
+
+    /// Draws the current scene and writes exactly what the window shows as a PNG.
+    bool SaveScreenshot(const std::filesystem::path& path, std::string& error);
+
+    Window* GetWindow() const { return window.get(); }
+    Renderer* Drawing() const { return drawing.get(); }
+    bool IsInBackground() const { return !focused || minimised; }
+
+private:
+    Engine& engine;
+    SpriteAtlas& atlas;
+    PrefsStore* prefs = nullptr;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> drawing;
+    std::unique_ptr<SdlInput> input;
+    ScreenGeometry geometry;
+    bool quitRequested = false;
+    bool focused = true;
+    bool minimised = false;
+    bool reportedBackground = false;
+    double resizedAt = -1.0; // when the drawable last changed size, for the art's rescale
+
+    void HandleEvent(const SDL_Event& event);
+    void ToggleFullscreen();
+    void UpdateBackground();
+    void DrawFrame();
+    void DrawLoadingBar(float fraction);
+    float WantedRasterScale() const;
+    void RescaleArtIfNeeded(double now);
+};
+
+} // namespace nibbora

@@ -1,0 +1,90 @@
+#include "platform/sdl/Window.h"
+
+#include "platform/Log.h"
+
+#include <SDL.h>
+
+namespace nibbora {
+
+std::unique_ptr<Window> Window::Open(bool fullscreen, std::string& error) {
+    // Hints first: they are read when video starts and when the window is made.
+    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "nibbora");
+    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "nibbora");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> result(new Window());
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
+        usable = {0, 0, 1280, 1024};
+    const PixelSize size = Letterbox::DefaultWindowSize({usable.w, usable.h});
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    result->window = SDL_CreateWindow("Nibbora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h, flags);
+    if (!result->window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(result->window, Letterbox::minimumWindow.w, Letterbox::minimumWindow.h);
+    result->renderer =
+        SDL_CreateRenderer(result->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!result->renderer) {
+        Log::Warn("No accelerated renderer ({}); drawing in software", SDL_GetError());
+        result->renderer = SDL_CreateRenderer(result->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!result->renderer) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(result->renderer, &info) == 0)
+        result->vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const ScreenGeometry g = result->Geometry();
+    Log::Info("Window {}x{} (drawable {}x{}), renderer {}{}", g.window.w, g.window.h, g.output.w, g.output.h,
+              result->RendererName(), result->vsync ? " with vsync" : "");
+    return result;
+}
+
+Window::~Window() {
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+ScreenGeometry Window::Geometry() const {
+    ScreenGeometry g;
+    SDL_GetWindowSize(window, &g.window.w, &g.window.h);
+    if (SDL_GetRendererOutputSize(renderer, &g.output.w, &g.output.h) != 0)
+        g.output = g.window;
+    g.viewport = Letterbox::FitViewport(g.output);
+    return g;
+}
+
+std::string Window::RendererName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "unknown";
+}
+
+bool Window::IsFullscreen() const { return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Warn("Cannot {} fullscreen: {}", fullscreen ? "enter" : "leave", SDL_GetError());
+}
+
+void Window::AllowScreensaver(bool allow) {
+    if (allow)
+        SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+} // namespace nibbora

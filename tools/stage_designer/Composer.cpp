@@ -1,0 +1,1021 @@
+#include "Composer.h"
+
+#include "definitions/StageTable.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <span>
+
+// Index:
+//   [SECTION] Helpers
+//   [SECTION] Effort of a record
+//   [SECTION] Difficulty curve
+//   [SECTION] Choosing mechanics
+//   [SECTION] Sizing goals
+//   [SECTION] Colours, obstacles and limits
+//   [SECTION] Checks
+//   [SECTION] Composing a step
+//   [SECTION] Table text
+
+namespace nibbora::designer {
+
+namespace {
+
+// [SECTION] Helpers
+
+// splitmix64: a tiny generator with a fixed, documented output, so a design composes the same
+// table with every compiler and standard library.
+class StepRandom {
+public:
+    explicit StepRandom(uint64_t seed) : state(seed) {}
+    uint64_t Next() {
+        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+    size_t Below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(Next() % n); }
+
+private:
+    uint64_t state;
+};
+
+double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Lerp(double a, double b, double t) { return a + (b - a) * t; }
+int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t RoundTo(double v, int32_t unit) { return Round(v / unit) * unit; }
+int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+// Counts that players read: exact below 20, else in fives.
+int32_t NiceCount(double v) { return v < 20 ? std::max(1, Round(v)) : RoundTo(v, 5); }
+
+constexpr size_t colourCount = 5;
+const char* const colourWords[colourCount] = {"yellow", "green", "red", "purple", "blue"};
+
+int32_t Sum(std::span<const int32_t> values) {
+    int32_t sum = 0;
+    for (int32_t v : values)
+        sum += v;
+    return sum;
+}
+int32_t NonZero(std::span<const int32_t> values) {
+    int32_t n = 0;
+    for (int32_t v : values)
+        n += v != 0 ? 1 : 0;
+    return n;
+}
+
+bool IsShield(Mechanic m) { return m == Mechanic::ShieldA || m == Mechanic::ShieldB || m == Mechanic::ShieldC; }
+bool IsBossKind(Mechanic m) { return m == Mechanic::Boss || m == Mechanic::Bosses || IsShield(m); }
+bool IsDrop(Mechanic m) { return m == Mechanic::Seed || m == Mechanic::Flower || m == Mechanic::Fruit; }
+bool IsUfo(Mechanic m) { return m == Mechanic::Ufo || m == Mechanic::Ufos; }
+bool IsRock(Mechanic m) { return m == Mechanic::Rock || m == Mechanic::Rock2; }
+bool IsJelly(Mechanic m) { return m == Mechanic::Jelly || m == Mechanic::Jelly2; }
+bool IsBombs(Mechanic m) { return m == Mechanic::Bombs || m == Mechanic::BigBombs; }
+
+// Two mechanics of one family never share a mission: a record has one boss, one drop kind...
+int32_t Family(Mechanic m) {
+    if (IsBossKind(m))
+        return 1;
+    if (IsDrop(m))
+        return 2;
+    if (IsUfo(m))
+        return 3;
+    if (IsRock(m))
+        return 4;
+    if (IsJelly(m))
+        return 5;
+    if (IsBombs(m))
+        return 6;
+    return 100 + static_cast<int32_t>(m);
+}
+
+double PointsPerMove(const EffortModel& m, int32_t colours) {
+    return colours <= 4 ? m.pointsPerMove4 : m.pointsPerMove5;
+}
+double ColourBallsPerMove(const EffortModel& m, int32_t colours) {
+    return colours <= 4 ? m.colourBallsPerMove4 : m.colourBallsPerMove5;
+}
+double OverLinkMoves(const EffortModel& m, int32_t line, int32_t colours) {
+    const double growth = colours <= 4 ? m.overLineGrowth4 : m.overLineGrowth5;
+    return m.overLinkMoves * std::pow(growth, std::max(0, line - 5));
+}
+// Drop letters: A seed, B flower, C fruit; shield letters: A small, B middle, C large bomb.
+int32_t LetterIndex(char16_t letter) { return letter == u'B' ? 1 : letter == u'C' ? 2 : 0; }
+int32_t ShieldIndex(char16_t letter) { return LetterIndex(letter); }
+
+} // namespace
+
+// [SECTION] Effort of a record
+
+double GoalEffort(const EffortModel& model, const StageInfo& r, int32_t colours) {
+    std::vector<double> efforts;
+    if (r.scoreGoal > 0)
+        efforts.push_back(r.scoreGoal / PointsPerMove(model, colours));
+    if (const int32_t balls = Sum(r.starGoals); balls > 0)
+        efforts.push_back(balls / ColourBallsPerMove(model, colours) +
+                          model.extraColourMoves * (NonZero(r.starGoals) - 1));
+    if (Sum(r.specialGoals) > 0) {
+        double bombs = 0;
+        for (size_t i = 0; i < 3; ++i)
+            bombs += r.specialGoals[i] * model.bombMoves[i];
+        efforts.push_back(bombs);
+    }
+    if (r.rockGoal > 0) {
+        const int32_t rocks = std::max(1, Sum(r.rockCounts));
+        const double hits = r.rockCounts[0] + 2.0 * r.rockCounts[1] + 3.0 * r.rockCounts[2];
+        efforts.push_back(hits * r.rockGoal / rocks / model.rockHitsPerMove + 1);
+    }
+    if (r.jellyGoal > 0) {
+        const int32_t one = Sum(std::span(r.jellyCounts).first(5));
+        const int32_t two = Sum(std::span(r.jellyCounts).last(5));
+        const double layers = (one + 2.0 * two) * r.jellyGoal / std::max(1, one + two);
+        efforts.push_back(layers / model.jellyLayersPerMove + 1);
+    }
+    if (r.dropGoal > 0)
+        efforts.push_back(r.dropGoal * model.dropMoves[LetterIndex(r.dropType)]);
+    if (r.bossCount > 0 && r.bossHp > 0)
+        efforts.push_back(r.bossCount * (r.bossHp / model.bossDamagePerMove + model.bossMoves));
+    if (r.bossSpecialType != u'0' && r.bossSpecialHp > 0)
+        efforts.push_back(model.shieldMoves[ShieldIndex(r.bossSpecialType)] + r.bossSpecialHp / model.bossDamagePerMove);
+    if (r.ufoHp > 0)
+        efforts.push_back(Sum(r.ufoGoals) * (r.ufoHp / model.ufoDamagePerMove + model.ufoMoves));
+    if (r.overGoal > 0)
+        efforts.push_back(r.overGoal * OverLinkMoves(model, r.overCount, colours));
+    if (const int32_t clear = NonZero(r.clearStarGoals); clear > 0)
+        efforts.push_back(model.clearAllMoves + model.clearAllColourMoves * clear);
+    if (r.comboGoal > 0)
+        efforts.push_back((model.comboSeconds + model.comboSecondsEach * r.comboGoal) / model.secondsPerMove);
+    if (efforts.empty())
+        return 0;
+    // Goals of one mission progress together: the largest counts in full, the others in part.
+    std::sort(efforts.begin(), efforts.end());
+    double total = efforts.back();
+    for (size_t i = 0; i + 1 < efforts.size(); ++i)
+        total += model.overlap * efforts[i];
+    return total;
+}
+
+namespace {
+
+// Rocks and covers that are no goal, and walls, slow a mission down without overlapping it.
+double ObstacleEffort(const EffortModel& model, const StageInfo& r) {
+    double effort = r.ufoWallCount * model.wallMoves;
+    if (r.rockGoal == 0)
+        effort += (r.rockCounts[0] + 2.0 * r.rockCounts[1] + 3.0 * r.rockCounts[2]) * model.obstacleRockHitMoves;
+    if (r.jellyGoal == 0) {
+        const int32_t one = Sum(std::span(r.jellyCounts).first(5));
+        const int32_t two = Sum(std::span(r.jellyCounts).last(5));
+        effort += (one + 2.0 * two) * model.obstacleJellyLayerMoves;
+    }
+    return effort;
+}
+
+} // namespace
+
+std::set<Mechanic> MechanicsOf(const StageInfo& r) {
+    std::set<Mechanic> uses;
+    if (r.scoreGoal > 0)
+        uses.insert(Mechanic::Score);
+    if (Sum(r.starGoals) > 0)
+        uses.insert(Mechanic::Star);
+    if (r.specialGoals[1] > 0 || r.specialGoals[2] > 0)
+        uses.insert(Mechanic::BigBombs);
+    else if (r.specialGoals[0] > 0)
+        uses.insert(Mechanic::Bombs);
+    if (r.rockCounts[1] > 0 || r.rockCounts[2] > 0)
+        uses.insert(Mechanic::Rock2);
+    else if (r.rockCounts[0] > 0 || r.rockGoal > 0)
+        uses.insert(Mechanic::Rock);
+    if (Sum(std::span(r.jellyCounts).last(5)) > 0)
+        uses.insert(Mechanic::Jelly2);
+    else if (Sum(std::span(r.jellyCounts).first(5)) > 0 || r.jellyGoal > 0)
+        uses.insert(Mechanic::Jelly);
+    if (r.bossCount >= 2)
+        uses.insert(Mechanic::Bosses);
+    else if (r.bossCount == 1 || r.bossHp > 0)
+        uses.insert(Mechanic::Boss);
+    if (r.bossSpecialType == u'A')
+        uses.insert(Mechanic::ShieldA);
+    if (r.bossSpecialType == u'B')
+        uses.insert(Mechanic::ShieldB);
+    if (r.bossSpecialType == u'C')
+        uses.insert(Mechanic::ShieldC);
+    if (r.dropGoal > 0)
+        uses.insert(r.dropType == u'B' ? Mechanic::Flower : r.dropType == u'C' ? Mechanic::Fruit : Mechanic::Seed);
+    if (r.ufoHp > 0 || Sum(r.ufoGoals) > 0)
+        uses.insert(NonZero(r.ufoGoals) >= 2 ? Mechanic::Ufos : Mechanic::Ufo);
+    if (r.overGoal > 0)
+        uses.insert(Mechanic::Over);
+    if (Sum(r.clearStarGoals) > 0)
+        uses.insert(Mechanic::ClearAll);
+    if (r.comboGoal > 0)
+        uses.insert(Mechanic::Combo);
+    if (r.ufoWallCount > 0)
+        uses.insert(Mechanic::Wall);
+    if (r.limitType == LimitType::Time)
+        uses.insert(Mechanic::Time);
+    return uses;
+}
+
+namespace {
+
+// [SECTION] Difficulty curve
+
+int32_t PeakStep(const StageDesign& s) {
+    if (s.peakStep)
+        return *s.peakStep;
+    // The hardest step sits just before the end; a step whose number is a multiple of 3 is a
+    // fever step and stays easy, so then the last step takes the peak.
+    return (s.steps - 1) % 3 != 0 ? s.steps - 1 : s.steps;
+}
+
+double StepDifficulty(const StageDesign& s, const CurveModel& curve, int32_t step) {
+    const double ramp = s.steps > 1 ? Lerp(s.start, s.end, (step - 1) / double(s.steps - 1)) : s.start;
+    const int32_t peak = PeakStep(s);
+    double d = ramp;
+    if (step % 3 == 0)
+        d -= curve.feverDrop;
+    if (step == peak)
+        d = s.peak;
+    else if (step == peak + 1)
+        d = ramp - curve.reliefDrop;
+    return Clamp01(d);
+}
+
+// Where each mechanic debuts, over the whole design.
+using Introductions = std::map<Mechanic, StepRef>;
+
+Introductions CollectIntroductions(const Design& design) {
+    Introductions intro;
+    for (const StageDesign& s : design.stages) {
+        for (const auto& [mechanic, step] : s.introduce) {
+            if (intro.contains(mechanic))
+                throw DesignError(fmt::format("{} is introduced twice, at {} and at {}-{}", MechanicName(mechanic),
+                                              ToString(intro[mechanic]), s.stage, step));
+            intro[mechanic] = {s.stage, step};
+        }
+    }
+    return intro;
+}
+
+// [SECTION] Choosing mechanics
+
+struct StepContext {
+    const Design& design;
+    const StageDesign& stage;
+    const Introductions& intro;
+    const Tutorial* tutorial = nullptr;
+    StepRef ref;
+    int32_t missionCount = 1;
+    bool isTime = false;
+    double d = 0;    // difficulty
+    double z = 0;    // size: how much there is to do, from stage progress and difficulty
+    double dRel = 0; // difficulty within the stage, 0 at its start and 1 at its peak
+};
+
+bool IsIntroduced(const StepContext& c, Mechanic m) {
+    const auto found = c.intro.find(m);
+    return found != c.intro.end() && found->second <= c.ref;
+}
+
+bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chosen, int32_t mission) {
+    if (!IsIntroduced(c, m))
+        return false;
+    for (Mechanic other : chosen)
+        if (other == m || Family(other) == Family(m))
+            return false;
+    const bool isLast = mission == c.missionCount - 1;
+    const auto has = [&](Mechanic x) { return std::find(chosen.begin(), chosen.end(), x) != chosen.end(); };
+    // Combos are only counted on time steps, and a combo goal scores nothing until it runs.
+    if (m == Mechanic::Combo && (!c.isTime || has(Mechanic::Score)))
+        return false;
+    if (m == Mechanic::Score && (has(Mechanic::Combo) || mission > 0)) // the score carries over
+        return false;
+    // Rocks and covers are placed by the first fill only.
+    if ((IsRock(m) || IsJelly(m)) && mission > 0)
+        return false;
+    // A clear-all mission refills nothing, so it is the last one and pairs only with goals the
+    // emptying board can still give.
+    const auto clearAllPartner = [](Mechanic x) { return IsRock(x) || IsJelly(x) || x == Mechanic::Over; };
+    if (m == Mechanic::ClearAll) {
+        if (!isLast)
+            return false;
+        for (Mechanic other : chosen)
+            if (!clearAllPartner(other))
+                return false;
+    }
+    if (has(Mechanic::ClearAll) && !clearAllPartner(m))
+        return false;
+    if (c.tutorial && c.tutorial->noStartSequence && (IsBossKind(m) || IsDrop(m) || IsUfo(m)))
+        return false;
+    return true;
+}
+
+std::vector<Mechanic> ChooseMechanics(const StepContext& c, int32_t mission, std::optional<Mechanic> previous,
+                                      StepRandom& random) {
+    int32_t low = c.stage.goalsMin;
+    int32_t high = c.missionCount > 1 ? std::max(low, c.stage.goalsMax - 1) : c.stage.goalsMax;
+    const double pick = std::clamp(0.55 * c.dRel + 0.45 * random.Unit(), 0.0, 0.999);
+    const int32_t count = low + static_cast<int32_t>((high - low + 1) * pick);
+    std::vector<Mechanic> chosen;
+    for (int32_t slot = 0; slot < count; ++slot) {
+        std::vector<std::pair<Mechanic, double>> candidates;
+        double total = 0;
+        for (const auto& [m, baseWeight] : c.stage.mechanics) {
+            if (baseWeight <= 0 || !Allows(c, m, chosen, mission))
+                continue;
+            double weight = baseWeight;
+            if (slot == 0 && previous && m == *previous)
+                weight *= 0.35; // vary the leading goal from step to step
+            if (slot == 0 && m == Mechanic::Combo)
+                weight *= 2; // time steps are where combos live
+            if (const auto found = c.stage.introduce.find(m); found != c.stage.introduce.end())
+                weight *= 1.5; // the stage's new mechanics are its theme
+            candidates.emplace_back(m, weight);
+            total += weight;
+        }
+        if (candidates.empty())
+            break;
+        double roll = random.Unit() * total;
+        Mechanic picked = candidates.back().first;
+        for (const auto& [m, weight] : candidates) {
+            if (roll < weight) {
+                picked = m;
+                break;
+            }
+            roll -= weight;
+        }
+        chosen.push_back(picked);
+    }
+    if (chosen.empty())
+        throw DesignError(fmt::format("{}: no mechanic of the stage fits mission {}", ToString(c.ref), mission));
+    return chosen;
+}
+
+// [SECTION] Sizing goals
+
+struct Board {
+    int32_t colours = 5;
+    std::vector<BallType> present; // colours on the board, in colour order
+};
+
+std::vector<BallType> PickColours(const Board& board, size_t count, StepRandom& random,
+                                  const std::set<BallType>& avoid = {}) {
+    std::vector<BallType> pool;
+    for (BallType colour : board.present)
+        if (!avoid.contains(colour))
+            pool.push_back(colour);
+    if (pool.empty())
+        pool = board.present;
+    std::vector<BallType> picked;
+    while (picked.size() < count && !pool.empty()) {
+        const size_t at = random.Below(pool.size());
+        picked.push_back(pool[at]);
+        pool.erase(pool.begin() + static_cast<ptrdiff_t>(at));
+    }
+    std::sort(picked.begin(), picked.end());
+    return picked;
+}
+
+size_t Index(BallType colour) { return static_cast<size_t>(colour); }
+
+// Counted icons of the mission card and goal row: each colour and bomb size, and one for each
+// other counted goal. The card lays out at most five.
+int32_t CountedIcons(const StageInfo& r) {
+    int32_t icons = NonZero(r.specialGoals);
+    for (size_t i = 0; i < colourCount; ++i)
+        icons += (r.starGoals[i] > 0 || r.clearStarGoals[i] > 0) ? 1 : 0;
+    icons += (r.bossCount > 0 || r.bossSpecialType != u'0') ? 1 : 0;
+    icons += r.rockGoal > 0 ? 1 : 0;
+    icons += r.jellyGoal > 0 ? 1 : 0;
+    icons += r.dropGoal > 0 ? 1 : 0;
+    icons += r.ufoHp > 0 ? 1 : 0;
+    icons += r.overGoal > 0 ? 1 : 0;
+    return icons;
+}
+constexpr int32_t maxIcons = 5;
+
+void SpreadJelly(StageInfo& r, int32_t one, int32_t two, const Board& board, size_t colours, StepRandom& random) {
+    const std::vector<BallType> picked = PickColours(board, std::min(colours, board.present.size()), random);
+    std::array<int32_t, colourCount> onColour{};
+    size_t next = 0;
+    const auto place = [&](size_t offset) {
+        for (size_t tries = 0; tries < picked.size(); ++tries) {
+            const size_t colour = Index(picked[next++ % picked.size()]);
+            // About nine balls of a colour fill the board; five covers leave some free to chain.
+            if (onColour[colour] < 5) {
+                ++onColour[colour];
+                ++r.jellyCounts[colour + offset];
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int32_t i = 0; i < two; ++i)
+        place(5);
+    for (int32_t i = 0; i < one; ++i)
+        place(0);
+}
+
+struct Sizer {
+    const StepContext& c;
+    const Board& board;
+    StepRandom& random;
+    const EffortModel& m;
+
+    void Size(StageInfo& r, Mechanic mechanic, double e, int32_t overLine) {
+        const double z = c.z;
+        switch (mechanic) {
+        case Mechanic::Score:
+            r.scoreGoal = std::max(300, RoundTo(e * PointsPerMove(m, board.colours), 50));
+            break;
+        case Mechanic::Star: {
+            size_t wanted = z < 0.35 ? 1 : (z < 0.7 || c.ref.stage < 6) ? 2 : 3;
+            const int32_t budget = maxIcons - CountedIcons(r);
+            wanted = std::min<size_t>(wanted, static_cast<size_t>(std::max(1, budget)));
+            const std::vector<BallType> colours = PickColours(board, wanted, random);
+            const double balls =
+                std::max(5.0 * colours.size(),
+                         (e - m.extraColourMoves * (colours.size() - 1)) * ColourBallsPerMove(m, board.colours));
+            for (BallType colour : colours)
+                r.starGoals[Index(colour)] = std::max(5, NiceCount(balls / colours.size()));
+            break;
+        }
+        case Mechanic::Bombs:
+            r.specialGoals = {ClampInt(Round(e / m.bombMoves[0]), 1, 6), 0, 0};
+            break;
+        case Mechanic::BigBombs: {
+            // Patterns of sizes; the larger mixes come with larger steps.
+            static const BombList patterns[] = {{0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {1, 1, 1}, {0, 0, 1}};
+            const int32_t budget = maxIcons - CountedIcons(r) - 1; // leave room for a colour goal
+            std::vector<BombList> usable;
+            for (const BombList& p : patterns) {
+                const bool sizeFits = NonZero(p) <= std::max(1, budget);
+                const bool largeFits = (p[2] == 0 || z >= 0.4) && (NonZero(p) < 3 || z >= 0.5);
+                if (sizeFits && largeFits)
+                    usable.push_back(p);
+            }
+            const BombList pattern = usable[random.Below(usable.size())];
+            double unit = 0;
+            for (size_t i = 0; i < 3; ++i)
+                unit += pattern[i] * m.bombMoves[i];
+            const int32_t times = std::max(1, Round(e / unit));
+            const int32_t caps[3] = {6, 4, 3};
+            for (size_t i = 0; i < 3; ++i)
+                r.specialGoals[i] = std::min(caps[i], pattern[i] * times);
+            break;
+        }
+        case Mechanic::Rock:
+        case Mechanic::Rock2: {
+            const double hits = std::max(2.0, (e - 1) * m.rockHitsPerMove);
+            // Early steps show a handful of rocks; later ones up to a dozen.
+            const int32_t most = 4 + Round(8 * z);
+            if (mechanic == Mechanic::Rock) {
+                const int32_t rocks = ClampInt(Round(hits), 3, most);
+                r.rockCounts = {rocks, 0, 0};
+            } else {
+                const double hard = 0.15 + 0.35 * z;
+                const double middle = 0.35;
+                const double perRock = (1 - hard - middle) + 2 * middle + 3 * hard;
+                const int32_t rocks = ClampInt(Round(hits / perRock), 3, most);
+                const int32_t grade2 = std::max(1, Round(rocks * hard));
+                const int32_t grade1 = std::max(1, Round(rocks * middle));
+                r.rockCounts = {std::max(0, rocks - grade1 - grade2), grade1, grade2};
+            }
+            r.rockGoal = Sum(r.rockCounts);
+            break;
+        }
+        case Mechanic::Jelly:
+        case Mechanic::Jelly2: {
+            const double layers = std::max(3.0, (e - 1) * m.jellyLayersPerMove);
+            const size_t colours = 2 + (z > 0.5 ? 1 : 0) + (z > 0.8 ? 1 : 0);
+            const int32_t most = 4 + Round(12 * z);
+            int32_t one = 0, two = 0;
+            if (mechanic == Mechanic::Jelly) {
+                one = ClampInt(Round(layers), 3, most);
+            } else {
+                const double share = 0.4 + 0.3 * z;
+                const double covers = layers / (1 + share);
+                two = std::max(1, Round(covers * share));
+                one = std::max(0, ClampInt(Round(covers), 3, most) - two);
+            }
+            SpreadJelly(r, one, two, board, colours, random);
+            r.jellyGoal = Sum(r.jellyCounts);
+            break;
+        }
+        case Mechanic::Seed:
+        case Mechanic::Flower:
+        case Mechanic::Fruit: {
+            const int32_t kind = mechanic == Mechanic::Seed ? 0 : mechanic == Mechanic::Flower ? 1 : 2;
+            r.dropType = kind == 0 ? u'A' : kind == 1 ? u'B' : u'C';
+            r.dropGoal = ClampInt(Round(e / m.dropMoves[kind]), 1, 8);
+            r.dropStart = r.dropGoal >= 6 ? 3 : r.dropGoal >= 3 ? 2 : 1;
+            break;
+        }
+        case Mechanic::Boss:
+            r.bossCount = 1;
+            r.bossHp = ClampInt(Round((e - m.bossMoves) * m.bossDamagePerMove), 5, 60);
+            break;
+        case Mechanic::Bosses:
+            r.bossCount = z > 0.7 ? 3 : 2;
+            r.bossHp = ClampInt(Round((e / r.bossCount - m.bossMoves) * m.bossDamagePerMove), 4, 40);
+            break;
+        case Mechanic::ShieldA:
+        case Mechanic::ShieldB:
+        case Mechanic::ShieldC: {
+            const int32_t kind = mechanic == Mechanic::ShieldA ? 0 : mechanic == Mechanic::ShieldB ? 1 : 2;
+            r.bossSpecialType = kind == 0 ? u'A' : kind == 1 ? u'B' : u'C';
+            r.bossSpecialHp = ClampInt(Round((e - m.shieldMoves[kind]) * m.bossDamagePerMove), 5, 60);
+            break;
+        }
+        case Mechanic::Ufo:
+        case Mechanic::Ufos: {
+            const size_t colours = mechanic == Mechanic::Ufo ? 1 : z < 0.7 ? 2 : 3;
+            const std::vector<BallType> picked = PickColours(board, colours, random);
+            const int32_t extra = static_cast<int32_t>(z * 2 + random.Unit());
+            const int32_t total = ClampInt(static_cast<int32_t>(picked.size()) + extra, 1, 6);
+            for (int32_t i = 0; i < total; ++i)
+                ++r.ufoGoals[Index(picked[static_cast<size_t>(i) % picked.size()])];
+            r.ufoHp = ClampInt(Round((e / total - m.ufoMoves) * m.ufoDamagePerMove), 3, 30);
+            r.ufoStart = std::min(total, picked.size() >= 3 ? 3 : total >= 3 ? 2 : 1);
+            break;
+        }
+        case Mechanic::Over:
+            r.overCount = overLine;
+            r.overGoal = ClampInt(Round(e / OverLinkMoves(m, overLine, board.colours)), 1, 8);
+            break;
+        case Mechanic::ClearAll: {
+            const size_t colours = z < 0.6 ? 1 : (c.ref.stage >= 30 && z > 0.8) ? 3 : 2;
+            for (BallType colour : PickColours(board, colours, random))
+                r.clearStarGoals[Index(colour)] = 1;
+            break;
+        }
+        case Mechanic::Combo:
+            r.comboGoal = ClampInt(Round((e * m.secondsPerMove - m.comboSeconds) / m.comboSecondsEach), 3, 25);
+            break;
+        default:
+            throw DesignError(fmt::format("{}: {} is not a goal", ToString(c.ref), MechanicName(mechanic)));
+        }
+    }
+};
+
+// Goals whose counts name colours are sized last, so they can fit the icons that are left.
+int32_t SizingOrder(Mechanic m) {
+    if (m == Mechanic::Star)
+        return 3;
+    if (m == Mechanic::ClearAll)
+        return 2;
+    if (IsBombs(m))
+        return 1;
+    return 0;
+}
+
+// [SECTION] Colours, obstacles and limits
+
+ColourList Shares(const Board& board) {
+    ColourList shares{};
+    for (BallType colour : board.present)
+        shares[Index(colour)] = 200;
+    return shares;
+}
+
+// A favoured colour (a share above 200) grows after repeated failures, so the harder steps
+// carry one: it leans toward the step's own colour goals.
+void Favour(ColourList& shares, const std::vector<MissionPlan>& missions, int32_t count, StepRandom& random) {
+    std::set<BallType> cleared;
+    std::vector<BallType> order;
+    for (const MissionPlan& mission : missions)
+        for (size_t i = 0; i < colourCount; ++i)
+            if (mission.record.clearStarGoals[i] > 0)
+                cleared.insert(static_cast<BallType>(i));
+    const StageInfo& first = missions.front().record;
+    std::vector<size_t> goalColours;
+    for (size_t i = 0; i < colourCount; ++i)
+        if (first.starGoals[i] > 0 || first.ufoGoals[i] > 0)
+            goalColours.push_back(i);
+    std::stable_sort(goalColours.begin(), goalColours.end(), [&](size_t a, size_t b) {
+        return first.starGoals[a] + first.ufoGoals[a] > first.starGoals[b] + first.ufoGoals[b];
+    });
+    for (size_t i : goalColours)
+        order.push_back(static_cast<BallType>(i));
+    std::vector<BallType> rest;
+    for (size_t i = 0; i < colourCount; ++i)
+        if (shares[i] > 0 && std::find(order.begin(), order.end(), static_cast<BallType>(i)) == order.end())
+            rest.push_back(static_cast<BallType>(i));
+    while (!rest.empty()) {
+        const size_t at = random.Below(rest.size());
+        order.push_back(rest[at]);
+        rest.erase(rest.begin() + static_cast<ptrdiff_t>(at));
+    }
+    for (BallType colour : order) {
+        if (count <= 0)
+            break;
+        if (cleared.contains(colour) || shares[Index(colour)] == 0)
+            continue;
+        shares[Index(colour)] = 201;
+        --count;
+    }
+}
+
+double FeverSlack(const CurveModel& curve, int32_t stage) {
+    return stage < 16 ? curve.feverSlackBelow16 : curve.feverSlackFrom16;
+}
+
+// [SECTION] Checks
+
+[[noreturn]] void Fail(StepRef ref, const std::string& message) {
+    throw DesignError(fmt::format("{}: {}", ToString(ref), message));
+}
+
+void CheckMission(const StepContext& c, const StageInfo& r, int32_t mission) {
+    const StepRef ref = c.ref;
+    for (size_t i = 0; i < colourCount; ++i) {
+        const bool needed = r.starGoals[i] > 0 || r.ufoGoals[i] > 0 || r.clearStarGoals[i] > 0 ||
+                            r.jellyCounts[i] > 0 || r.jellyCounts[i + 5] > 0;
+        if (needed && r.starPers[i] == 0)
+            Fail(ref, fmt::format("mission {} needs {} balls but the board has none", mission, colourWords[i]));
+        if (r.jellyCounts[i] + r.jellyCounts[i + 5] > 6)
+            Fail(ref, fmt::format("more than 6 covers on {}", colourWords[i]));
+    }
+    if (NonZero(r.starPers) < 3)
+        Fail(ref, "a board needs at least three colours");
+    if (Sum(r.rockCounts) > 12 || r.rockGoal > Sum(r.rockCounts))
+        Fail(ref, "at most 12 rocks, and no more rocks to break than there are");
+    if (r.jellyGoal > Sum(r.jellyCounts))
+        Fail(ref, "more covers to clear than covers placed");
+    if (r.dropGoal > 0 && (r.dropStart < 1 || r.dropStart > std::min(r.dropGoal, 3)))
+        Fail(ref, "drops at start must be 1 to 3 and no more than the drops to deliver");
+    if (r.dropGoal == 0 && (r.dropStart != 0 || r.dropType != u'0'))
+        Fail(ref, "drop fields without a drop goal");
+    const bool unshielded = r.bossCount > 0 || r.bossHp > 0;
+    const bool shielded = r.bossSpecialType != u'0' || r.bossSpecialHp > 0;
+    if (unshielded && (shielded || r.bossCount < 1 || r.bossHp < 1))
+        Fail(ref, "an unshielded boss needs a count and hit points, and no shield");
+    if (shielded && (r.bossSpecialHp < 1 || r.bossCount != 0))
+        Fail(ref, "a shielded boss needs a shield letter and hit points");
+    if ((r.ufoHp > 0) != (Sum(r.ufoGoals) > 0) || r.ufoStart > std::min(Sum(r.ufoGoals), 5) ||
+        (r.ufoHp > 0 && r.ufoStart < 1))
+        Fail(ref, "UFOs need colours, hit points and 1 to 5 (no more than all) at start");
+    if (r.bossHp > 99 || r.bossSpecialHp > 99 || r.ufoHp > 99 || r.comboGoal > 99)
+        Fail(ref, "hit points and combos are shown with two digits");
+    if (r.overGoal > 0 && (r.overCount < 5 || r.overCount > 15))
+        Fail(ref, "over lines run from 5 to 15");
+    if (r.comboGoal > 0 && r.limitType != LimitType::Time)
+        Fail(ref, "combos are only counted on time steps");
+    if (r.comboGoal > 0 && r.scoreGoal > 0)
+        Fail(ref, "a combo goal scores nothing until the combo runs; no score goal beside it");
+    if (CountedIcons(r) > maxIcons)
+        Fail(ref, fmt::format("mission {} has more than {} counted goal icons", mission, maxIcons));
+    if (mission > 0) {
+        if (Sum(r.rockCounts) > 0 || Sum(r.jellyCounts) > 0 || r.ufoWallCount > 0)
+            Fail(ref, "rocks, covers and walls are placed by the first mission only");
+        if (r.scoreGoal > 0)
+            Fail(ref, "the score carries into later missions; a score goal belongs to the first");
+    }
+    if (Sum(r.clearStarGoals) > 0 && mission != c.missionCount - 1)
+        Fail(ref, "a clear-all mission refills nothing, so it must be the last");
+    if (r.ufoWallCount < 0 || r.ufoWallCount > 1)
+        Fail(ref, "a step has no wall or one");
+    if (GoalEffort(c.design.model, r, NonZero(r.starPers)) <= 0)
+        Fail(ref, fmt::format("mission {} has no goal", mission));
+}
+
+void CheckStep(const StepContext& c, const StepPlan& plan) {
+    const StepRef ref = c.ref;
+    for (Mechanic used : plan.uses) {
+        const auto found = c.intro.find(used);
+        if (found == c.intro.end())
+            Fail(ref, fmt::format("uses {}, which no stage introduces", MechanicName(used)));
+        if (ref < found->second)
+            Fail(ref, fmt::format("uses {} before its introduction at {}", MechanicName(used),
+                                  ToString(found->second)));
+    }
+    for (Mechanic introduced : plan.introduces)
+        if (!plan.uses.contains(introduced))
+            Fail(ref, fmt::format("introduces {} but does not use it", MechanicName(introduced)));
+    if (c.tutorial) {
+        const Tutorial& t = *c.tutorial;
+        if (static_cast<int32_t>(plan.missions.size()) != t.missions)
+            Fail(ref, fmt::format("the tutorial {} expects {} mission(s)", t.script, t.missions));
+        if (t.limit && (*t.limit == LimitType::Time) != plan.isTime)
+            Fail(ref, fmt::format("the tutorial {} expects a {} limit", t.script,
+                                  *t.limit == LimitType::Time ? "time" : "move"));
+        if (t.noStartSequence)
+            for (Mechanic used : plan.uses)
+                if (IsBossKind(used) || IsDrop(used) || IsUfo(used) || used == Mechanic::Wall)
+                    Fail(ref, fmt::format("the tutorial {} fills the board itself and makes no {}", t.script,
+                                          MechanicName(used)));
+    }
+    if (plan.isTime && plan.missions.size() > 1)
+        Fail(ref, "later missions carry moves only, so a time step has one mission");
+    if (!plan.isScripted) {
+        const double fever = FeverSlack(c.design.curve, ref.stage);
+        if (plan.isFever && plan.slack + 1e-9 < fever)
+            Fail(ref, fmt::format("a fever step needs a limit of at least {:.2f} x par, it has {:.2f}", fever,
+                                  plan.slack));
+        if (plan.slack < 1.0)
+            Fail(ref, fmt::format("the limit is below par ({:.2f} x)", plan.slack));
+    }
+}
+
+// [SECTION] Composing a step
+
+int32_t OverLineFor(const StepContext& c, StepRandom& random) {
+    const double pick = std::clamp(0.5 * c.z + 0.5 * random.Unit(), 0.0, 0.999);
+    return c.stage.overMin + static_cast<int32_t>((c.stage.overMax - c.stage.overMin + 1) * pick);
+}
+
+const Tutorial* FindTutorial(const Design& design, StepRef ref) {
+    for (const Tutorial& t : design.tutorials)
+        if (t.step == ref)
+            return &t;
+    return nullptr;
+}
+
+StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t step, const Introductions& intro,
+                     std::optional<Mechanic>& previousPrimary) {
+    const EffortModel& model = design.model;
+    const CurveModel& curve = design.curve;
+    const StepRef ref{stage.stage, step};
+    const auto overrideFound = stage.overrides.find(step);
+    const StepOverride* o = overrideFound != stage.overrides.end() ? &overrideFound->second : nullptr;
+    StepRandom random(0x5EED0000ull + static_cast<uint64_t>(stage.stage) * 1009u + static_cast<uint64_t>(step) * 31u);
+
+    StepContext c{design, stage, intro, FindTutorial(design, ref), ref};
+    const int32_t listed = stage.threeMissions.contains(step) ? 3 : stage.twoMissions.contains(step) ? 2 : 1;
+    if (stage.threeMissions.contains(step) && stage.twoMissions.contains(step))
+        Fail(ref, "listed with both two and three missions");
+    c.missionCount = o && !o->goals.empty() ? static_cast<int32_t>(o->goals.size()) : listed;
+    if (c.missionCount != listed)
+        Fail(ref, fmt::format("its goals give {} missions, the stage lists {}", c.missionCount, listed));
+    c.isTime = stage.time.contains(step);
+    if (o && o->limitBase && (o->limitBase->first == LimitType::Time) != c.isTime)
+        Fail(ref, "its limit letter disagrees with the stage's list of time steps");
+
+    StepPlan plan;
+    plan.ref = ref;
+    plan.isTime = c.isTime;
+    plan.isFever = step % 3 == 0;
+    plan.isPeak = step == PeakStep(stage);
+    plan.isScripted = o && o->scripted;
+    plan.note = o ? o->note : "";
+    for (const auto& [mechanic, at] : stage.introduce)
+        if (at == step)
+            plan.introduces.push_back(mechanic);
+
+    c.d = StepDifficulty(stage, curve, step);
+    if (!plan.introduces.empty())
+        c.d = std::min(c.d, curve.introCap);
+    if (o && o->difficulty)
+        c.d = *o->difficulty;
+    const double progress = (stage.stage - 1) / double(DataMaster::stageCount - 1);
+    c.z = Clamp01(0.5 * progress + 0.5 * c.d);
+    c.dRel = Clamp01((c.d - stage.start) / std::max(0.01, stage.peak - stage.start));
+    plan.difficulty = c.d;
+
+    // Mechanics of each mission: given, introduced here, or chosen from the stage's list.
+    std::vector<std::vector<Mechanic>> chosen(static_cast<size_t>(c.missionCount));
+    std::vector<const ExplicitMission*> given(static_cast<size_t>(c.missionCount), nullptr);
+    std::vector<Mechanic> introducedGoals;
+    for (Mechanic m : plan.introduces)
+        if (IsGoalMechanic(m))
+            introducedGoals.push_back(m);
+    for (int32_t i = 0; i < c.missionCount; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        if (o && !o->goals.empty()) {
+            if (o->goals[at].explicitMission)
+                given[at] = &*o->goals[at].explicitMission;
+            else
+                chosen[at] = o->goals[at].mechanics;
+        } else if (i == 0 && !introducedGoals.empty()) {
+            chosen[at] = introducedGoals; // a new mechanic debuts on its own
+        } else {
+            chosen[at] = ChooseMechanics(c, i, i == 0 ? previousPrimary : std::nullopt, random);
+        }
+    }
+    if (!chosen[0].empty())
+        previousPrimary = chosen[0].front();
+
+    // Over lines are chosen first: long lines need a four-colour board.
+    std::vector<int32_t> overLines(static_cast<size_t>(c.missionCount), 0);
+    bool longLine = false;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        if (std::find(chosen[i].begin(), chosen[i].end(), Mechanic::Over) != chosen[i].end())
+            overLines[i] = OverLineFor(c, random);
+        if (given[i] && given[i]->fields.overCount >= 10)
+            longLine = true;
+        longLine = longLine || overLines[i] >= 10;
+    }
+
+    Board board;
+    board.colours = stage.colours;
+    if (stage.colours == 4 && stage.stage >= 4 && c.d >= curve.fiveColoursFrom && plan.introduces.empty())
+        board.colours = 5;
+    if (longLine)
+        board.colours = 4;
+    if (o && o->colours)
+        board.colours = *o->colours;
+    if (o && o->shares) {
+        for (size_t i = 0; i < colourCount; ++i)
+            if ((*o->shares)[i] > 0)
+                board.present.push_back(static_cast<BallType>(i));
+        board.colours = static_cast<int32_t>(board.present.size());
+    } else {
+        std::set<BallType> required;
+        for (const ExplicitMission* g : given)
+            if (g)
+                required.insert(g->colours.begin(), g->colours.end());
+        std::vector<BallType> absentable;
+        for (size_t i = 0; i < colourCount; ++i)
+            if (!required.contains(static_cast<BallType>(i)))
+                absentable.push_back(static_cast<BallType>(i));
+        const std::optional<BallType> absent =
+            board.colours == 4 && !absentable.empty()
+                ? std::optional(absentable[random.Below(absentable.size())])
+                : std::nullopt;
+        for (size_t i = 0; i < colourCount; ++i)
+            if (!absent || static_cast<BallType>(i) != *absent)
+                board.present.push_back(static_cast<BallType>(i));
+    }
+    plan.colours = board.colours;
+
+    // Amounts: each mission gets a par length, shared by its goals.
+    const double length = Lerp(curve.missionLengthMin, curve.missionLengthMax, c.z) *
+                          (c.missionCount > 1 ? curve.multiMissionLength : 1.0);
+    Sizer sizer{c, board, random, model};
+    for (size_t i = 0; i < chosen.size(); ++i) {
+        MissionPlan mission;
+        if (given[i]) {
+            mission.record = given[i]->fields;
+        } else {
+            std::vector<Mechanic> order = chosen[i];
+            std::stable_sort(order.begin(), order.end(),
+                             [](Mechanic a, Mechanic b) { return SizingOrder(a) < SizingOrder(b); });
+            const double share = length / (1 + model.overlap * (double(order.size()) - 1));
+            for (Mechanic m : order)
+                sizer.Size(mission.record, m, share, overLines[i]);
+        }
+        plan.missions.push_back(mission);
+    }
+
+    ColourList shares = o && o->shares ? *o->shares : Shares(board);
+    if (!(o && o->shares) && plan.introduces.empty() && (c.d >= curve.favouredFrom || plan.isPeak))
+        Favour(shares, plan.missions, c.d >= curve.twoFavouredFrom ? 2 : 1, random);
+
+    // Obstacles and walls of the first mission.
+    StageInfo& first = plan.missions.front().record;
+    const bool lesson = c.tutorial != nullptr || plan.isScripted || !plan.introduces.empty();
+    const double obstacleChance = 0.5 + c.dRel;
+    const double rockRoll = random.Unit(), jellyRoll = random.Unit(), wallRoll = random.Unit();
+    if (o && o->rocks) {
+        first.rockCounts = *o->rocks;
+    } else if (!lesson && first.rockGoal == 0 && IsIntroduced(c, Mechanic::Rock) &&
+               rockRoll < stage.rockObstacles * obstacleChance) {
+        const int32_t rocks = 2 + static_cast<int32_t>(3 * c.z);
+        const int32_t hard = IsIntroduced(c, Mechanic::Rock2) ? rocks / 3 : 0;
+        first.rockCounts = {rocks - 2 * hard, hard, hard};
+    }
+    if (o && o->jelly) {
+        first.jellyCounts = *o->jelly;
+    } else if (!lesson && first.jellyGoal == 0 && IsIntroduced(c, Mechanic::Jelly) &&
+               jellyRoll < stage.jellyObstacles * obstacleChance) {
+        const int32_t covers = 1 + static_cast<int32_t>(3 * c.z);
+        const bool twoLayers = IsIntroduced(c, Mechanic::Jelly2) && random.Unit() < 0.5;
+        SpreadJelly(first, twoLayers ? 0 : covers, twoLayers ? covers : 0, board, 2, random);
+    }
+    const bool introducesWall =
+        std::find(plan.introduces.begin(), plan.introduces.end(), Mechanic::Wall) != plan.introduces.end();
+    if (o && o->wall)
+        first.ufoWallCount = *o->wall;
+    else if (introducesWall)
+        first.ufoWallCount = 1;
+    else if (!lesson && IsIntroduced(c, Mechanic::Wall) && wallRoll < stage.walls * obstacleChance)
+        first.ufoWallCount = 1;
+
+    // Par, limit and the text's score scale.
+    plan.par = 0;
+    for (size_t i = 0; i < plan.missions.size(); ++i) {
+        MissionPlan& mission = plan.missions[i];
+        mission.effort = GoalEffort(model, mission.record, board.colours);
+        plan.par += mission.effort + (i == 0 ? ObstacleEffort(model, mission.record) : 0.0);
+        for (Mechanic m : MechanicsOf(mission.record))
+            if (IsGoalMechanic(m) && m != Mechanic::Wall)
+                mission.mechanics.push_back(m);
+    }
+    double slack = curve.slackEasy - (curve.slackEasy - curve.slackHard) * c.d;
+    if (plan.isFever)
+        slack = std::max(slack, FeverSlack(curve, stage.stage));
+    int32_t limit = 0;
+    const LimitType limitType = c.isTime ? LimitType::Time : LimitType::Turn;
+    if (o && o->limitBase) {
+        limit = o->limitBase->second +
+                (c.isTime ? StageTable::timeAllowance : StageTable::turnAllowance);
+    } else if (c.isTime) {
+        limit = std::max(curve.timeLimitMin,
+                         static_cast<int32_t>(std::ceil(plan.par * model.secondsPerMove * slack / 5.0 - 1e-9)) * 5);
+    } else {
+        limit = std::max(curve.turnLimitMin, static_cast<int32_t>(std::ceil(plan.par * slack - 1e-9)));
+    }
+    plan.slack = limit / (plan.par * (c.isTime ? model.secondsPerMove : 1.0));
+    const int32_t scoreMax =
+        o && o->scoreMax ? *o->scoreMax : RoundTo(plan.par * PointsPerMove(model, board.colours), 10);
+
+    for (size_t i = 0; i < plan.missions.size(); ++i) {
+        StageInfo& r = plan.missions[i].record;
+        r.limitType = limitType;
+        r.limit = limit;
+        r.stageNum = step;
+        r.starPers = shares;
+        r.scoreMax = scoreMax;
+        CheckMission(c, r, static_cast<int32_t>(i));
+        for (Mechanic m : MechanicsOf(r))
+            plan.uses.insert(m);
+    }
+    if (plan.missions.size() > 1)
+        plan.uses.insert(Mechanic::Missions);
+    if (limit - (c.isTime ? StageTable::timeAllowance : StageTable::turnAllowance) < 1)
+        Fail(ref, "the limit must be above its allowance");
+    CheckStep(c, plan);
+    return plan;
+}
+
+} // namespace
+
+TablePlan Compose(const Design& design) {
+    const Introductions intro = CollectIntroductions(design);
+    for (const Tutorial& t : design.tutorials) {
+        if (!t.teaches)
+            continue;
+        const auto found = intro.find(*t.teaches);
+        if (found == intro.end())
+            throw DesignError(fmt::format("the tutorial at {} teaches {}, which no stage introduces", ToString(t.step),
+                                          MechanicName(*t.teaches)));
+        if (found->second < t.step)
+            throw DesignError(fmt::format("{} is introduced at {}, before its tutorial at {}",
+                                          MechanicName(*t.teaches), ToString(found->second), ToString(t.step)));
+    }
+    TablePlan plan;
+    for (const StageDesign& stage : design.stages) {
+        std::optional<Mechanic> previous;
+        for (int32_t step = 1; step <= stage.steps; ++step)
+            plan.steps.push_back(ComposeStep(design, stage, step, intro, previous));
+    }
+    return plan;
+}
+
+// [SECTION] Table text
+
+std::string RecordText(int32_t stage, const StageInfo& r) {
+    std::vector<std::string> f;
+    const auto add = [&](int32_t v) { f.push_back(fmt::format("{}", v)); };
+    const auto addAll = [&](std::span<const int32_t> values) {
+        for (int32_t v : values)
+            add(v);
+    };
+    const auto letter = [&](char16_t c) { f.push_back(std::string(1, static_cast<char>(c))); };
+    add(stage);
+    add(r.stageNum);
+    f.push_back(r.limitType == LimitType::Turn ? "M" : "T");
+    add(r.limit - (r.limitType == LimitType::Turn ? StageTable::turnAllowance : StageTable::timeAllowance));
+    addAll(r.starPers);
+    addAll(r.starGoals);
+    addAll(r.specialGoals);
+    addAll(r.rockCounts);
+    add(r.rockGoal);
+    addAll(r.jellyCounts);
+    add(r.jellyGoal);
+    add(r.dropGoal);
+    add(r.dropStart);
+    letter(r.dropType);
+    add(r.scoreGoal);
+    add(r.bossCount);
+    add(r.bossHp);
+    letter(r.bossSpecialType);
+    add(r.bossSpecialHp);
+    add(r.ufoWallCount);
+    addAll(r.ufoGoals);
+    add(r.ufoHp);
+    add(r.ufoStart);
+    add(r.overCount);
+    add(r.overGoal);
+    addAll(r.clearStarGoals);
+    add(r.comboGoal);
+    add(r.scoreMax);
+    return fmt::format("{}", fmt::join(f, "?"));
+}
+
+std::string TableText(const TablePlan& plan) {
+    std::vector<std::string> records;
+    for (const StepPlan& step : plan.steps)
+        for (const MissionPlan& mission : step.missions)
+            records.push_back(RecordText(step.ref.stage, mission.record));
+    return fmt::format("{}", fmt::join(records, "!"));
+}
+
+} // namespace nibbora::designer
