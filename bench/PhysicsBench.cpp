@@ -2,7 +2,7 @@
 // writeback to the ball nodes) beside a bare Box2D world holding the same bodies and fixtures.
 //
 // Each ball is a dynamic body with a solid circle on the ball layer and a touch trigger on the
-// touch layer that collides with nothing. Both worlds are built the same way, settled for three
+// touch layer that collides with nothing. Both worlds are built the same way, settled for five
 // seconds and then stepped the same fixed number of times, so they go through identical states.
 // Three regimes: Settled (the heap has fallen asleep), Awake (sleep disabled: the heap at rest
 // still costs a full solve) and Stirred (sleep disabled and the board's push every half second,
@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace nibbora {
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kSettleSteps = 150;
+constexpr int kSettleSteps = 250;    // five seconds: even 100 balls are asleep by then
 constexpr int kMeasuredSteps = 2000; // fixed, so that both worlds run the very same states
 constexpr int kPushPeriod = 25;      // steps between pushes: half a second
 constexpr float kHalfWidth = 2.8f;
@@ -34,8 +35,14 @@ constexpr float kAngularDamping = 1.0f;
 
 enum class Regime { Settled, Awake, Stirred };
 
-b2Vec2 SpawnPosition(int n) {
-    return {static_cast<float>(n % 7) * 0.8f - 2.4f, 4.0f + 0.05f * n};
+// A hexagonally packed heap, rows of 7 and 6 alternately, a hair apart: the board after its fill.
+b2Vec2 HeapPosition(int k) {
+    const int inPair = k % 13;
+    const bool shortRow = inPair >= 7;
+    const int row = k / 13 * 2 + (shortRow ? 1 : 0);
+    const int column = shortRow ? inPair - 7 : inPair;
+    return {static_cast<float>(column) * 0.8f - (shortRow ? 2.0f : 2.4f),
+            0.41f + static_cast<float>(row) * 0.7f};
 }
 
 // The board's push: balls above the middle of the heap go down and left, those below up and right.
@@ -53,9 +60,9 @@ public:
         container->AddBox({kHalfWidth + 0.5f, 0.5f}, {0.0f, -0.5f});
         container->AddBox({0.25f, 8.0f}, {-kHalfWidth - 0.25f, 8.0f});
         container->AddBox({0.25f, 8.0f}, {kHalfWidth + 0.25f, 8.0f});
-        for (int n = 1; n <= ballCount; ++n) {
+        for (int k = 0; k < ballCount; ++k) {
             Node& ball = board.AddChild("ball");
-            const b2Vec2 at = SpawnPosition(n);
+            const b2Vec2 at = HeapPosition(k);
             ball.SetLocalPosition({at.x, at.y, 0.0f});
             ball.SetBody(physics.CreateBody(
                 &ball, {.linearDamping = kLinearDamping, .angularDamping = kAngularDamping}));
@@ -109,10 +116,10 @@ public:
         AddFixture(frame, &box, 1u << 0, 0xFFFF & ~(1u << 10), false);
         box.SetAsBox(0.25f, 8.0f, {kHalfWidth + 0.25f, 8.0f}, 0.0f);
         AddFixture(frame, &box, 1u << 0, 0xFFFF & ~(1u << 10), false);
-        for (int n = 1; n <= ballCount; ++n) {
+        for (int k = 0; k < ballCount; ++k) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position = SpawnPosition(n);
+            def.position = HeapPosition(k);
             def.linearDamping = kLinearDamping;
             def.angularDamping = kAngularDamping;
             b2Body* ball = world.CreateBody(&def);
@@ -120,7 +127,7 @@ public:
             circle.m_radius = kBallRadius;
             AddFixture(ball, &circle, 1u << 8, 0xFFFF & ~(1u << 10), false, kFriction, kRestitution);
             circle.m_radius = kTouchRadius;
-            AddFixture(ball, &circle, 1u << 10, 0, true);
+            AddFixture(ball, &circle, 1u << 10, 0, true, 0.2f, 0.0f, 0.0f);
             balls.push_back(ball);
         }
     }
@@ -144,10 +151,10 @@ private:
     std::vector<b2Body*> balls;
 
     static void AddFixture(b2Body* body, const b2Shape* shape, uint32_t category, uint32_t mask, bool sensor,
-                           float friction = 0.2f, float restitution = 0.0f) {
+                           float friction = 0.2f, float restitution = 0.0f, float density = 1.0f) {
         b2FixtureDef def;
         def.shape = shape;
-        def.density = 1.0f;
+        def.density = density;
         def.friction = friction;
         def.restitution = restitution;
         def.isSensor = sensor;
@@ -206,12 +213,19 @@ void BareBox2DStep_Stirred(benchmark::State& s) {
     RunBoard<BareBoard>(s, Regime::Stirred);
 }
 
-BENCHMARK(PhysicsStep_Settled)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareBox2DStep_Settled)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(PhysicsStep_Awake)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareBox2DStep_Awake)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(PhysicsStep_Stirred)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareBox2DStep_Stirred)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond);
+// The fastest of the repetitions is the least disturbed by other work on the machine.
+double Fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+#define NIBBORA_PHYSICS_BENCH(name)                                                                          \
+    BENCHMARK(name)->Arg(45)->Arg(100)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest)
+NIBBORA_PHYSICS_BENCH(PhysicsStep_Settled);
+NIBBORA_PHYSICS_BENCH(BareBox2DStep_Settled);
+NIBBORA_PHYSICS_BENCH(PhysicsStep_Awake);
+NIBBORA_PHYSICS_BENCH(BareBox2DStep_Awake);
+NIBBORA_PHYSICS_BENCH(PhysicsStep_Stirred);
+NIBBORA_PHYSICS_BENCH(BareBox2DStep_Stirred);
 
 } // namespace
 } // namespace nibbora

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/Session.h"
 #include "platform/Log.h"
 
 #include <CLI/CLI.hpp>
@@ -21,6 +22,15 @@ int RunFromCommandLine(int argc, char** argv) {
     app.add_option("--seed", seed, "Random seed of the play (headless runs are deterministic)");
     app.add_option("--profile", profile, "Profile directory for saves (default $XDG_DATA_HOME/nibbora)");
     app.add_flag("--verbose", verbose, "Log debug messages to stderr");
+    SessionOptions session;
+    app.add_flag("--demo", session.demo, "Physics demo: 45 creatures in the container; click to shove them");
+    app.add_option("--script", session.script,
+                   "Driver commands (JSON Lines) from FILE, or - for standard input; the window closes at its end")
+        ->type_name("FILE");
+    bool windowed = false;
+    bool fullscreen = false;
+    auto* windowedFlag = app.add_flag("--windowed", windowed, "Open in a window (F11 or Alt+Enter toggles)");
+    app.add_flag("--fullscreen", fullscreen, "Open fullscreen (F11 or Alt+Enter toggles)")->excludes(windowedFlag);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -28,7 +38,13 @@ int RunFromCommandLine(int argc, char** argv) {
     }
     Log::Init(verbose);
     Log::Info("nibbora {} starting", NIBBORA_VERSION);
-    return 0;
+    session.headless = headless;
+    session.profile = profile;
+    if (app.count("--seed") > 0)
+        session.seed = seed;
+    if (windowed || fullscreen)
+        session.fullscreen = fullscreen;
+    return RunSession(session);
 }
 
 } // namespace nibbora

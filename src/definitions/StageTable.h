@@ -29,6 +29,7 @@ public:
     static constexpr int32_t turnAllowance = 5;  // moves added to every move limit of the text
     static constexpr int32_t timeAllowance = 10; // seconds added to every time limit of the text
     static constexpr int32_t mapScoreScale = 500; // three-star score of every stage step
+    static constexpr int32_t rankRecordCount = 10; // built-in records 9801-9805 and 9901-9905
 
     using Dictionary = std::map<int32_t, StageInfo>;
 

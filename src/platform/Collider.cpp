@@ -103,7 +103,8 @@ void Collider::CreateFixtures() {
     b2FixtureDef fd;
     fd.friction = def.friction;
     fd.restitution = def.restitution;
-    fd.density = def.density;
+    // A trigger only senses: it must not make its body heavier.
+    fd.density = def.isTrigger ? 0.0f : def.density;
     fd.isSensor = def.isTrigger;
     fd.userData.pointer = reinterpret_cast<uintptr_t>(this);
     switch (shape.type) {
@@ -232,6 +233,9 @@ void Collider::SetRestitution(float restitution) {
 
 void Collider::SetDensity(float density) {
     def.density = density;
+    if (def.isTrigger) {
+        return;
+    }
     for (b2Fixture* fixture : fixtures) {
         fixture->SetDensity(density);
     }

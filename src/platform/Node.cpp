@@ -249,7 +249,12 @@ void Node::SetWorldPositionFromPhysics(Point2 position, float angleDegrees) {
 
 void Node::SyncBodies() {
     if (body) {
-        body->SetTransform(WorldPosition().XY(), WorldRotation());
+        // Teleporting wakes the body; an animated node that did not move must let it sleep.
+        const Point2 position = WorldPosition().XY();
+        const float angle = WorldRotation();
+        if (!(body->GetPosition() == position && body->GetRotation() == angle)) {
+            body->SetTransform(position, angle);
+        }
     }
     for (const auto& child : children) {
         child->SyncBodies();

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -371,12 +372,13 @@ ParseResult ParseClips(std::string_view jsonText, const std::string& source) {
 
 namespace {
 
-// Echoes fade below -60 dB after this many repeats; capped so a long feedback stays bounded.
+// The time until the echoes fall 40 dB below the first one (under the mix, quieter still); the
+// clip's last 5 ms fade out over what is left. Capped so a long feedback stays bounded.
 float EchoTailSeconds(const Echo& echo, float secondsPerBeat) {
     if (echo.delayBeats <= 0.0f || echo.mix <= 0.0f)
         return 0.0f;
     const float delay = echo.delayBeats * secondsPerBeat;
-    const float repeats = echo.feedback > 0.0f ? std::ceil(std::log(0.001f) / std::log(echo.feedback)) : 1.0f;
+    const float repeats = echo.feedback > 0.0f ? std::ceil(std::log(0.01f) / std::log(echo.feedback)) : 1.0f;
     return std::min(delay * repeats, 4.0f);
 }
 
@@ -422,15 +424,6 @@ constexpr float MinRelease = 0.002f;
 struct Buffer {
     std::vector<float> samples;
     bool wrap = false;
-
-    void Add(size_t index, float value) {
-        if (index >= samples.size()) {
-            if (!wrap)
-                return;
-            index %= samples.size();
-        }
-        samples[index] += value;
-    }
 };
 
 // The discontinuity correction that keeps square and saw waves from aliasing into a harsh buzz.
@@ -462,6 +455,33 @@ uint32_t HashName(const std::string& name, uint32_t salt) {
     return hash ? hash : 1u;
 }
 
+// Sine from a table: the synthesiser renders a minute of music at start, and the library sine
+// per sample was most of that time. 4096 steps with linear interpolation stay below -120 dB error.
+class SineTable {
+public:
+    static constexpr int Size = 4096;
+    SineTable() {
+        for (int i = 0; i <= Size; ++i)
+            values[static_cast<size_t>(i)] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / Size));
+    }
+    /// sin(2 pi phase) for a phase in [0, 1).
+    float operator()(float phase) const {
+        const float position = phase * Size;
+        const int index = std::min(static_cast<int>(position), Size - 1);
+        const float fraction = position - static_cast<float>(index);
+        return values[static_cast<size_t>(index)] +
+               (values[static_cast<size_t>(index) + 1] - values[static_cast<size_t>(index)]) * fraction;
+    }
+
+private:
+    std::array<float, Size + 1> values{};
+};
+
+const SineTable& Sine() {
+    static const SineTable table;
+    return table;
+}
+
 float EnvelopeLevel(const Envelope& env, float time) {
     const float attack = std::max(env.attack, MinAttack);
     if (time < attack)
@@ -479,66 +499,110 @@ struct Voice {
     size_t startFrame = 0;
 };
 
-void RenderVoice(const Track& track, const Voice& voice, uint32_t& noiseState, Buffer& out) {
+// The envelope's level at `time` seconds into a note held for `hold` seconds.
+float NoteLevel(const Envelope& env, float hold, float levelAtRelease, float release, float time) {
+    if (time < hold)
+        return EnvelopeLevel(env, time);
+    return std::max(0.0f, levelAtRelease * (1.0f - (time - hold) / release));
+}
+
+// The envelope and the pitch are computed once per block of this many samples and the level is
+// interpolated in between; the envelope is piecewise linear, so only its corners are rounded.
+constexpr size_t Block = 16;
+
+template <Wave W> float Oscillate(float phase, float step, float duty, float noise, const SineTable& sine) {
+    if constexpr (W == Wave::Sine) {
+        return sine(phase);
+    } else if constexpr (W == Wave::Square) {
+        float shifted = phase + 1.0f - duty;
+        if (shifted >= 1.0f)
+            shifted -= 1.0f;
+        return (phase < duty ? 1.0f : -1.0f) + PolyBlep(phase, step) - PolyBlep(shifted, step);
+    } else if constexpr (W == Wave::Triangle) {
+        return 1.0f - 4.0f * std::abs(phase - 0.5f);
+    } else if constexpr (W == Wave::Saw) {
+        return 2.0f * phase - 1.0f - PolyBlep(phase, step);
+    } else {
+        return noise;
+    }
+}
+
+template <Wave W> void RenderVoiceOf(const Track& track, const Voice& voice, uint32_t& noiseState, Buffer& out) {
+    const size_t size = out.samples.size();
+    size_t index = voice.startFrame;
+    if (size == 0 || (index >= size && !out.wrap))
+        return;
+    index %= size;
+    float* data = out.samples.data();
+
     const Envelope& env = track.envelope;
     const float release = std::max(env.release, MinRelease);
-    const float levelAtRelease = EnvelopeLevel(env, voice.holdSeconds);
-    const size_t frames = static_cast<size_t>(std::ceil((voice.holdSeconds + release) * SampleRate));
-    const float slideSeconds = track.slideTime > 0.0f ? track.slideTime : std::max(voice.holdSeconds, 0.001f);
+    const float hold = voice.holdSeconds;
+    const float levelAtRelease = EnvelopeLevel(env, hold);
+    const size_t frames = static_cast<size_t>(std::ceil((hold + release) * SampleRate));
+    const float slideSeconds = track.slideTime > 0.0f ? track.slideTime : std::max(hold, 0.001f);
     const bool modulated = track.slide != 0.0f || track.vibratoDepth > 0.0f;
     const float baseFrequency = voice.frequency * track.pitchScale;
     const float gain = voice.velocity * track.volume;
-    const bool whiteNoise = track.wave == Wave::Noise && voice.frequency <= 0.0f;
+    const bool whiteNoise = W == Wave::Noise && voice.frequency <= 0.0f;
+    // Below Nyquist, so a phase step never skips a whole period.
+    const auto stepOf = [](float frequency) { return std::min(frequency / SampleRate, 0.49f); };
 
+    const SineTable& sine = Sine();
     float phase = 0.0f;
     float noise = NoiseValue(noiseState);
-    float step = baseFrequency / SampleRate;
-    for (size_t i = 0; i < frames; ++i) {
-        const float time = static_cast<float>(i) / SampleRate;
-        const float level = time < voice.holdSeconds
-                                ? EnvelopeLevel(env, time)
-                                : levelAtRelease * (1.0f - (time - voice.holdSeconds) / release);
+    float step = stepOf(baseFrequency);
+    for (size_t blockStart = 0; blockStart < frames; blockStart += Block) {
+        const size_t blockEnd = std::min(frames, blockStart + Block);
+        const float t0 = static_cast<float>(blockStart) / SampleRate;
+        const float t1 = static_cast<float>(blockEnd) / SampleRate;
+        float level = NoteLevel(env, hold, levelAtRelease, release, t0) * gain;
+        const float levelStep =
+            (NoteLevel(env, hold, levelAtRelease, release, t1) * gain - level) / static_cast<float>(blockEnd - blockStart);
         if (modulated) {
-            float semitones = track.slide * std::min(1.0f, time / slideSeconds);
-            if (track.vibratoDepth > 0.0f)
-                semitones += track.vibratoDepth * std::sin(TwoPi * track.vibratoRate * time);
-            step = baseFrequency * std::exp2(semitones / 12.0f) / SampleRate;
-        }
-        float sample = 0.0f;
-        switch (track.wave) {
-        case Wave::Sine:
-            sample = std::sin(TwoPi * phase);
-            break;
-        case Wave::Square: {
-            sample = phase < track.duty ? 1.0f : -1.0f;
-            sample += PolyBlep(phase, step);
-            float shifted = phase + 1.0f - track.duty;
-            shifted -= std::floor(shifted);
-            sample -= PolyBlep(shifted, step);
-            break;
-        }
-        case Wave::Triangle:
-            sample = 1.0f - 4.0f * std::abs(phase - 0.5f);
-            break;
-        case Wave::Saw:
-            sample = 2.0f * phase - 1.0f - PolyBlep(phase, step);
-            break;
-        case Wave::Noise:
-            sample = noise;
-            break;
-        }
-        out.Add(voice.startFrame + i, sample * level * gain);
-        if (track.wave == Wave::Noise) {
-            // Noise holds each value for half a period of its pitch.
-            phase += whiteNoise ? 1.0f : 2.0f * step;
-            if (phase >= 1.0f) {
-                phase -= std::floor(phase);
-                noise = NoiseValue(noiseState);
+            float semitones = track.slide * std::min(1.0f, t0 / slideSeconds);
+            if (track.vibratoDepth > 0.0f) {
+                const float vibratoPhase = track.vibratoRate * t0;
+                semitones += track.vibratoDepth * sine(vibratoPhase - std::floor(vibratoPhase));
             }
-        } else {
-            phase += step;
-            phase -= std::floor(phase);
+            step = stepOf(baseFrequency * std::exp2(semitones / 12.0f));
         }
+        for (size_t i = blockStart; i < blockEnd; ++i) {
+            data[index] += Oscillate<W>(phase, step, track.duty, noise, sine) * level;
+            level += levelStep;
+            if constexpr (W == Wave::Noise) {
+                // Noise holds each value for half a period of its pitch.
+                phase += whiteNoise ? 1.0f : 2.0f * step;
+                if (phase >= 1.0f) {
+                    phase -= std::floor(phase);
+                    noise = NoiseValue(noiseState);
+                }
+            } else {
+                phase += step;
+                if (phase >= 1.0f)
+                    phase -= 1.0f;
+            }
+            if (++index == size) {
+                if (!out.wrap)
+                    return;
+                index = 0;
+            }
+        }
+    }
+}
+
+void RenderVoice(const Track& track, const Voice& voice, uint32_t& noiseState, Buffer& out) {
+    switch (track.wave) {
+    case Wave::Sine:
+        return RenderVoiceOf<Wave::Sine>(track, voice, noiseState, out);
+    case Wave::Square:
+        return RenderVoiceOf<Wave::Square>(track, voice, noiseState, out);
+    case Wave::Triangle:
+        return RenderVoiceOf<Wave::Triangle>(track, voice, noiseState, out);
+    case Wave::Saw:
+        return RenderVoiceOf<Wave::Saw>(track, voice, noiseState, out);
+    case Wave::Noise:
+        return RenderVoiceOf<Wave::Noise>(track, voice, noiseState, out);
     }
 }
 
@@ -601,7 +665,8 @@ void ApplyEffects(std::vector<float>& samples, size_t stride, size_t offset, flo
             if (hasEcho) {
                 const float delayed = line[linePos];
                 line[linePos] = x + delayed * echo.feedback;
-                linePos = (linePos + 1) % delay;
+                if (++linePos == delay)
+                    linePos = 0;
                 x += delayed * echo.mix;
             }
             if (pass == 1)

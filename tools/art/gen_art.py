@@ -21,7 +21,6 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from artlib import board as B  # noqa: E402
-from artlib import creatures as C  # noqa: E402
 from artlib import hud as H  # noqa: E402
 from artlib import menu as M  # noqa: E402
 from artlib import tutorial as T  # noqa: E402
@@ -140,7 +139,8 @@ def build():
     # [SECTION] HUD -----------------------------------------------------------------
     g = "HUD: frames and bars (canvas units)"
     sp("hud_top_frame", "hud/top_frame.svg", H.top_frame(), border=[80, 80, 80, 20], group=g)
-    sp("hud_top_frame_back", "hud/top_frame_back.svg", H.top_frame_back(), border=[0, 0, 0, 0], group=g)
+    sp("hud_top_frame_back", "hud/top_frame_back.svg", H.top_frame_back(), group=g,
+       note="HUD top frame backing: a vertical fade, stretch it to the screen width")
     sp("hud_bottom_frame", "hud/bottom_frame.svg", H.bottom_frame(), border=[80, 20, 80, 80], group=g)
     sp("hud_goal_frame", "hud/goal_frame.svg", H.goal_frame(), border=[40, 40, 40, 40], group=g)
     sp("hud_goal_slot", "hud/goal_slot.svg", H.goal_slot(), group=g)
@@ -224,6 +224,8 @@ def build():
     t["buttonJumpSpriteYellow"] = sp("push_button_yellow", "hud/push_button_yellow.svg", H.push_button("yellow"), group=g)
     t["buttonJumpSpriteOrange"] = sp("push_button_orange", "hud/push_button_orange.svg", H.push_button("orange"), group=g)
     sp("hud_button_pause", "hud/button_pause.svg", H.pause_button(), group=g)
+    sp("hud_continue_time", "hud/continue_time.svg", H.continue_badge("time"), group=g)
+    sp("hud_continue_turn", "hud/continue_turn.svg", H.continue_badge("turn"), group=g)
     sp("hud_button_retry", "hud/button_retry.svg", H.retry_button(), group=g)
     t["handClickSmallSprite"] = sp("hand_click_small", "ui/hand_pressed.svg", H.hand(pressed=True), 112, 131, group=g,
                                    note="tapping hand, pressed frame (drawn smaller)")
@@ -312,6 +314,12 @@ def build():
 
 
 def write(reg, out):
+    # pictures dropped from the generator must not linger in the content folder
+    for base, _, names in os.walk(out):
+        for n in names:
+            rel = os.path.relpath(os.path.join(base, n), out)
+            if n.endswith(".svg") and rel not in reg.files:
+                os.remove(os.path.join(base, n))
     for rel, doc in reg.files.items():
         p = os.path.join(out, rel)
         os.makedirs(os.path.dirname(p), exist_ok=True)
@@ -420,6 +428,7 @@ def contact_sheet(reg, out_dir, png):
         pre = f"s{i}_"
         src = re.sub(r'id="([^"]+)"', lambda m: f'id="{pre}{m.group(1)}"', src)
         src = re.sub(r"url\(#([^)]+)\)", lambda m: f"url(#{pre}{m.group(1)})", src)
+        src = re.sub(r'href="#([^"]+)"', lambda m: f'href="#{pre}{m.group(1)}"', src)
         sw, sh = s["width"], s["height"]
         k = min((cell - pad) / sw, (cell - pad) / sh)
         x = (i % cols) * cell + (cell - sw * k) / 2

@@ -318,7 +318,7 @@ bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chose
 }
 
 std::vector<Mechanic> ChooseMechanics(const StepContext& c, int32_t mission, std::optional<Mechanic> previous,
-                                      StepRandom& random) {
+                                      const std::set<Mechanic>& earlierMissions, StepRandom& random) {
     int32_t low = c.stage.goalsMin;
     int32_t high = c.missionCount > 1 ? std::max(low, c.stage.goalsMax - 1) : c.stage.goalsMax;
     const double pick = std::clamp(0.55 * c.dRel + 0.45 * random.Unit(), 0.0, 0.999);
@@ -334,7 +334,9 @@ std::vector<Mechanic> ChooseMechanics(const StepContext& c, int32_t mission, std
             if (slot == 0 && previous && m == *previous)
                 weight *= 0.35; // vary the leading goal from step to step
             if (slot == 0 && m == Mechanic::Combo)
-                weight *= 2; // time steps are where combos live
+                weight *= 4; // time steps are where combos live
+            if (earlierMissions.contains(m))
+                weight *= 0.15; // each mission of a step asks for something new
             if (const auto found = c.stage.introduce.find(m); found != c.stage.introduce.end())
                 weight *= 1.5; // the stage's new mechanics are its theme
             candidates.emplace_back(m, weight);
@@ -433,7 +435,8 @@ struct Sizer {
         const double z = c.z;
         switch (mechanic) {
         case Mechanic::Score:
-            r.scoreGoal = std::max(300, RoundTo(e * PointsPerMove(m, board.colours), 50));
+            // A score goal stays worth chasing as scores grow along the map.
+            r.scoreGoal = std::max(RoundTo(300 + 20 * c.ref.stage, 50), RoundTo(e * PointsPerMove(m, board.colours), 50));
             break;
         case Mechanic::Star: {
             size_t wanted = z < 0.35 ? 1 : (z < 0.7 || c.ref.stage < 6) ? 2 : 3;
@@ -523,26 +526,27 @@ struct Sizer {
             r.bossHp = ClampInt(Round((e - m.bossMoves) * m.bossDamagePerMove), 5, 60);
             break;
         case Mechanic::Bosses:
-            r.bossCount = z > 0.7 ? 3 : 2;
-            r.bossHp = ClampInt(Round((e / r.bossCount - m.bossMoves) * m.bossDamagePerMove), 4, 40);
+            r.bossCount = e >= 14 && z > 0.6 ? 3 : 2;
+            r.bossHp = ClampInt(Round((e / r.bossCount - m.bossMoves) * m.bossDamagePerMove), 6, 40);
             break;
         case Mechanic::ShieldA:
         case Mechanic::ShieldB:
         case Mechanic::ShieldC: {
             const int32_t kind = mechanic == Mechanic::ShieldA ? 0 : mechanic == Mechanic::ShieldB ? 1 : 2;
             r.bossSpecialType = kind == 0 ? u'A' : kind == 1 ? u'B' : u'C';
-            r.bossSpecialHp = ClampInt(Round((e - m.shieldMoves[kind]) * m.bossDamagePerMove), 5, 60);
+            r.bossSpecialHp = ClampInt(Round((e - m.shieldMoves[kind]) * m.bossDamagePerMove), 8, 60);
             break;
         }
         case Mechanic::Ufo:
         case Mechanic::Ufos: {
             const size_t colours = mechanic == Mechanic::Ufo ? 1 : z < 0.7 ? 2 : 3;
             const std::vector<BallType> picked = PickColours(board, colours, random);
-            const int32_t extra = static_cast<int32_t>(z * 2 + random.Unit());
-            const int32_t total = ClampInt(static_cast<int32_t>(picked.size()) + extra, 1, 6);
+            // Tougher UFOs come later; their number fills the mission's share.
+            r.ufoHp = ClampInt(Round(4 + 14 * z), 3, 20);
+            const double each = r.ufoHp / m.ufoDamagePerMove + m.ufoMoves;
+            const int32_t total = ClampInt(Round(e / each), static_cast<int32_t>(picked.size()), 6);
             for (int32_t i = 0; i < total; ++i)
                 ++r.ufoGoals[Index(picked[static_cast<size_t>(i) % picked.size()])];
-            r.ufoHp = ClampInt(Round((e / total - m.ufoMoves) * m.ufoDamagePerMove), 3, 30);
             r.ufoStart = std::min(total, picked.size() >= 3 ? 3 : total >= 3 ? 2 : 1);
             break;
         }
@@ -714,6 +718,10 @@ void CheckStep(const StepContext& c, const StepPlan& plan) {
     }
     if (plan.isTime && plan.missions.size() > 1)
         Fail(ref, "later missions carry moves only, so a time step has one mission");
+    for (Mechanic introduced : plan.introduces)
+        if (IsGoalMechanic(introduced) && plan.missions.size() > 1)
+            Fail(ref, fmt::format("introduces {} on a step of several missions; a debut stands alone",
+                                  MechanicName(introduced)));
     if (!plan.isScripted) {
         const double fever = FeverSlack(c.design.curve, ref.stage);
         if (plan.isFever && plan.slack + 1e-9 < fever)
@@ -726,10 +734,18 @@ void CheckStep(const StepContext& c, const StepPlan& plan) {
 
 // [SECTION] Composing a step
 
-int32_t OverLineFor(const StepContext& c, StepRandom& random) {
-    const double pick = std::clamp(0.5 * c.z + 0.5 * random.Unit(), 0.0, 0.999);
+// Over lines walk a low-discrepancy sequence (the golden ratio) over every over goal of the map,
+// so each stage's range of lines is shown evenly rather than by luck.
+int32_t OverLineFor(const StepContext& c, int32_t& overGoals) {
+    const double pick = std::fmod(0.5 + 0.6180339887498949 * overGoals++, 1.0);
     return c.stage.overMin + static_cast<int32_t>((c.stage.overMax - c.stage.overMin + 1) * pick);
 }
+
+// What composing one step leaves for the next.
+struct ComposeState {
+    std::optional<Mechanic> previousPrimary; // leading goal of the previous step of the stage
+    int32_t overGoals = 0;                   // over goals composed so far
+};
 
 const Tutorial* FindTutorial(const Design& design, StepRef ref) {
     for (const Tutorial& t : design.tutorials)
@@ -739,7 +755,7 @@ const Tutorial* FindTutorial(const Design& design, StepRef ref) {
 }
 
 StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t step, const Introductions& intro,
-                     std::optional<Mechanic>& previousPrimary) {
+                     ComposeState& state) {
     const EffortModel& model = design.model;
     const CurveModel& curve = design.curve;
     const StepRef ref{stage.stage, step};
@@ -796,27 +812,33 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
         } else if (i == 0 && !introducedGoals.empty()) {
             chosen[at] = introducedGoals; // a new mechanic debuts on its own
         } else {
-            chosen[at] = ChooseMechanics(c, i, i == 0 ? previousPrimary : std::nullopt, random);
+            std::set<Mechanic> earlier;
+            for (size_t j = 0; j < at; ++j)
+                earlier.insert(chosen[j].begin(), chosen[j].end());
+            chosen[at] = ChooseMechanics(c, i, i == 0 ? state.previousPrimary : std::nullopt, earlier, random);
         }
     }
     if (!chosen[0].empty())
-        previousPrimary = chosen[0].front();
+        state.previousPrimary = chosen[0].front();
 
     // Over lines are chosen first: long lines need a four-colour board.
     std::vector<int32_t> overLines(static_cast<size_t>(c.missionCount), 0);
     bool longLine = false;
     for (size_t i = 0; i < chosen.size(); ++i) {
         if (std::find(chosen[i].begin(), chosen[i].end(), Mechanic::Over) != chosen[i].end())
-            overLines[i] = OverLineFor(c, random);
+            overLines[i] = OverLineFor(c, state.overGoals);
         if (given[i] && given[i]->fields.overCount >= 10)
             longLine = true;
         longLine = longLine || overLines[i] >= 10;
     }
 
     Board board;
+    // Five colours make chains shorter: the harder steps get them, the easiest ones four.
     board.colours = stage.colours;
-    if (stage.colours == 4 && stage.stage >= 4 && c.d >= curve.fiveColoursFrom && plan.introduces.empty())
+    if (stage.stage >= 4 && c.d >= curve.fiveColoursFrom && plan.introduces.empty())
         board.colours = 5;
+    if (c.d < curve.fourColoursBelow || !plan.introduces.empty())
+        board.colours = 4;
     if (longLine)
         board.colours = 4;
     if (o && o->colours)
@@ -961,10 +983,11 @@ TablePlan Compose(const Design& design) {
                                           MechanicName(*t.teaches), ToString(found->second), ToString(t.step)));
     }
     TablePlan plan;
+    ComposeState state;
     for (const StageDesign& stage : design.stages) {
-        std::optional<Mechanic> previous;
+        state.previousPrimary.reset();
         for (int32_t step = 1; step <= stage.steps; ++step)
-            plan.steps.push_back(ComposeStep(design, stage, step, intro, previous));
+            plan.steps.push_back(ComposeStep(design, stage, step, intro, state));
     }
     return plan;
 }

@@ -271,7 +271,9 @@ CurveModel ReadCurve(const json& value) {
     const auto favoured = r.Numbers<2>("favouredFrom");
     c.favouredFrom = favoured[0];
     c.twoFavouredFrom = favoured[1];
-    c.fiveColoursFrom = r.Number("fiveColoursFrom");
+    const auto colours = r.Numbers<2>("colours");
+    c.fourColoursBelow = colours[0];
+    c.fiveColoursFrom = colours[1];
     const auto limitMin = r.Ints<2>("limitMin");
     c.turnLimitMin = limitMin[0];
     c.timeLimitMin = limitMin[1];

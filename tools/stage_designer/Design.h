@@ -91,7 +91,7 @@ struct CurveModel {
     double missionLengthMin = 9, missionLengthMax = 24; // par moves of one mission at size 0 and 1
     double multiMissionLength = 0.65; // each mission of a multi-mission step is this much shorter
     double favouredFrom = 0.5, twoFavouredFrom = 0.8;
-    double fiveColoursFrom = 0.45;
+    double fiveColoursFrom = 0.45, fourColoursBelow = 0.2; // difficulty of 5- and 4-colour boards
     int32_t turnLimitMin = 15, timeLimitMin = 40;
 };
 

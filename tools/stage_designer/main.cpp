@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     app.add_option("--report", reportPath, "also write a Markdown report of every step");
     CLI11_PARSE(app, argc, argv);
     Log::Init(false);
+    spdlog::set_level(spdlog::level::warn); // the content check's notes on later missions are expected
 
     nlohmann::json json;
     {

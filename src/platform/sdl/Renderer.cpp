@@ -1,6 +1,7 @@
 #include "platform/sdl/Renderer.h"
 
 #include "platform/Log.h"
+#include "platform/sdl/LabelRaster.h"
 
 #include <SDL.h>
 
@@ -95,8 +96,10 @@ Renderer::Renderer(SDL_Renderer* target_, const SpriteAtlas& atlas_, TextRendere
 
 Renderer::~Renderer() {
     FreePages();
-    for (auto& [key, entry] : textCache)
-        SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : textCache) {
+        if (entry.texture)
+            SDL_DestroyTexture(entry.texture);
+    }
     if (dot)
         SDL_DestroyTexture(dot);
 }
@@ -193,7 +196,14 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
         p.angle = -node->WorldRotation();
         p.flipX = sprite.flipX != (scale.x < 0.0f);
         p.flipY = scale.y < 0.0f;
-        DrawSprite(region, p, Multiply(sprite.color, node->WorldAlpha()));
+        p.borderScale = pixelsPerUnit / manifestPixelsPerUnit * std::fabs(scale.y);
+        const Color color = Multiply(sprite.color, node->WorldAlpha());
+        // A sprite given its own size with borders stretches as nine patches (a container frame).
+        const bool sized = sprite.size.x > 0.0f && sprite.size.y > 0.0f;
+        if (sized && region.info && region.info->HasBorder())
+            DrawSliced(region, p, color);
+        else
+            DrawSprite(region, p, color);
         ++stats.sprites;
     }
     if (dot) {
@@ -432,14 +442,80 @@ void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p,
 
 // [SECTION] Text
 
-void Renderer::DrawLabel(const TextLabel&, const Node&, const Node&, float) {}
+void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& canvasNode, float scale) {
+    if (!text)
+        return;
+    const Color color = Multiply(label.color, node.WorldAlpha());
+    if (color.a <= 0.0f)
+        return;
+    // Rasterised at the canvas's pixel density; the node's own scale (a tween's pop) only
+    // stretches the picture, so an animated label is shaped once.
+    const TextKey key{label.text, languageCode, std::max(1, static_cast<int>(std::lround(label.fontSize * scale))),
+                      static_cast<int>(std::lround(label.maxWidth * scale)), static_cast<int>(label.align)};
+    const TextEntry* entry = LabelTexture(key);
+    if (!entry)
+        return;
+    const Point3 position = node.WorldPosition() - canvasNode.WorldPosition();
+    const Point3 nodeScale = node.WorldScale();
+    const float w = static_cast<float>(entry->width) * std::fabs(nodeScale.x);
+    const float h = static_cast<float>(entry->height) * std::fabs(nodeScale.y);
+    // The anchor: the rect's edge for left and right alignment, else the node's point.
+    float anchorX = static_cast<float>(viewport.w) * 0.5f + position.x * scale;
+    float anchorY = static_cast<float>(viewport.h) * 0.5f - position.y * scale;
+    if (const UIRect* rect = node.rect()) {
+        const float rw = rect->size.x * std::fabs(nodeScale.x) * scale;
+        const float rh = rect->size.y * std::fabs(nodeScale.y) * scale;
+        const float left = anchorX - rect->pivot.x * rw;
+        const float top = anchorY - (1.0f - rect->pivot.y) * rh;
+        anchorY = top + rh * 0.5f;
+        anchorX = label.align == TextAlign::Left ? left : label.align == TextAlign::Right ? left + rw : left + rw * 0.5f;
+    }
+    float x = anchorX - w * 0.5f;
+    if (label.align == TextAlign::Left)
+        x = anchorX;
+    else if (label.align == TextAlign::Right)
+        x = anchorX - w;
+    ApplyColor(entry->texture, color);
+    const SDL_FRect dst{x, anchorY - h * 0.5f, w, h};
+    const double angle = -node.WorldRotation();
+    if (angle == 0.0) {
+        SDL_RenderCopyF(target, entry->texture, nullptr, &dst);
+    } else {
+        const SDL_FPoint centre{anchorX - x, h * 0.5f};
+        SDL_RenderCopyExF(target, entry->texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+    }
+    ++stats.labels;
+}
 
-const Renderer::TextEntry* Renderer::LabelTexture(const TextKey&) { return nullptr; }
+const Renderer::TextEntry* Renderer::LabelTexture(const TextKey& key) {
+    if (auto it = textCache.find(key); it != textCache.end()) {
+        it->second.lastUsedFrame = frame;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    TextEntry entry;
+    entry.lastUsedFrame = frame;
+    const LabelAlign align = key.align == static_cast<int>(TextAlign::Left)    ? LabelAlign::Left
+                             : key.align == static_cast<int>(TextAlign::Right) ? LabelAlign::Right
+                                                                               : LabelAlign::Centre;
+    if (SDL_Surface* surface = RasterizeLabel(*text, key.text, key.language, key.pixelSize, key.wrapPixels, align)) {
+        entry.texture = SDL_CreateTextureFromSurface(target, surface);
+        entry.width = surface->w;
+        entry.height = surface->h;
+        if (entry.texture) {
+            SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
+        }
+    }
+    // A label that cannot be drawn is remembered too, so it is not retried every frame.
+    auto& stored = textCache[key] = entry;
+    return stored.texture ? &stored : nullptr;
+}
 
 void Renderer::TrimTextCache() {
     for (auto it = textCache.begin(); it != textCache.end();) {
         if (frame - it->second.lastUsedFrame > kTextKeepFrames) {
-            SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture)
+                SDL_DestroyTexture(it->second.texture);
             it = textCache.erase(it);
         } else {
             ++it;

@@ -64,6 +64,7 @@ private:
         std::string language;
         int pixelSize;
         int wrapPixels;
+        int align;
         auto operator<=>(const TextKey&) const = default;
     };
     struct TextEntry {

@@ -4,8 +4,8 @@ import math
 
 from . import creatures as C
 from .core import (Doc, blob_path, circle, darken, ellipse, f, group, lighten, mix, path, polygon, rect,
-                   rng, rounded_rect_path, rounded_star_path, star_path, star_points)
-from .text import LATIN, digit_scale, word
+                   rng, rounded_rect_path, rounded_star_path, star_points)
+from .text import digit_scale, word
 
 BALL = 144           # canvas of every ball-sized board picture
 MID = BALL / 2
@@ -81,20 +81,20 @@ def ufo_hit_orb(kind):
 
 def bomb_body(doc, size, r=None, with_spark=True):
     """Space bomb of size 0 (S), 1 (M) or 2 (L): band colour and star count tell the size."""
-    r = r or (45, 49, 52)[size]
+    r = r or (44, 47, 50)[size]
     band, band_line = BOMB_COLOURS[size]
     shell = doc.radial("bomb_shell", [(0, "#8f86d8"), (0.35, "#4a3f96"), (0.8, "#231a55"), (1, "#150f38")],
                        user=(-r * 0.3, -r * 0.35, r * 1.45, -r * 0.4, -r * 0.45))
     cap = doc.linear("bomb_cap", [(0, "#e8ecff"), (0.5, "#a3a9c8"), (1, "#5e6288")], x1=0, y1=0, x2=1, y2=0)
     out = []
-    cy = 8
-    fuse = f"M0,{f(cy - r - 4)} C{f(3)},{f(cy - r - 12)} {f(12)},{f(cy - r - 10)} {f(15)},{f(cy - r - 17)}"
+    cy = 3
+    fuse = f"M0,{f(cy - r - 4)} C{f(3)},{f(cy - r - 10)} {f(10)},{f(cy - r - 9)} {f(13)},{f(cy - r - 14)}"
     out.append(path(fuse, fill="none", stroke="#5a3a1c", stroke_width="5", stroke_linecap="round"))
     out.append(path(fuse, fill="none", stroke="#c08a52", stroke_width="2", stroke_linecap="round", stroke_dasharray="3 3"))
     if with_spark:
-        out.append(path(rounded_star_path(15, cy - r - 18, 8, 3.6, n=6, round_=0.15), fill="#ffe65a", stroke="#ff7a1a",
+        out.append(path(rounded_star_path(13, cy - r - 15, 7, 3.2, n=6, round_=0.15), fill="#ffe65a", stroke="#ff7a1a",
                         stroke_width="2", stroke_linejoin="round"))
-        out.append(circle(15, cy - r - 18, 2.6, fill="#ffffff"))
+        out.append(circle(13, cy - r - 15, 2.4, fill="#ffffff"))
     # cap
     out.append(path(rounded_rect_path(-12, cy - r - 8, 24, 14, 4), fill=cap, stroke=OUTLINE, stroke_width="3"))
     # shell
@@ -487,19 +487,18 @@ def boss_body(doc, hit=False, eyes="open", r=BOSS_R):
     out = []
     # antennae with glowing bulbs
     for sx in (-1, 1):
-        out.append(path(f"M{f(sx * r * 0.35)},{f(-r * 0.85)} Q{f(sx * r * 0.45)},{f(-r * 1.1)} {f(sx * r * 0.62)},{f(-r * 1.14)}",
-                        fill="none", stroke=p["line"], stroke_width="9", stroke_linecap="round"))
-        out.append(path(f"M{f(sx * r * 0.35)},{f(-r * 0.85)} Q{f(sx * r * 0.45)},{f(-r * 1.1)} {f(sx * r * 0.62)},{f(-r * 1.14)}",
-                        fill="none", stroke=p["base"], stroke_width="4", stroke_linecap="round"))
+        stalk = f"M{f(sx * r * 0.35)},{f(-r * 0.85)} Q{f(sx * r * 0.45)},{f(-r * 1.04)} {f(sx * r * 0.62)},{f(-r * 1.06)}"
+        out.append(path(stalk, fill="none", stroke=p["line"], stroke_width="9", stroke_linecap="round"))
+        out.append(path(stalk, fill="none", stroke=p["base"], stroke_width="4", stroke_linecap="round"))
         bulb = doc.radial("boss_bulb", [(0, "#ffffff"), (0.4, "#ffe26a"), (1, "#ff7a1a")], cx=0.4, cy=0.4, r=0.6)
-        out.append(circle(sx * r * 0.64, -r * 1.15, r * 0.11, fill=bulb, stroke=p["line"], stroke_width="4"))
+        out.append(circle(sx * r * 0.64, -r * 1.08, r * 0.1, fill=bulb, stroke=p["line"], stroke_width="4"))
     # spiky crest
     crest = []
     for i in range(5):
         a = math.radians(-90 + (i - 2) * 17)
         b1 = math.radians(-90 + (i - 2) * 17 - 7)
         b2 = math.radians(-90 + (i - 2) * 17 + 7)
-        rr = r * (1.2 if i == 2 else 1.1)
+        rr = r * (1.17 if i == 2 else 1.09)
         crest.append(f"M{f(math.cos(b1) * r * 0.9)},{f(math.sin(b1) * r * 0.9)} L{f(math.cos(a) * rr)},{f(math.sin(a) * rr)} "
                      f"L{f(math.cos(b2) * r * 0.9)},{f(math.sin(b2) * r * 0.9)} Z")
     out.append(path(" ".join(crest), fill=mix(p["base"], "#ff5ab4", 0.6), stroke=p["line"], stroke_width="5",
@@ -559,7 +558,7 @@ def boss_face(doc, eyes, hit, r=BOSS_R):
 
 def boss():
     d = Doc(BOSS, BOSS, "boss")
-    centred(d, boss_body(d), BOSS / 2, BOSS / 2 + 10)
+    centred(d, boss_body(d), BOSS / 2, BOSS / 2)
     return d
 
 
@@ -578,26 +577,26 @@ def boss_front():
                         fill="none", stroke="#140c38", stroke_width="8", stroke_linecap="round"))
         out.append(path(f"M{f(cx - sx * r * 0.25)},{f(cy - r * 0.34)} L{f(cx + sx * r * 0.22)},{f(cy - r * 0.22)}",
                         stroke="#140c38", stroke_width="11", stroke_linecap="round"))
-    centred(d, "".join(out), BOSS / 2, BOSS / 2 + 10)
+    centred(d, "".join(out), BOSS / 2, BOSS / 2)
     return d
 
 
 def boss_glow():
     d = Doc(BOSS, BOSS, "boss glow")
     g = d.radial("boss_glow", [(0, "#ff7a4a", 0), (0.7, "#ff7a4a", 0.85), (0.8, "#ffe0a0", 0.95), (0.88, "#ff5a3a", 0.6), (1, "#ff3a3a", 0)])
-    d.add(circle(BOSS / 2, BOSS / 2 + 10, 124, fill=g))
+    d.add(circle(BOSS / 2, BOSS / 2, 126, fill=g))
     return d
 
 
 def boss_hit():
     d = Doc(BOSS, BOSS, "boss hit flash")
-    centred(d, boss_body(d, hit=True, eyes="none"), BOSS / 2, BOSS / 2 + 10)
+    centred(d, boss_body(d, hit=True, eyes="none"), BOSS / 2, BOSS / 2)
     return d
 
 
 def boss_shield(size):
     d = Doc(BOSS, BOSS, f"boss shield {'ABC'[size]} (broken by bomb {'SML'[size]})")
-    centred(d, shield_body(d, size), BOSS / 2, BOSS / 2 + 4)
+    centred(d, shield_body(d, size), BOSS / 2, BOSS / 2)
     return d
 
 
@@ -667,13 +666,13 @@ def ufo_body(doc, kind, lit=False):
 
 def ufo(kind):
     d = Doc(BALL, BALL, f"{kind} UFO")
-    centred(d, ufo_body(d, kind), MID, MID - 2)
+    centred(d, ufo_body(d, kind), MID, MID - 3, 1.12)
     return d
 
 
 def ufo_front(kind):
     d = Doc(BALL, BALL, f"{kind} UFO lights overlay")
-    centred(d, ufo_body(d, kind, lit=True), MID, MID - 2)
+    centred(d, ufo_body(d, kind, lit=True), MID, MID - 3, 1.12)
     return d
 
 
@@ -721,9 +720,9 @@ def hp_badge():
 
 
 def frame():
-    """Container: glass side walls and a metal base, stretchable by its borders."""
-    w, h = 600, 800
-    d = Doc(w, h, "container frame")
+    """Container: glass side walls on a metal base, drawn as a 9-slice (walls and base stretch)."""
+    w, h = 200, 300
+    d = Doc(w, h, "container frame (9-slice)")
     glass = d.linear("frame_glass", [(0, "#c8e8ff", 0.55), (0.5, "#ffffff", 0.2), (1, "#8ab8ff", 0.5)], x1=0, y1=0, x2=1, y2=0)
     metal = d.linear("frame_metal", [(0, "#b8b0e8"), (0.5, "#6a5ab8"), (1, "#3a2a7a")])
     for x in (0, w - 26):
@@ -731,8 +730,8 @@ def frame():
         d.add(rect(x + 8, 24, 4, h - 80, rx=2, fill="#ffffff", opacity="0.6"))
     d.add(path(rounded_rect_path(0, h - 44, w, 42, 20), fill=metal, stroke="#241650", stroke_width="4"))
     d.add(rect(20, h - 38, w - 40, 8, rx=4, fill="#ffffff", opacity="0.35"))
-    for i in range(7):
-        d.add(circle(60 + i * 80, h - 20, 5, fill="#ffd84a", stroke="#241650", stroke_width="2"))
+    for x in (22, w - 22):
+        d.add(circle(x, h - 20, 5, fill="#ffd84a", stroke="#241650", stroke_width="2"))
     for x in (0, w - 30):
         d.add(path(rounded_rect_path(x, 0, 30, 22, 10), fill=metal, stroke="#241650", stroke_width="3"))
     return d

@@ -316,7 +316,8 @@ def text_outline(text, size, family="Noto Sans", spacing=0):
             with open(op, encoding="utf-8") as fh:
                 out = fh.read()
         ds = re.findall(r' d="([^"]+)"', out)
-        d = " ".join(ds)
+        # cairo ends the run with a bare moveto to the pen position; it would spoil the box
+        d = re.sub(r"M\s*-?[\d.]+\s+-?[\d.]+\s*(?=M|$)", "", " ".join(ds).strip())
         # move the baseline origin to (0, 0)
         tokens = re.findall(r"[A-Za-z]|-?\d+(?:\.\d+)?", d)
         res = []

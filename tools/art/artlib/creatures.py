@@ -13,7 +13,7 @@ kinds stay apart without colour vision:
 
 import math
 
-from .core import (circle, darken, ellipse, group, lighten, mix, path, f, rounded_star_path)
+from .core import circle, ellipse, f, mix, path, rounded_star_path
 
 R = 52.0
 

@@ -5,9 +5,8 @@ import math
 from . import board as B
 from . import creatures as C
 from . import ui as U
-from .core import (Doc, circle, darken, ellipse, f, group, lighten, mix, path, polygon, rect, rounded_rect_path,
-                   rounded_star_path, star_points)
-from .text import KOREAN, LATIN, digit_scale, plain, word
+from .core import Doc, circle, ellipse, f, group, path, polygon, rect, rounded_rect_path, rounded_star_path, star_points
+from .text import digit_scale, plain, word
 
 INK = U.INK
 
@@ -31,7 +30,7 @@ def top_frame():
 
 
 def top_frame_back():
-    w, h = 720, 260
+    w, h = 16, 260
     d = Doc(w, h, "HUD top frame backing")
     g = d.linear("top_back", [(0, "#0a0520", 0.95), (1, "#0a0520", 0)])
     d.add(rect(0, 0, w, h, fill=g))
@@ -348,6 +347,16 @@ def retry_button():
     return d
 
 
+def continue_badge(kind):
+    """Continue offer picture: more time or more moves."""
+    d = Doc(150, 150, f"continue offer ({kind})")
+    d.add(U.round_candy(d, 75, 70, 62, "blue" if kind == "time" else "orange"))
+    d.add(group(U.icon("clock" if kind == "time" else "moves"), transform="translate(70 72) scale(1.25)"))
+    d.add(U.round_candy(d, 118, 112, 24, "green"))
+    d.add(group(U.icon("plus", lw=4), transform="translate(118 112) scale(0.6)"))
+    return d
+
+
 def over_gauge_effect():
     d = Doc(300, 60, "over gauge full glow")
     g = d.radial("overfx", [(0, "#fff6a0", 0.9), (0.6, "#ffb03a", 0.5), (1, "#ffb03a", 0)])
@@ -423,9 +432,9 @@ def over_goal_art(d, line):
                 ellipse(10, 0, 14, 8, fill="none", stroke=INK, stroke_width="9") +
                 ellipse(-10, 0, 14, 8, fill="none", stroke="#ffffff", stroke_width="4.5") +
                 ellipse(10, 0, 14, 8, fill="none", stroke="#ffffff", stroke_width="4.5"),
-                transform="translate(0 -16) rotate(-12) scale(0.9)"))
+                transform="translate(0 -17) rotate(-12) scale(0.85)"))
     text = f"{line}+" if line else "+"
-    out.append(word(d, text, 0, 14, 64 if line else 40, 34, ramp="gold", outline_w=4, fatten=2, shadow=False))
+    out.append(word(d, text, 0, 14, 58 if line else 34, 30, ramp="gold", outline_w=4, fatten=2, shadow=False))
     return "".join(out)
 
 
@@ -472,14 +481,16 @@ def hand(pressed=False, big=False):
 
 
 def fever_frame():
-    w, h = 720, 1280
-    d = Doc(w, h, "fever frame")
+    """Glowing screen border of fever time, drawn as a 9-slice with an empty middle."""
+    w = h = 240
+    e = 100
+    d = Doc(w, h, "fever frame (9-slice)")
     g = d.linear("fever_edge_h", [(0, "#ff5ab4", 0.9), (0.3, "#ff9a3a", 0.4), (1, "#ff9a3a", 0)], x1=0, y1=0, x2=1, y2=0)
     g2 = d.linear("fever_edge_v", [(0, "#ff5ab4", 0.9), (0.3, "#ff9a3a", 0.4), (1, "#ff9a3a", 0)])
-    d.add(rect(0, 0, 90, h, fill=g))
-    d.add(rect(0, 0, 90, h, fill=g, transform=f"translate({w} 0) scale(-1 1)"))
-    d.add(rect(0, 0, w, 90, fill=g2))
-    d.add(rect(0, 0, w, 90, fill=g2, transform=f"translate(0 {h}) scale(1 -1)"))
+    d.add(rect(0, 0, e * 0.9, h, fill=g))
+    d.add(rect(0, 0, e * 0.9, h, fill=g, transform=f"translate({w} 0) scale(-1 1)"))
+    d.add(rect(0, 0, w, e * 0.9, fill=g2))
+    d.add(rect(0, 0, w, e * 0.9, fill=g2, transform=f"translate(0 {h}) scale(1 -1)"))
     d.add(path(rounded_rect_path(8, 8, w - 16, h - 16, 40), fill="none", stroke="#fff2a0", stroke_width="6", opacity="0.9"))
     for (x, y) in ((40, 40), (w - 40, 40), (40, h - 40), (w - 40, h - 40)):
         d.add(path(B.sparkle_path(x, y, 26), fill="#ffffff"))

@@ -4,11 +4,9 @@ import math
 
 from . import board as B
 from . import creatures as C
-from . import hud as H
 from . import ui as U
-from .core import (Doc, blob_path, circle, darken, ellipse, f, group, lighten, mix, path, polygon, rect, rng,
-                   rounded_rect_path, rounded_star_path, star_points)
-from .core import text_outline
+from .core import (Doc, circle, darken, ellipse, f, group, lighten, path, rect, rng, rounded_rect_path,
+                   text_outline)
 from .text import JAPANESE, KOREAN, LATIN, plain, word
 
 INK = U.INK
@@ -128,7 +126,7 @@ def logo():
     letters = "Nibbora"
     ramps = ["gold", "mint", "red", "violet", "sky", "gold", "pink"]
     boxes = [text_outline(ch, 100)[1:] for ch in letters]
-    gap = 4
+    gap = 9
     total = sum(x1 - x0 for x0, _, x1, _ in boxes) + gap * (len(letters) - 1)
     height = max(y1 for *_, y1 in boxes) - min(y0 for _, y0, *_ in boxes)
     s = min(560 / total, 200 / height)
@@ -139,7 +137,7 @@ def logo():
         cx = x + wch / 2
         cy = base + (y0 + y1) / 2 * s - (10 if i % 2 else -4)
         glyph = word(d, ch, 0, 0, 400, 400, ramp=ramps[i], fatten=7, outline_w=9, outline="#3a1670", scale=s)
-        d.add(group(glyph, transform=f"translate({f(cx)} {f(cy)}) rotate({(-5, 4, -3, 5, -4, 3, -6)[i]})"))
+        d.add(group(glyph, transform=f"translate({f(cx)} {f(cy)}) rotate({(-5, 2, -3, 5, -4, 3, -6)[i]})"))
         x += wch + gap * s
     d.add(group(C.creature(d, "yellow", r=28), transform="translate(120 60) rotate(-12)"))
     d.add(group(planet(d, 0, 0, 17, "#5ac8ff", ring=True, key="logo_pl"), transform="translate(540 56)"))

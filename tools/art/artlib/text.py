@@ -37,17 +37,25 @@ def word(doc, text, cx, cy, max_w, max_h, ramp="gold", outline="#4a1f6e", outlin
     fill = doc.linear(f"ramp_{ramp}", RAMPS[ramp], x1=0, y1=y0, x2=0, y2=y1, user=True) if ramp in RAMPS else ramp
     ow = (outline_w * 2 + fatten) / s
     fw = fatten / s if fatten else 0
+    # the outline is stored once and drawn in layers through <use>
+    gid = doc.define(f"glyphs_{family}_{spacing}_{text}", lambda ident: f'<path id="{ident}" d="{d}"/>')
+    ref = f'href="#{gid}"'
+
+    def use(**attrs):
+        a = " ".join(f'{k.replace("_", "-")}="{v}"' for k, v in attrs.items() if v is not None)
+        return f"<use {ref} {a}/>"
+
     out = [f'<g transform="{tr}">']
     if shadow:
         out.append(f'<g transform="translate(0 {f(5 / s)})" opacity="0.35">' +
-                   path(d, fill="#140a28", stroke="#140a28", stroke_width=f(ow), stroke_linejoin="round") + "</g>")
-    out.append(path(d, fill=outline, stroke=outline, stroke_width=f(ow), stroke_linejoin="round"))
+                   use(fill="#140a28", stroke="#140a28", stroke_width=f(ow), stroke_linejoin="round") + "</g>")
+    out.append(use(fill=outline, stroke=outline, stroke_width=f(ow), stroke_linejoin="round"))
     if inner:
-        out.append(path(d, fill=inner, stroke=inner, stroke_width=f(fw + 3.2 / s), stroke_linejoin="round", opacity="0.9"))
-    out.append(path(d, fill=fill, stroke=fill if fw else None, stroke_width=f(fw) if fw else None, stroke_linejoin="round"))
+        out.append(use(fill=inner, stroke=inner, stroke_width=f(fw + 3.2 / s), stroke_linejoin="round", opacity="0.9"))
+    out.append(use(fill=fill, stroke=fill if fw else None, stroke_width=f(fw) if fw else None, stroke_linejoin="round"))
     if gloss:
         clip = doc.clip(f"gloss_{doc.uid('c')}", rect(x0 - 50, y0 - 50, x1 - x0 + 100, (y1 - y0) * 0.42 + 50))
-        out.append(f'<g clip-path="{clip}" opacity="0.4">' + path(d, fill="#ffffff") + "</g>")
+        out.append(f'<g clip-path="{clip}" opacity="0.4">' + use(fill="#ffffff") + "</g>")
     out.append("</g>")
     return "".join(out)
 

@@ -12,7 +12,7 @@ from . import creatures as C
 from . import hud as H
 from . import menu as M
 from . import ui as U
-from .core import Doc, circle, ellipse, f, group, path, rect, rounded_rect_path
+from .core import Doc, circle, f, group, path, rounded_rect_path
 from .text import word
 
 CARD_W, CARD_H = 600, 360

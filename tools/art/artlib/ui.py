@@ -2,8 +2,7 @@
 
 import math
 
-from .core import (circle, darken, ellipse, f, group, lighten, mix, path, polygon, rect, rounded_rect_path,
-                   rounded_star_path, star_path)
+from .core import circle, ellipse, f, group, mix, path, rect, rounded_rect_path, rounded_star_path
 
 INK = "#2a1a4a"          # outline of every interface piece
 PANEL_TOP = "#4b3aa8"

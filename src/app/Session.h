@@ -1,0 +1,25 @@
+#pragma once
+// One run of the game as the command line asked for it: in the window or headless, with the
+// driver script if one is given. Both run the same scene and the same frame loop code; only
+// the clock, the input and the screen differ.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace nibbora {
+
+struct SessionOptions {
+    bool headless = false;
+    bool demo = false;
+    std::optional<uint64_t> seed;    ///< none: headless uses 0, the window the clock
+    std::string profile;             ///< empty: the default profile directory
+    std::string script;              ///< a JSON Lines file, "-" for standard input, empty for none
+    std::optional<bool> fullscreen;  ///< --fullscreen / --windowed; none: the saved choice
+};
+
+/// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no
+/// display, an unreadable script), with the reason on stderr.
+int RunSession(const SessionOptions& options);
+
+} // namespace nibbora

@@ -1,0 +1,434 @@
+#pragma once
+// The game controller of the main scene: it owns the board (the balls in the container, their
+// lists and pools, the colour distribution and the touch chaining) and the play state (flags,
+// limits, combo and fever, goal counters). One class whose state is grouped in the small structs
+// below and whose member functions are defined by subsystem:
+//
+//   board/GameMaster.cpp         scene binding, the fixed-step gate, the random source
+//   board/BoardPopulation.cpp    colour weights and draws, creation, removal, clearing, blinks
+//   board/TouchChaining.cpp      CheckTouchInput, marking, focus, glow, touch colliders
+//   board/ChainResolution.cpp    MatchCheck, scores, DestroyBallPlay, group pop, BreakBall
+//   board/Bombs.cpp              bomb creation
+//   board/SpecialBalls.cpp       jelly covers
+//   board/MatchSearch.cpp        the group search behind the chain's candidate glow
+//   board/GameMasterPending.cpp  operations of bombs, special balls, items, hints and the play
+//                                that the board already calls; completed by their own issues
+//   play/*.cpp                   the play half (lifecycle, limits, goals, results, rank, tutorials)
+//
+// Balls are never owned here: they live in `ballPool` and the lists hold pointers. Everything
+// runs on the engine's main thread; touch is read in the fixed step.
+//
+// Index: [SECTION] State, Scene and engine hooks, Board population, Touch chaining,
+// Chain resolution, Special balls and bombs, Match search, Pending operations
+
+#include "board/Ball.h"
+#include "board/ObjectPool.h"
+#include "definitions/DataMaster.h"
+#include "definitions/StageInfo.h"
+#include "platform/Behaviour.h"
+#include "platform/Random.h"
+#include "platform/Sequence.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nibbora {
+
+class Collider;
+class Physics2D;
+
+class GameMaster : public Behaviour {
+public:
+    // Tuning of the board, world units unless said otherwise.
+    /// Radius of the neighbour query around a ball's centre (solid colliders overlapping it touch).
+    static constexpr float neighbourRadius = 0.897f;
+    static constexpr uint32_t ballLayerMask = 1u << 8;
+    static constexpr uint32_t touchLayerMask = 1u << 10;
+    /// Fixed steps between two refreshes of the candidate glow while a chain is held.
+    static constexpr int32_t findMatchDelayMax = 20;
+    /// Seconds between the pops of a resolved chain (one frame each when fast).
+    static constexpr float destroyStepSeconds = 0.1f;
+    /// Waits of the first fill between its draws and shuffles.
+    static constexpr float createBallsStepSeconds = 0.05f;
+    /// Pool sizes: copies made when the scene starts.
+    static constexpr int16_t sparkPoolCount = 40;
+    static constexpr int16_t bombEffectPoolCount = 4;
+    static constexpr int16_t rockHitEffectPoolCount = 12;
+
+    using BallStack = std::vector<Ball*>; ///< a stack: back() is the top
+    using DeadStack = std::shared_ptr<BallStack>;
+
+    // [SECTION] State
+
+    /// The board: lists, pools, colour distribution and placement counters.
+    struct BoardLists {
+        std::vector<Ball*> ballList;
+        std::vector<Ball*> checkList;
+        std::vector<Ball*> recommandList;
+        std::vector<Ball*> recommandListTemp;
+        std::vector<Ball*> rockList;
+        std::vector<Ball*> rockCheckList;
+        std::vector<Node*> wallList;
+        std::vector<Node*> seedList;
+        std::vector<Ball*> seedBallList;
+        std::vector<Ball*> seedCheckList;
+        std::vector<Ball*> seedDropList;
+        /// The stack of the latest resolution; each resolution starts a new one, which its pop
+        /// sequence consumes (balls pushed later by the same resolution are popped too).
+        DeadStack deadList = std::make_shared<BallStack>();
+        BallStack bombList;
+        std::vector<Node*> destroyEffectList;
+        std::vector<Node*> bombSEffectList;
+        std::vector<Node*> bombMEffectList;
+        std::vector<Node*> bombLEffectList;
+        std::vector<Node*> rockHitEffectList;
+
+        ObjectPool* ballPool = nullptr;
+        ObjectPool* sparkPool = nullptr;
+        ObjectPool* bombSPool = nullptr;
+        ObjectPool* bombMPool = nullptr;
+        ObjectPool* bombLPool = nullptr;
+        ObjectPool* rockHitEffectPool = nullptr;
+
+        std::array<int32_t, 5> ballTypePerList{};
+        std::array<int32_t, 5> ballTypeNumList{};
+        int32_t ballTypePerSum = 0;
+        BallType lastBallType = BallType::Yellow;
+        int32_t ballCreateCount = 1;
+        /// Last ball id handed out; ids are never reused within a scene.
+        int64_t lastBallId = 0;
+    };
+
+    /// The touch reading.
+    struct TouchState {
+        Point2 clickPos;
+        Collider* hit = nullptr;
+        Ball* touchBall = nullptr;
+        Ball* lastCheckBall = nullptr;
+        int32_t findMatchDelay = findMatchDelayMax;
+    };
+
+    /// Mode and limit of the play.
+    struct PlayMode {
+        RankGameType rankGameType = RankGameType::End;
+        LimitType limitType = LimitType::Turn;
+        GoalTypeSet goalTypes;
+        int32_t missionStep = 0;
+        int32_t missionStepMax = 0;
+        int32_t matchSuccessCount = DataMaster::matchSuccessCount;
+        int32_t failCount = 0;
+        int32_t retryCount = 0;
+        bool isNewStageClear = false;
+        bool isOpenNextStage = false;
+        bool isDebugMode = false;
+    };
+
+    /// Play flags.
+    struct PlayFlags {
+        bool isGameMode = false;
+        bool isPlayable = false;
+        bool isStageClear = false;
+        bool isWaitGameOver = false;
+        bool isWaitTurnDelay = false;
+        bool isFeverTime = false;
+        bool isWarning = false;
+        bool isTuturialMission = false;
+        bool isTouched = false;
+        bool isBombPlaying = false;
+        bool isDestroyPlaying = false;
+        bool isUseItemMode = false;
+        bool isTargetBoss = false;
+        bool isTargetUFO = false;
+        bool isEnableRebornBall = true;
+    };
+
+    /// Limits, combo, fever and the play's running totals.
+    struct LimitState {
+        int32_t leftTurn = 0;
+        int32_t leftTurnMax = 0;
+        int32_t leftTime = 0;
+        int32_t leftTimeMax = 0;
+        bool isComboMode = false;
+        int32_t comboCount = 0;
+        int32_t comboCountTemp = 0;
+        int32_t comboTimeCounter = 0;
+        int32_t comboTimeMax = 0;
+        int32_t feverCount = 0;
+        int32_t getCoin = 0;
+        int32_t rescueStarCount = 0;
+        int32_t seCount = 0;
+    };
+
+    /// Goal flags and counters; a goal kind absent from the goal set starts complete.
+    struct GoalState {
+        bool isClearStarGoal = true;
+        bool isClearSpecialGoal = true;
+        bool isClearScoreGoal = true;
+        bool isClearBossGoal = true;
+        bool isClearRockGoal = true;
+        bool isClearJellyGoal = true;
+        bool isClearDropGoal = true;
+        bool isClearUFOGoal = true;
+        bool isClearOverGoal = true;
+        bool isClearComboGoal = true;
+        bool isClearAllStarGoal = true;
+        std::array<int32_t, 5> starGoalCounts{};
+        std::array<int32_t, 5> starGoalCountsMax{};
+        std::array<int32_t, 3> bombGoalCounts{};
+        std::array<int32_t, 3> bombGoalCountsMax{};
+        std::array<int32_t, 5> ufoGoalCounts{};
+        std::array<int32_t, 5> clearStarGoalCounts{};
+        int32_t scoreGoal = 0;
+        int32_t scoreMax = 0;
+        int32_t bossHp = 0;
+        int32_t leftBoss = 0;
+        int32_t ufoHpMax = 0;
+        int32_t leftUFOMax = 0;
+        int32_t ufoCountAll = 0;
+        int32_t leftUFO = 0;
+        /// Chain count that counts as an over link; 99 when the step has no over goal.
+        int32_t overCountLine = 99;
+        int32_t leftOverMax = 0;
+        int32_t leftOver = 0;
+        int32_t rockGoalCount = 0;
+        int32_t rockGoalCountMax = 0;
+        int32_t jellyGoalCount = 0;
+        int32_t jellyGoalCountMax = 0;
+        int32_t dropGoalCount = 0;
+        int32_t dropGoalCountAll = 0;
+        int32_t dropGoalCountMax = 0;
+        int32_t comboGoalCountMax = 0;
+    };
+
+    /// Bomb areas and the blast animation.
+    struct BombState {
+        BombType selectBomb = BombType::End;
+        /// The three area objects, by bomb size.
+        std::array<Node*, 3> objBombAreas{};
+        Animator* aniBombDestroy = nullptr;
+    };
+
+    /// The boss, drops, walls and UFO badges.
+    struct SpecialState {
+        Ball* bossBall = nullptr;
+        Node* objImageBossHp = nullptr;
+        SpriteRenderer* spriteBossHPTen = nullptr;
+        SpriteRenderer* spriteBossHPOne = nullptr;
+        Animator* aniHitBoss = nullptr;
+        Animator* aniHitBossBomb = nullptr;
+        std::array<Node*, 5> objImageUFOHps{};
+        Node* objFlower = nullptr;
+        Node* objWall = nullptr;
+        int32_t seedTypeNum = 0;
+    };
+
+    /// Items and the shuffle gauge.
+    struct ItemState {
+        ItemType itemType = ItemType::End;
+        float shuffleGaugeValue = 0.0f;
+        Node* objShuffleGauge = nullptr;
+        Node* objTutoboxButton = nullptr;
+    };
+
+    /// The hint countdown.
+    struct HintState {
+        int32_t autoFindTime = DataMaster::findMatchWaitTime;
+    };
+
+    struct TutorialState {
+        int32_t tutorialStep = 0;
+    };
+
+    BoardLists board;
+    TouchState touch;
+    PlayMode mode;
+    PlayFlags flags;
+    LimitState limit;
+    GoalState goals;
+    BombState bombs;
+    SpecialState special;
+    ItemState items;
+    HintState hints;
+    TutorialState tutorial;
+
+    /// The controller's random source: every board draw (seeded per play, SeedRandom).
+    Random rand;
+    /// Where the start sequence places things that enter at the top.
+    Point2 createPos{0.0f, 5.0f};
+    /// The container: frame, floor and walls. Switched off to let the balls fall out.
+    Node* objPhysicFrames = nullptr;
+
+    // [SECTION] Scene and engine hooks
+
+    static GameMaster* instance;
+    /// The scene's controller: the stored one, else the one found under the engine's root.
+    static GameMaster* getInstance();
+
+    /// Binds the board scene's objects by name (errors name the widget) and prepares the pools.
+    void Awake() override;
+    void OnDestroy() override;
+    /// The fixed-step gate: reads the touch while the board is playable.
+    void FixedUpdate() override;
+
+    void SeedRandom(uint64_t seed) { rand.Seed(seed); }
+    /// Problems found while binding the board scene (empty when it bound cleanly).
+    const std::vector<std::string>& BindErrors() const { return bindErrors; }
+    /// The ball of that id on the board (alive or popping), or null.
+    Ball* FindBall(int64_t id) const;
+
+    // [SECTION] Board population
+
+    /// Resets the board values a play starts from (counters, last colour, touch state).
+    void InitBoardVariables();
+    /// Empties the container: balls, walls, seeds, effects, then every list and stack.
+    void ClearBoard();
+    /// Colour weights of the current stage step (the stage record's shares).
+    void SetBallTypePercent();
+    /// Colour weights from the given shares (0 absent, 200 normal, above 200 favoured).
+    void SetBallTypePercent(const ColourList& starPers);
+    BallType GetRandomBallType(bool isFirstSet, BallType denyType);
+    Ball* CreateTypeBall(BallType ballType);
+    Ball* CreateRandomBall(bool isFirstSet);
+    void CreateNormalBalls(int32_t ballCount);
+    /// Starts the first fill of the current stage step (timed sequence "CreateBalls").
+    void CreateBalls();
+    /// Starts the first fill with these obstacle counts.
+    void CreateBalls(const RockList& rockCounts, const JellyList& jellyCounts);
+    Ball* CreateRockBall(int32_t hp);
+    void SetBallCreatePos(Ball* ball);
+    void KillBall(Ball* ball);
+    void DestroyBall(Ball* ball, bool isCoin);
+    void RebornBall(Ball* ball, bool isCoin);
+    /// End of a ball's pop animation: off the board and back into the pool.
+    void ReturnBall(Ball* ball);
+    void ClearAllBall();
+    void ClearAllWall();
+    void ClearAllSeed();
+    void ShowSparkEffect(Point2 pos, BallType type);
+    void ClearAllDestroyEffect();
+    void ClearAllBombEffect();
+    void Shuffle(std::vector<BallType>& list);
+    /// The once-a-second eye blink of the play timer (boss and uncovered colour balls).
+    void BlinkBalls();
+    /// A ball from the pool with a fresh id, not yet placed or set up; null when none is idle.
+    Ball* PopBall();
+
+    // [SECTION] Touch chaining
+
+    void CheckTouchInput();
+    void MarkBall(Ball* ball);
+    void UnMarkBall(Ball* ball);
+    void UnMarkAll();
+    void FocusBall(Ball* ball);
+    void UnFocusBall(Ball* ball);
+    void UnFocusAllCheckedBall();
+    void HideGlowBall(Ball* ball);
+    void HideAllGlowBall();
+    void HideAllUnCheckedGlowBall();
+    void DisableCheckCol(BallType type);
+    void EnableCheckCol();
+    /// Whether `next` may follow `last` in a chain (kinds and UFO colours, not distance).
+    static bool IsChainCompatible(const Ball& last, const Ball& next);
+    /// Whether the two balls' centres are within connectDistance in the board's space.
+    static bool IsNeighbour(const Ball& last, const Ball& next);
+    /// Chain length a release needs to resolve now.
+    int32_t RequiredChainLength() const;
+    /// The count shown for the chain: uncovered non-UFO balls, plus link balls.
+    int32_t ChainCount() const;
+
+    // [SECTION] Chain resolution
+
+    void MatchCheck();
+    static int32_t GetBallScore(int32_t matchIndex);
+    static int32_t GetBallsScore(int32_t matchBallCount);
+    /// The pop sequence over `balls` (consumed from the top); start it with StartDestroyBallPlay.
+    Sequence DestroyBallPlay(DeadStack balls, bool isFastAni);
+    void StartDestroyBallPlay(DeadStack balls, bool isFastAni);
+    void DestroyMatchBalls(Ball* ball);
+    void BreakBall(Ball* ball, bool isShowScore, bool isCoinBall);
+    void AddScore(int32_t value);
+
+    // [SECTION] Special balls and bombs (built with the board)
+
+    void AttackJelly(Ball* ball, bool isPlaySE);
+    Ball* CreateBomb(Ball* targetBall, BombType bombType);
+    Ball* CreateBomb(Point2 pos, BombType bombType);
+
+    // [SECTION] Match search (the chain's candidate glow)
+
+    void FindMatchBalls(Ball* ball, bool isGlowImmediately);
+    void StartFindMatchBalls(Ball* ball, bool isGlowImmediately);
+
+    // [SECTION] Pending operations (GameMasterPending.cpp; completed by the bombs, special
+    // balls, items, hints and play issues). Each does nothing yet unless noted there.
+
+    // Bombs
+    void SetBombArea(Ball* bomb);
+    void DisableBombArea(Ball* bomb);
+    void ShowBombArea();
+    void BombPlay();
+    // Special balls
+    void CheckAllAttackBoss();
+    void CheckAllAttackRock();
+    void CheckAllAttackSeed();
+    void CancelAttackSeed();
+    void BreakRock(Ball* ball);
+    void AttackRock(Ball* ball);
+    void HitBoss(int32_t damage);
+    void PlayDamageUFO(Ball* ball, int32_t damageCount);
+    void PlayRockHitEffect(Ball* ball);
+    void ShowRockHitEffect(Ball* ball);
+    void OnColEnterDropBall(Ball* ball);
+    // Items
+    /// The selected item applied to the pressed ball, or the selection cancelled.
+    void ApplyItem(Ball* ball);
+    void CancelUseItem();
+    void OnUsedItem(ItemType type);
+    // Limits, combo, goals, rank modes
+    void FinishTurn();
+    Sequence ComboCounter();
+    void ChangeGoalCount(BallType type, int32_t value);
+    void ChangeBombGoalCount(BombType type, int32_t value);
+    void ChangeRockGoalCount(int32_t value);
+    void ChangeJellyGoalCount(int32_t value);
+    void CheckCompleteGoal();
+    void CheckCompleteBombGoal();
+    void CheckCompleteScoreGoal();
+    void CheckCompleteRockGoal();
+    void CheckCompleteJellyGoal();
+    void CheckCompleteOverGoal();
+    void CheckCompleteClearStarGoal();
+    void CheckCompleteAll();
+    void LevelUpOver();
+    void LevelUpSurvive();
+
+private:
+    Physics2D* physics = nullptr;
+    std::vector<std::string> bindErrors;
+    /// Query results per recursion depth of the group search, reused so holding a chain
+    /// allocates nothing.
+    std::deque<std::vector<Collider*>> queryScratch;
+    std::vector<BallType> firstFillScratch;
+
+    void BindScene();
+    void PreparePools();
+    Sequence PlayCreateBalls(RockList rockCounts, JellyList jellyCounts);
+    void PlaceJellyCovers(JellyList& jellyCounts, bool isSecondPass);
+    static int32_t CoverIndexFor(const JellyList& jellyCounts, BallType colour);
+    Ball* BallOf(Collider* collider) const;
+    std::vector<Collider*>& ScratchAt(size_t depth);
+    void RefreshTargets();
+    void PressBall(Ball* ball);
+    void ExtendChain(Ball* ball);
+    void BacktrackChain(Ball* ball);
+    void HoldTouch();
+    void ReleaseTouch();
+    void MatchCheckTutorial();
+    void CollectMatchBalls(Ball* ball, size_t depth);
+};
+
+} // namespace nibbora

@@ -1,0 +1,15 @@
+#include "platform/sdl/LabelRaster.h"
+
+#include "platform/sdl/TextRenderer.h"
+
+namespace nibbora {
+
+SDL_Surface* RasterizeLabel(TextRenderer& text, const std::string& utf8, const std::string& languageCode,
+                            int pixelSize, int wrapPixels, LabelAlign align) {
+    const TextAlign lines = align == LabelAlign::Left    ? TextAlign::Left
+                            : align == LabelAlign::Right ? TextAlign::Right
+                                                         : TextAlign::Centre;
+    return text.Render(utf8, languageCode, pixelSize, Color::White(), wrapPixels, lines);
+}
+
+} // namespace nibbora

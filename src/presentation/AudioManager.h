@@ -1,0 +1,46 @@
+#pragma once
+// Music and sound effects: one operation per sound, asked for by name by the rest of the game.
+// A manager of the main scene reached through getInstance.
+//
+// Only the operations the board already calls are declared so far, with the signatures the audio
+// issue keeps; their bodies are in AudioManagerPending.cpp until that issue completes them.
+//
+// Index: [SECTION] Scene object, Clips, Operations called by the board
+
+#include "definitions/DataMaster.h"
+#include "platform/AudioSource.h"
+#include "platform/Behaviour.h"
+
+namespace nibbora {
+
+class AudioManager : public Behaviour {
+public:
+    // [SECTION] Scene object
+    static AudioManager* instance;
+    /// The audio manager of the running scene: the stored instance, or the one found in the scene.
+    static AudioManager* getInstance();
+    void Awake() override;
+    void OnDestroy() override;
+
+    // [SECTION] Clips
+    AudioClip getCoinSE;
+
+    // [SECTION] Operations called by the board
+    void PlayGoodSE();
+    void PlayPerfectSE();
+    void PlayAmagingSE();
+    void PlayBombBornSE();
+    void PlayLevelUpSE();
+    void PlayRockSE();
+    void PlayBubbleSE();
+    void PlayBlackJellySE();
+    /// The num-th pop sound of a released chain (clamped into the list).
+    void PlayBallSE(int num);
+    /// The colour's own sound when a chain starts on it; nothing past the list.
+    void PlayBallCharSE(int charNum);
+    void PlayLineSE();
+    /// A pooled one-shot: 1 s slot, 2 s when isLong.
+    void PlaySEOnce(const AudioClip& clip, bool isLong = false);
+};
+
+} // namespace nibbora

@@ -1,0 +1,26 @@
+// [SECTION] Completed by the audio issue
+// The sounds the board asks for. Silent for now; the audio issue plays each from its clip and
+// keeps these signatures.
+
+#include "presentation/AudioManager.h"
+
+namespace nibbora {
+
+void AudioManager::PlayGoodSE() {}
+void AudioManager::PlayPerfectSE() {}
+void AudioManager::PlayAmagingSE() {}
+void AudioManager::PlayBombBornSE() {}
+void AudioManager::PlayLevelUpSE() {}
+void AudioManager::PlayRockSE() {}
+void AudioManager::PlayBubbleSE() {}
+void AudioManager::PlayBlackJellySE() {}
+void AudioManager::PlayBallSE(int num) { (void)num; }
+void AudioManager::PlayBallCharSE(int charNum) { (void)charNum; }
+void AudioManager::PlayLineSE() {}
+
+void AudioManager::PlaySEOnce(const AudioClip& clip, bool isLong) {
+    (void)clip;
+    (void)isLong;
+}
+
+} // namespace nibbora
