@@ -11,7 +11,7 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SpriteAtlas.h"
-#include "platform/sdl/TextRenderer.h"
+#include "platform/sdl/LabelRaster.h"
 
 #include <chrono>
 #include <iostream>
@@ -61,8 +61,7 @@ int RunWindow(const SessionOptions& options) {
     Physics2D physics;
     engine.SetPhysics(&physics);
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
-    // Labels are rasterised straight at drawable pixels, so the text renderer's scale stays 1.
-    TextRenderer text(1.0f);
+    TextRendererPtr text = MakeTextRenderer();
 
     std::unique_ptr<ScriptRunner> runner;
     if (!options.script.empty()) {
@@ -77,7 +76,7 @@ int RunWindow(const SessionOptions& options) {
 
     SdlApp app(engine, atlas);
     std::string error;
-    if (!app.Open({.fullscreen = options.fullscreen, .prefs = prefs.get(), .text = &text}, error)) {
+    if (!app.Open({.fullscreen = options.fullscreen, .prefs = prefs.get(), .text = text.get()}, error)) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;
     }
@@ -119,7 +118,7 @@ int RunHeadless(const SessionOptions& options) {
     StartScene(engine, physics, atlas.Manifest(), options.seed.value_or(0));
 
     // The art and fonts are only needed for pictures: made at the first screenshot.
-    std::unique_ptr<TextRenderer> text;
+    TextRendererPtr text;
     std::unique_ptr<OffscreenRenderer> screen;
     ScriptRunner runner(std::move(source), std::cout);
     runner.AddBasicCommands([&](const std::filesystem::path& path, std::string& why) {
@@ -127,7 +126,7 @@ int RunHeadless(const SessionOptions& options) {
             atlas.Build(kHeadlessRasterScale);
             for (const std::string& problem : atlas.Errors())
                 Log::Error("Art: {}", problem);
-            text = std::make_unique<TextRenderer>(1.0f);
+            text = MakeTextRenderer();
             screen = std::make_unique<OffscreenRenderer>(atlas, text.get(), PixelSize{720, 1280});
         }
         return screen->SavePng(engine.Root(), engine.camera, path, why);

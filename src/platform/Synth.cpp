@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <numeric>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace nibbora::Synth {
 namespace {
@@ -742,6 +745,30 @@ Pcm Render(const ClipDescription& clip) {
         }
     }
     return pcm;
+}
+
+std::vector<Pcm> RenderAll(const std::vector<ClipDescription>& clips, unsigned threads) {
+    std::vector<Pcm> rendered(clips.size());
+    // Longest first, so the long music tracks do not all land on the last worker.
+    std::vector<size_t> order(clips.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return clips[a].Seconds() > clips[b].Seconds(); });
+    if (threads == 0)
+        threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max<size_t>(1, clips.size())));
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < order.size(); i = next++)
+            rendered[order[i]] = Render(clips[order[i]]);
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 1; t < threads; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    return rendered;
 }
 
 // [SECTION] Folder loading

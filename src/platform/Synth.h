@@ -152,6 +152,10 @@ ParseResult LoadClipFolder(const std::filesystem::path& folder);
 /// Renders a clip. Deterministic: the same description gives the same samples on every run.
 Pcm Render(const ClipDescription& clip);
 
+/// Renders many clips on up to `threads` worker threads (0: the machine's cores, at most 8).
+/// The result is what Render gives for each, in the same order.
+std::vector<Pcm> RenderAll(const std::vector<ClipDescription>& clips, unsigned threads = 0);
+
 /// The frequency of a note name such as "A4", "C#5" or "Bb3"; 0 when the name is not a note.
 float NoteFrequency(std::string_view name);
 

@@ -18,6 +18,7 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from artlib import board as B  # noqa: E402
@@ -142,7 +143,7 @@ def build():
     sp("hud_top_frame_back", "hud/top_frame_back.svg", H.top_frame_back(), group=g,
        note="HUD top frame backing: a vertical fade, stretch it to the screen width")
     sp("hud_bottom_frame", "hud/bottom_frame.svg", H.bottom_frame(), border=[80, 20, 80, 80], group=g)
-    sp("hud_goal_frame", "hud/goal_frame.svg", H.goal_frame(), border=[40, 40, 40, 40], group=g)
+    sp("hud_goal_frame", "hud/goal_frame.svg", H.goal_frame(), border=[44, 44, 44, 44], group=g)
     sp("hud_goal_slot", "hud/goal_slot.svg", H.goal_slot(), group=g)
     sp("hud_stage_label_back", "hud/stage_label_back.svg", H.stage_label_back(), border=[36, 36, 36, 36], group=g)
     sp("hud_bar_back", "hud/bar_back.svg", H.bar_back(), border=[22, 20, 22, 20], group=g, note="score bar back")
@@ -281,10 +282,11 @@ def build():
         t[key] = sp(f"text_{snake}_en", f"text/{snake}_en.svg", M.text_picture(en, ramp), group=g, note=f'"{en}"')
 
     g = "UI: panels, buttons, title"
-    sp("ui_panel", "ui/panel.svg", M.panel_sprite(520, 600, "popup panel", "popup"), border=[72, 72, 72, 72], group=g)
-    sp("ui_panel_small", "ui/panel_small.svg", M.panel_sprite(360, 240, "small panel", "spanel"), border=[48, 48, 48, 48], group=g)
-    sp("ui_tutorial_frame", "ui/tutorial_frame.svg", M.panel_sprite(640, 440, "tutorial frame", "tframe", top="#5a4ac8"),
-       border=[60, 60, 60, 60], group=g)
+    sp("ui_panel", "ui/panel.svg", M.panel_sprite(240, 240, "popup panel (9-slice)", "popup"), border=[72, 72, 72, 72], group=g)
+    sp("ui_panel_small", "ui/panel_small.svg", M.panel_sprite(170, 170, "small panel (9-slice)", "spanel"), border=[48, 48, 48, 48],
+       group=g)
+    sp("ui_tutorial_frame", "ui/tutorial_frame.svg", M.panel_sprite(240, 240, "tutorial frame (9-slice)", "tframe", top="#5a4ac8"),
+       border=[64, 64, 64, 64], group=g)
     sp("ui_ribbon", "ui/ribbon.svg", M.ribbon(), border=[110, 30, 110, 30], group=g)
     for colour in ("green", "yellow", "orange", "pink", "blue", "purple", "grey"):
         sp(f"ui_button_{colour}", f"ui/button_{colour}.svg", M.button(colour), border=[48, 52, 48, 48], group=g)
@@ -392,6 +394,19 @@ blue a water-drop tuft. Bomb sizes differ by their number of stars (1, 2, 3) and
 boss shields carry the same stars as the bomb that breaks them. Jelly covers with two layers
 have a dashed inner rim. Rocks show more cracks as their strength goes down. Slot goal icons of
 time-limited steps carry a clock badge, those of move-limited steps a swipe badge.
+
+## Authored lists
+
+`tutotialImage` holds 25 wordless cards; entry n is the picture number n of `ShowTutoObject`
+(number 13 also serves 90 to 92, 11 seeds, 23 flowers, 24 fruits). `tutotialSmallImage` holds the
+9 reminder strips of `ShowTutoSmallObject`. What each card shows is listed below; a scene that wants
+the localized instruction puts a text label over the card. `ballUFOSprites` and
+`ballUFOFrontSprites` have one entry per colour, in colour order.
+
+Sprites outside the table are placed by the scenes by name: frames, bars, panels, buttons,
+banners, backgrounds, effects and the ground markers of delivered drops (the play controller's
+`seedGroundSprite`, `flowerGroundSprites` by flower kind and `fruitsGroundSprites` by fruit kind
+are `ground_marker_seed`, `ground_marker_flower_0..2` and `ground_marker_fruit_0..3`).
 
 ## Sprites
 """

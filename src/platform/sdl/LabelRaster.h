@@ -2,6 +2,7 @@
 // The bridge from the renderer's labels to the text renderer, kept in its own file so that the
 // scene graph's and the text renderer's vocabularies never meet in one translation unit.
 
+#include <memory>
 #include <string>
 
 struct SDL_Surface;
@@ -9,6 +10,14 @@ struct SDL_Surface;
 namespace nibbora {
 
 class TextRenderer;
+
+/// Owns a text renderer without its header (see the file comment).
+struct TextRendererDeleter {
+    void operator()(TextRenderer* text) const;
+};
+using TextRendererPtr = std::unique_ptr<TextRenderer, TextRendererDeleter>;
+/// A text renderer that rasterises at drawable pixels (output scale 1).
+TextRendererPtr MakeTextRenderer();
 
 /// How lines of a label line up: 0 left, 1 centre, 2 right.
 enum class LabelAlign { Left = 0, Centre = 1, Right = 2 };

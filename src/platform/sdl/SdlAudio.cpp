@@ -202,20 +202,21 @@ void SdlAudio::Open(int mixChannels) {
 void SdlAudio::LoadClips(const std::filesystem::path& folder) {
     const auto begin = std::chrono::steady_clock::now();
     const Synth::ParseResult parsed = Synth::LoadClipFolder(folder);
-    for (const Synth::ClipDescription& description : parsed.clips) {
-        const AudioClip& clip = AddClip(description.name, description.Seconds());
-        chunks.resize(static_cast<size_t>(clip.id) + 1, nullptr);
-        if (!available)
-            continue;
-        const std::vector<uint8_t> wav = ToWav(Synth::Render(description));
+    for (const Synth::ClipDescription& description : parsed.clips)
+        AddClip(description.name, description.Seconds());
+    chunks.assign(Clips().size(), nullptr);
+    if (!available)
+        return;
+    const std::vector<Synth::Pcm> rendered = Synth::RenderAll(parsed.clips);
+    for (size_t i = 0; i < rendered.size(); ++i) {
+        const std::vector<uint8_t> wav = ToWav(rendered[i]);
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!chunk)
-            Log::Error("Audio: clip \"{}\" could not be loaded into the mixer: {}", description.name, Mix_GetError());
-        chunks[static_cast<size_t>(clip.id)] = chunk;
+            Log::Error("Audio: clip \"{}\" could not be loaded into the mixer: {}", rendered[i].name, Mix_GetError());
+        chunks[static_cast<size_t>(Clip(rendered[i].name).id)] = chunk;
     }
     synthSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    if (available)
-        Log::Info("Audio: {} clips synthesised in {:.0f} ms", parsed.clips.size(), synthSeconds * 1000.0);
+    Log::Info("Audio: {} clips synthesised in {:.0f} ms", rendered.size(), synthSeconds * 1000.0);
 }
 
 Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) const {

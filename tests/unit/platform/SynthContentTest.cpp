@@ -49,12 +49,19 @@ TEST_F(SynthContentTest, GivenTheContentFolder_WhenLoaded_ThenEveryGameSoundIsTh
         EXPECT_TRUE(loaded.count(name)) << "missing clip " << name;
 }
 
+TEST_F(SynthContentTest, GivenEveryClip_WhenRenderedOnWorkers_ThenEachIsWhatRenderingItAloneGives) {
+    const std::vector<Synth::Pcm> all = Synth::RenderAll(library.clips, 4);
+    ASSERT_EQ(all.size(), library.clips.size());
+    for (size_t i = 0; i < all.size(); i += 7)
+        EXPECT_EQ(all[i].samples, Synth::Render(library.clips[i]).samples) << library.clips[i].name;
+}
+
 TEST_F(SynthContentTest, GivenEveryClip_WhenRendered_ThenItIsAudibleAndNotClipped) {
+    const std::set<std::string> musicPlayerEffects = {"openStageSE", "openModeSE", "linkBallSE"};
+    const std::set<std::string> longEffects = {"rankBestMarkSE", "feverOverSE", "nibboTimeSE"};
     const auto begin = std::chrono::steady_clock::now();
     for (const auto& clip : library.clips) {
-        const auto one = std::chrono::steady_clock::now();
         const Synth::Pcm pcm = Synth::Render(clip);
-        if (getenv("SYNTH_TIMES")) printf("%s %.1f ms %.2f s\n", clip.name.c_str(), std::chrono::duration<double>(std::chrono::steady_clock::now() - one).count()*1000, pcm.Seconds());
         int peak = 0;
         double energy = 0.0;
         for (int16_t s : pcm.samples) {
@@ -65,9 +72,10 @@ TEST_F(SynthContentTest, GivenEveryClip_WhenRendered_ThenItIsAudibleAndNotClippe
         EXPECT_GT(peak, 32767 / 10) << clip.name << " is too quiet";
         EXPECT_LT(peak, 32767) << clip.name << " clips";
         EXPECT_GT(rms, 0.01) << clip.name;
-        // Effects end quickly: a pooled player cuts anything past its 1 s (2 s for the long ones).
-        if (!clip.loop && clip.name.find("bgm") != 0) {
-            EXPECT_LE(clip.Seconds(), 2.0f) << clip.name;
+        // A pooled effect player is put away after 1 s (2 s for the long ones): a clip must have
+        // rung out by then, or it is cut with a click.
+        if (!clip.loop && clip.name.find("bgm") != 0 && !musicPlayerEffects.count(clip.name)) {
+            EXPECT_LE(clip.Seconds(), longEffects.count(clip.name) ? 2.0f : 1.0f) << clip.name;
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

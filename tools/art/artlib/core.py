@@ -270,6 +270,7 @@ def rounded_rect_path(x, y, w, h, r):
 # Text as outlines -----------------------------------------------------------
 
 _cache = None
+_used = set()
 
 
 def _load_cache():
@@ -284,9 +285,11 @@ def _load_cache():
 
 
 def save_outline_cache():
+    """Writes the outlines used by this run; captions no longer drawn are dropped."""
     if _cache is not None:
+        kept = {k: v for k, v in _cache.items() if k in _used}
         with open(OUTLINE_CACHE, "w", encoding="utf-8") as fh:
-            json.dump(_cache, fh, ensure_ascii=False, indent=0, sort_keys=True)
+            json.dump(kept, fh, ensure_ascii=False, indent=0, sort_keys=True)
             fh.write("\n")
 
 
@@ -300,6 +303,7 @@ def text_outline(text, size, family="Noto Sans", spacing=0):
     """
     cache = _load_cache()
     key = f"{family}|{size}|{spacing}|{text}"
+    _used.add(key)
     if key not in cache:
         esc = text.replace("&", "&amp;").replace("<", "&lt;")
         w = int(size * (len(text) + 2) * 1.2)

@@ -51,7 +51,7 @@ def bottom_frame():
 
 
 def goal_frame():
-    w, h = 480, 130
+    w, h = 160, 130
     d = Doc(w, h, "goal row tray")
     d.add(U.inner_box(d, 4, 4, w - 8, h - 8, r=30, key="goaltray"))
     return d

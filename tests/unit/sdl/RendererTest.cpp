@@ -1,0 +1,155 @@
+// The one drawing path, checked through the offscreen (software) screen: what is drawn where,
+// in which order, and what is left out.
+
+#include "platform/sdl/LabelRaster.h"
+#include "platform/sdl/OffscreenRenderer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace nibbora {
+namespace {
+
+const std::filesystem::path kArt = std::filesystem::path(__FILE__).parent_path() / "data" / "art";
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(SDL_Surface* surface, int x, int y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(surface->pixels) +
+                                                        y * surface->pitch);
+    const uint32_t p = row[x];
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+}
+
+bool IsRed(Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; }
+bool IsBlue(Rgb c) { return c.b > 200 && c.r < 80 && c.g < 100; }
+bool IsBlack(Rgb c) { return c.r < 10 && c.g < 10 && c.b < 10; }
+
+class RendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        atlas.Build(1.0f);
+        ASSERT_TRUE(atlas.IsBuilt());
+        camera.orthographicSize = 5.0f;
+    }
+
+    Node& WorldSprite(const char* sprite, int order, Point3 at = {}) {
+        Node& node = root.AddChild(sprite);
+        node.SetLocalPosition(at);
+        SpriteRenderer& renderer = node.AddSpriteRenderer();
+        renderer.sprite = sprite;
+        renderer.sortingOrder = order;
+        renderer.size = {2.0f, 2.0f};
+        return node;
+    }
+
+    Node& Canvas() {
+        Node& canvas = root.AddChild("HUD");
+        canvas.AddCanvas();
+        return canvas;
+    }
+
+    SpriteAtlas atlas{SpriteManifest::LoadFile(kArt / "sprites.json")};
+    Node root{"Root"};
+    Camera camera;
+};
+
+TEST_F(RendererTest, GivenTwoOverlappingSprites_WhenDrawn_ThenTheHigherSortingOrderIsOnTopWhateverTheTreeOrder) {
+    OffscreenRenderer screen(atlas, nullptr);
+    ASSERT_TRUE(screen.Ok());
+    Node& dot = WorldSprite("dot", 5);
+    Node& panel = WorldSprite("panel", 1);
+    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 640)));
+    dot.sprite()->sortingOrder = 0;
+    EXPECT_TRUE(IsBlue(PixelAt(screen.Render(root, camera), 360, 640)));
+    panel.SetActive(false);
+    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 640)));
+    EXPECT_EQ(screen.Drawing()->LastStats().sprites, 1);
+}
+
+TEST_F(RendererTest, GivenAWorldSpriteAwayFromTheCentre_WhenDrawn_ThenItLandsWhereTheCameraPutsIt) {
+    OffscreenRenderer screen(atlas, nullptr);
+    WorldSprite("dot", 0, {2.0f, -3.0f, 0.0f}); // 128 pixels a unit on a 1280-high screen
+    SDL_Surface* picture = screen.Render(root, camera);
+    EXPECT_TRUE(IsRed(PixelAt(picture, 360 + 256, 640 + 384)));
+    EXPECT_FALSE(IsRed(PixelAt(picture, 360, 640)));
+}
+
+TEST_F(RendererTest, GivenAHorizontallyFilledImage_WhenHalfFull_ThenOnlyItsLeftHalfShows) {
+    OffscreenRenderer screen(atlas, nullptr);
+    Node& canvas = Canvas();
+    Node& bar = canvas.AddChild("bar");
+    bar.AddRect().size = {400.0f, 200.0f};
+    UIImage& image = bar.AddImage();
+    image.sprite = "panel";
+    image.fillMethod = FillMethod::Horizontal;
+    image.fillAmount = 0.5f;
+    SDL_Surface* picture = screen.Render(root, camera);
+    EXPECT_TRUE(IsBlue(PixelAt(picture, 360 - 100, 640)));
+    EXPECT_FALSE(IsBlue(PixelAt(picture, 360 + 100, 640)));
+    image.fillOrigin = 1; // from the right
+    picture = screen.Render(root, camera);
+    EXPECT_FALSE(IsBlue(PixelAt(picture, 360 - 100, 640)));
+    EXPECT_TRUE(IsBlue(PixelAt(picture, 360 + 100, 640)));
+}
+
+TEST_F(RendererTest, GivenARadialFillOfHalf_WhenDrawnClockwiseFromTheBottom_ThenTheLeftHalfShows) {
+    OffscreenRenderer screen(atlas, nullptr);
+    Node& dial = Canvas().AddChild("dial");
+    dial.AddRect().size = {400.0f, 400.0f};
+    UIImage& image = dial.AddImage();
+    image.sprite = "panel";
+    image.fillMethod = FillMethod::Radial360;
+    image.fillAmount = 0.5f;
+    SDL_Surface* picture = screen.Render(root, camera);
+    EXPECT_TRUE(IsBlue(PixelAt(picture, 360 - 120, 640 - 120)));
+    EXPECT_TRUE(IsBlue(PixelAt(picture, 360 - 120, 640 + 120)));
+    EXPECT_FALSE(IsBlue(PixelAt(picture, 360 + 120, 640 - 120)));
+    EXPECT_FALSE(IsBlue(PixelAt(picture, 360 + 120, 640 + 120)));
+}
+
+TEST_F(RendererTest, GivenNodeAlphaAndTint_WhenDrawn_ThenTheyMultiplyTheColour) {
+    OffscreenRenderer screen(atlas, nullptr);
+    screen.Drawing()->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    Node& holder = Canvas().AddChild("holder");
+    Node& picture = holder.AddChild("picture");
+    picture.AddRect().size = {200.0f, 200.0f};
+    UIImage& image = picture.AddImage();
+    image.sprite = "dot";
+    holder.alpha = 0.5f;
+    const Rgb half = PixelAt(screen.Render(root, camera), 360, 640);
+    EXPECT_NEAR(half.r, 128, 3);
+    image.color = {0.0f, 1.0f, 1.0f, 1.0f}; // no red left to show
+    EXPECT_TRUE(IsBlack(PixelAt(screen.Render(root, camera), 360, 640)));
+}
+
+TEST_F(RendererTest, GivenALandscapeScreen_WhenDrawn_ThenBarsFlankThePortraitViewport) {
+    OffscreenRenderer screen(atlas, nullptr, {1280, 720});
+    screen.Drawing()->barColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    SDL_Surface* picture = screen.Render(root, camera);
+    EXPECT_TRUE(IsBlack(PixelAt(picture, 10, 360)));
+    EXPECT_FALSE(IsBlack(PixelAt(picture, 640, 360)));
+}
+
+TEST_F(RendererTest, GivenALabel_WhenDrawnWithFonts_ThenGlyphsAppearAroundItsNode) {
+    TextRendererPtr text = MakeTextRenderer();
+    OffscreenRenderer screen(atlas, text.get());
+    screen.Drawing()->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    Node& label = Canvas().AddChild("label");
+    TextLabel& part = label.AddText();
+    part.text = "HHHH";
+    part.fontSize = 80.0f;
+    SDL_Surface* picture = screen.Render(root, camera);
+    ASSERT_EQ(screen.Drawing()->LastStats().labels, 1);
+    int lit = 0;
+    for (int x = 200; x < 520; ++x)
+        lit += PixelAt(picture, x, 640).r > 128 ? 1 : 0;
+    EXPECT_GT(lit, 20);
+}
+
+} // namespace
+} // namespace nibbora
