@@ -51,11 +51,15 @@ Demo* Demo::Create(Engine& engine, Physics2D& physics, const SpriteManifest& man
     demo->engine = &engine;
     demo->physics = &physics;
     demo->art = table;
+    demo->manifest = &manifest;
     demo->random.Seed(seed);
     demo->pool = root.Find("BallPool");
     demo->hudTop = root.FindDeep("HUD/Top");
     demo->hudTopBack = root.FindDeep("HUD/TopBack");
     demo->hudBottom = root.FindDeep("HUD/Bottom");
+    demo->pushButton = root.FindDeep("HUD/Bottom/PushButton");
+    if (demo->pushButton && demo->pushButton->button())
+        demo->pushButton->button()->onClick = [demo] { demo->ShoveAll(); };
     if (Node* ground = root.FindDeep("Container/Floor/Ground"); ground && ground->sprite())
         ground->sprite()->sprite = table->GroundSprite('A');
     if (!demo->pool) {
@@ -143,6 +147,20 @@ void Demo::ShoveAt(Point2 world) {
     }
 }
 
+void Demo::ShoveAll() {
+    for (Creature& creature : creatures) {
+        PhysicsBody* body = creature.node->body.get();
+        if (!body)
+            continue;
+        const Point2 change{random.Range(-stirSideways, stirSideways), random.Range(stirUpward * 0.7f, stirUpward)};
+        body->AddImpulse(change * body->GetMass());
+        body->SetAngularVelocity(body->GetAngularVelocity() + random.Range(-240.0f, 240.0f));
+    }
+    pushPressedLeft = 0.15f;
+    if (pushButton)
+        pushButton->SetLocalScale({0.9f, 0.9f, 1.0f});
+}
+
 // [SECTION] Frame
 
 void Demo::Update() {
@@ -154,6 +172,11 @@ void Demo::Update() {
     }
     ReadPointer();
     Blink(engine->time.unscaledDeltaTime);
+    if (pushPressedLeft > 0.0f) {
+        pushPressedLeft -= engine->time.unscaledDeltaTime;
+        if (pushPressedLeft <= 0.0f && pushButton)
+            pushButton->SetLocalScale({1.0f, 1.0f, 1.0f});
+    }
 }
 
 void Demo::FitScreen() {
@@ -182,13 +205,38 @@ void Demo::ReadPointer() {
     const Input& input = engine->input;
     if (input.BackKeyDown() && onQuit)
         onQuit();
+    const auto press = [&](Point2 screen) {
+        if (!PressButtonAt(screen))
+            ShoveAt(engine->camera.ScreenToWorldPoint(screen).XY());
+    };
     if (input.GetMouseButtonDown(0))
-        ShoveAt(engine->camera.ScreenToWorldPoint(input.MousePosition()).XY());
+        press(input.MousePosition());
     for (int i = 0; i < input.TouchCount(); ++i) {
         const Touch touch = input.GetTouch(i);
         if (touch.phase == TouchPhase::Began)
-            ShoveAt(engine->camera.ScreenToWorldPoint(touch.position).XY());
+            press(touch.position);
     }
+}
+
+bool Demo::PressButtonAt(Point2 screen) {
+    if (!pushButton || !pushButton->ActiveInHierarchy() || !pushButton->image() || !pushButton->button())
+        return false;
+    const Node* canvasNode = pushButton;
+    while (canvasNode && !canvasNode->canvas())
+        canvasNode = canvasNode->Parent();
+    const SpriteInfo* picture = manifest ? manifest->Find(pushButton->image()->sprite) : nullptr;
+    if (!canvasNode || !picture)
+        return false;
+    // Screen pixels (origin bottom-left) to canvas units (origin at the centre).
+    const Point2 size = engine->camera.screenSize;
+    const float scale = canvasNode->canvas()->ScaleFactor(size);
+    const Point2 point{(screen.x - size.x * 0.5f) / scale, (screen.y - size.y * 0.5f) / scale};
+    const Point3 centre = pushButton->WorldPosition() - canvasNode->WorldPosition();
+    // The button is round: a press counts inside its circle.
+    const float radius = static_cast<float>(std::min(picture->width, picture->height)) * 0.5f;
+    if (Point2::Distance(point, centre.XY()) > radius)
+        return false;
+    return pushButton->button()->Click();
 }
 
 void Demo::Blink(float dt) {

@@ -37,6 +37,9 @@ public:
     /// Seconds between blink chances, and the chance in nine to blink at each.
     static constexpr float blinkSeconds = 0.75f;
     static constexpr float blinkShutSeconds = 0.15f;
+    /// The push button's stir: upward velocity change at most, and sideways either way.
+    static constexpr float stirUpward = 7.5f;
+    static constexpr float stirSideways = 1.5f;
 
     /// Loads the demo scene under the engine's root, builds its colliders, fills the sprite table
     /// from the manifest and starts the demo. Problems found (scene, colliders, table) are
@@ -53,6 +56,8 @@ public:
     int CreatureCountNow() const { return static_cast<int>(creatures.size()); }
     /// The shove a click at `world` gives: for tests and the headless driver.
     void ShoveAt(Point2 world);
+    /// The push button's stir: every creature jumps up, a little sideways.
+    void ShoveAll();
 
     void Update() override;
 
@@ -67,10 +72,13 @@ private:
     Engine* engine = nullptr;
     Physics2D* physics = nullptr;
     const ResourceManager* art = nullptr;
+    const SpriteManifest* manifest = nullptr; // must outlive the demo (the atlas owns it)
     Node* pool = nullptr;
     Node* hudTop = nullptr;
     Node* hudTopBack = nullptr;
     Node* hudBottom = nullptr;
+    Node* pushButton = nullptr;
+    float pushPressedLeft = 0.0f; // seconds the button still shows pressed
     Random random;
     std::vector<Creature> creatures;
     bool dropped = false;
@@ -80,6 +88,8 @@ private:
     Creature MakeCreature(int colour, int number);
     void FitScreen();
     void ReadPointer();
+    /// Presses the push button when the screen point is on it; true when it was.
+    bool PressButtonAt(Point2 screenPixels);
     void Blink(float dt);
 };
 

@@ -44,8 +44,21 @@ std::unique_ptr<LineSource> OpenScript(const std::string& script, bool waitForLi
     return LineSource::FromFile(script, error);
 }
 
+// Images asked to take their picture's own size learn it from the manifest; the provider keeps
+// its own copy, so it never outlives what it reads.
+void ProvideNativeSizes(const SpriteManifest& manifest) {
+    auto copy = std::make_shared<const SpriteManifest>(manifest);
+    UIImage::SetSizeProvider([copy](const std::string& name) -> std::optional<Point2> {
+        const SpriteInfo* sprite = copy->Find(name);
+        if (!sprite)
+            return std::nullopt;
+        return Point2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+    });
+}
+
 // The scene of this build: the demo, until the title and the menus take its place.
 Demo* StartScene(Engine& engine, Physics2D& physics, const SpriteManifest& manifest, uint64_t seed) {
+    ProvideNativeSizes(manifest);
     std::vector<std::string> problems;
     Demo* demo = Demo::Create(engine, physics, manifest, seed, problems);
     if (!demo)

@@ -98,7 +98,8 @@ std::optional<ColourList> DBManager::GetStarPerList(int32_t stage, int32_t step,
 std::optional<ColourList> DBManager::GetStarGoalList(int32_t stage, int32_t step, int32_t missionStep) const {
     return Table().GetStarGoalList(stage, step, missionStep);
 }
-std::optional<BombList> DBManager::GetSpecialGoalList(int32_t stage, int32_t step, int32_t missionStep) const {
+std::optional<BombList> DBManager::GetSpecialGoalList(int32_t stage, int32_t step,
+                                                      int32_t missionStep) const {
     return Table().GetSpecialGoalList(stage, step, missionStep);
 }
 int32_t DBManager::GetGoalScore(int32_t stage, int32_t step, int32_t missionStep) const {
@@ -158,7 +159,8 @@ int32_t DBManager::GetDropStartCount(int32_t stage, int32_t step, int32_t missio
 int32_t DBManager::GetComboGoalCount(int32_t stage, int32_t step, int32_t missionStep) const {
     return Table().GetComboGoalCount(stage, step, missionStep);
 }
-std::optional<ColourList> DBManager::GetClearStarList(int32_t stage, int32_t step, int32_t missionStep) const {
+std::optional<ColourList> DBManager::GetClearStarList(int32_t stage, int32_t step,
+                                                      int32_t missionStep) const {
     return Table().GetClearStarList(stage, step, missionStep);
 }
 int32_t DBManager::GetStepCount(int32_t stageNum, int32_t stepNum) const {

@@ -42,7 +42,9 @@ public:
     const StageTable& Table() const;
 
     // Lookups, as StageTable; missing records give -1, End, std::nullopt/nullptr or a space.
-    static int32_t GetStageKey(int32_t stageNum, int32_t stepNum) { return StageTable::GetStageKey(stageNum, stepNum); }
+    static int32_t GetStageKey(int32_t stageNum, int32_t stepNum) {
+        return StageTable::GetStageKey(stageNum, stepNum);
+    }
     LimitType GetLimitType(int32_t stage, int32_t step, int32_t missionStep) const;
     int32_t GetLimitValue(int32_t stage, int32_t step, int32_t missionStep) const;
     const GoalTypeSet* GetGoalType(int32_t stageNum, int32_t stepNum, int32_t missionStep) const;

@@ -36,7 +36,9 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 // Surrounding white space is ignored, so a table file saved with a final newline, or with line
 // breaks after the record separators, still reads the same.
@@ -141,8 +143,8 @@ std::optional<ParsedRecord> ParseRecord(const std::vector<std::string_view>& fie
     info.stageNum = step;
     info.limitType = Trim(fields[2]) == "M" ? LimitType::Turn : LimitType::Time; // field 3
     const int32_t limitBase = read.Int(3);
-    info.limit = limitBase + (info.limitType == LimitType::Turn ? StageTable::turnAllowance
-                                                                 : StageTable::timeAllowance);
+    info.limit = limitBase +
+                 (info.limitType == LimitType::Turn ? StageTable::turnAllowance : StageTable::timeAllowance);
     info.starPers = read.Ints<5>(4);        // fields 5-9
     info.starGoals = read.Ints<5>(9);       // fields 10-14
     info.specialGoals = read.Ints<3>(14);   // fields 15-17
@@ -258,8 +260,10 @@ void StageTable::AddRankRecords() {
     over.overCount = 4;
     over.overGoal = 1; // the over mode levels up on its own; the goal set stays empty
     const std::pair<int32_t, StageInfo> records[] = {
-        {1, RankRecord(LimitType::Turn, 25)}, {2, RankRecord(LimitType::Time, 60)},
-        {3, RankRecord(LimitType::Time, 60)}, {4, RankRecord(LimitType::Time, 60)},
+        {1, RankRecord(LimitType::Turn, 25)},
+        {2, RankRecord(LimitType::Time, 60)},
+        {3, RankRecord(LimitType::Time, 60)},
+        {4, RankRecord(LimitType::Time, 60)},
         {5, over},
     };
     for (int32_t stage : {98, 99}) {
@@ -282,14 +286,18 @@ void StageTable::Clear() {
 
 // [SECTION] Lookups
 
-int32_t StageTable::GetStageKey(int32_t stageNum, int32_t stepNum) { return nibbora::GetStageKey(stageNum, stepNum); }
+int32_t StageTable::GetStageKey(int32_t stageNum, int32_t stepNum) {
+    return nibbora::GetStageKey(stageNum, stepNum);
+}
 
 const StageInfo* StageTable::FindStageInfo(int32_t stage, int32_t step, int32_t missionStep) const {
     const int32_t key = GetStageKey(stage, step);
     const auto first = stageInfos.find(key);
     if (first == stageInfos.end())
         return nullptr;
-    const Dictionary* dictionary = missionStep == 1 ? &stageInfosTwo : missionStep == 2 ? &stageInfosThree : nullptr;
+    const Dictionary* dictionary = missionStep == 1   ? &stageInfosTwo
+                                   : missionStep == 2 ? &stageInfosThree
+                                                      : nullptr;
     if (!dictionary)
         return &first->second;
     const auto found = dictionary->find(key);
@@ -298,15 +306,15 @@ const StageInfo* StageTable::FindStageInfo(int32_t stage, int32_t step, int32_t 
 
 namespace {
 
-template <typename Value, typename Read>
-Value Lookup(const StageInfo* info, Value missing, Read read) {
+template <typename Value, typename Read> Value Lookup(const StageInfo* info, Value missing, Read read) {
     return info ? read(*info) : missing;
 }
 
 } // namespace
 
 LimitType StageTable::GetLimitType(int32_t stage, int32_t step, int32_t missionStep) const {
-    return Lookup(FindStageInfo(stage, step, missionStep), LimitType::End, [](auto& i) { return i.limitType; });
+    return Lookup(FindStageInfo(stage, step, missionStep), LimitType::End,
+                  [](auto& i) { return i.limitType; });
 }
 int32_t StageTable::GetLimitValue(int32_t stage, int32_t step, int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), -1, [](auto& i) { return i.limit; });
@@ -319,11 +327,13 @@ std::optional<ColourList> StageTable::GetStarPerList(int32_t stage, int32_t step
     return Lookup(FindStageInfo(stage, step, missionStep), std::optional<ColourList>(),
                   [](auto& i) { return std::optional(i.starPers); });
 }
-std::optional<ColourList> StageTable::GetStarGoalList(int32_t stage, int32_t step, int32_t missionStep) const {
+std::optional<ColourList> StageTable::GetStarGoalList(int32_t stage, int32_t step,
+                                                      int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), std::optional<ColourList>(),
                   [](auto& i) { return std::optional(i.starGoals); });
 }
-std::optional<BombList> StageTable::GetSpecialGoalList(int32_t stage, int32_t step, int32_t missionStep) const {
+std::optional<BombList> StageTable::GetSpecialGoalList(int32_t stage, int32_t step,
+                                                       int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), std::optional<BombList>(),
                   [](auto& i) { return std::optional(i.specialGoals); });
 }
@@ -333,7 +343,8 @@ int32_t StageTable::GetGoalScore(int32_t stage, int32_t step, int32_t missionSte
 int32_t StageTable::GetJellyGoalCount(int32_t stage, int32_t step, int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), -1, [](auto& i) { return i.jellyGoal; });
 }
-std::optional<JellyList> StageTable::GetJellyStarList(int32_t stage, int32_t step, int32_t missionStep) const {
+std::optional<JellyList> StageTable::GetJellyStarList(int32_t stage, int32_t step,
+                                                      int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), std::optional<JellyList>(),
                   [](auto& i) { return std::optional(i.jellyCounts); });
 }
@@ -341,7 +352,8 @@ int32_t StageTable::GetMaxScore(int32_t stage, int32_t step, int32_t missionStep
     return Lookup(FindStageInfo(stage, step, missionStep), -1, [](auto&) { return mapScoreScale; });
 }
 int32_t StageTable::GetBossHp(int32_t stage, int32_t step, int32_t missionStep) const {
-    return Lookup(FindStageInfo(stage, step, missionStep), -1, [](auto& i) { return i.bossHp + i.bossSpecialHp; });
+    return Lookup(FindStageInfo(stage, step, missionStep), -1,
+                  [](auto& i) { return i.bossHp + i.bossSpecialHp; });
 }
 int32_t StageTable::GetBossCount(int32_t stage, int32_t step, int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), -1, [](auto& i) {
@@ -391,7 +403,8 @@ int32_t StageTable::GetDropStartCount(int32_t stage, int32_t step, int32_t missi
 int32_t StageTable::GetComboGoalCount(int32_t stage, int32_t step, int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), -1, [](auto& i) { return i.comboGoal; });
 }
-std::optional<ColourList> StageTable::GetClearStarList(int32_t stage, int32_t step, int32_t missionStep) const {
+std::optional<ColourList> StageTable::GetClearStarList(int32_t stage, int32_t step,
+                                                       int32_t missionStep) const {
     return Lookup(FindStageInfo(stage, step, missionStep), std::optional<ColourList>(),
                   [](auto& i) { return std::optional(i.clearStarGoals); });
 }

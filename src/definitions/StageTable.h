@@ -26,9 +26,9 @@ namespace nibbora {
 class StageTable {
 public:
     static constexpr int32_t fieldCount = 57;
-    static constexpr int32_t turnAllowance = 5;  // moves added to every move limit of the text
-    static constexpr int32_t timeAllowance = 10; // seconds added to every time limit of the text
-    static constexpr int32_t mapScoreScale = 500; // three-star score of every stage step
+    static constexpr int32_t turnAllowance = 5;    // moves added to every move limit of the text
+    static constexpr int32_t timeAllowance = 10;   // seconds added to every time limit of the text
+    static constexpr int32_t mapScoreScale = 500;  // three-star score of every stage step
     static constexpr int32_t rankRecordCount = 10; // built-in records 9801-9805 and 9901-9905
 
     using Dictionary = std::map<int32_t, StageInfo>;
@@ -60,8 +60,8 @@ public:
     /// third record; any other value names the first. Valid while the table is not reloaded.
     const StageInfo* FindStageInfo(int32_t stage, int32_t step, int32_t missionStep) const;
 
-    LimitType GetLimitType(int32_t stage, int32_t step, int32_t missionStep) const;  // End
-    int32_t GetLimitValue(int32_t stage, int32_t step, int32_t missionStep) const;   // -1
+    LimitType GetLimitType(int32_t stage, int32_t step, int32_t missionStep) const; // End
+    int32_t GetLimitValue(int32_t stage, int32_t step, int32_t missionStep) const;  // -1
     /// The record's own goal set, shared, read only; nullptr when missing.
     const GoalTypeSet* GetGoalType(int32_t stageNum, int32_t stepNum, int32_t missionStep) const;
     std::optional<ColourList> GetStarPerList(int32_t stage, int32_t step, int32_t missionStep) const;
@@ -78,17 +78,17 @@ public:
     int32_t GetBossCount(int32_t stage, int32_t step, int32_t missionStep) const;
     char16_t GetBossType(int32_t stage, int32_t step, int32_t missionStep) const; // space
     std::optional<ColourList> GetUFOGoalList(int32_t stage, int32_t step, int32_t missionStep) const;
-    int32_t GetUFOHp(int32_t stage, int32_t step, int32_t missionStep) const;           // -1
-    int32_t GetUFOStart(int32_t stage, int32_t step, int32_t missionStep) const;        // -1
-    int32_t GetOverGoal(int32_t stage, int32_t step, int32_t missionStep) const;        // -1
-    int32_t GetOverCount(int32_t stage, int32_t step, int32_t missionStep) const;       // -1
+    int32_t GetUFOHp(int32_t stage, int32_t step, int32_t missionStep) const;     // -1
+    int32_t GetUFOStart(int32_t stage, int32_t step, int32_t missionStep) const;  // -1
+    int32_t GetOverGoal(int32_t stage, int32_t step, int32_t missionStep) const;  // -1
+    int32_t GetOverCount(int32_t stage, int32_t step, int32_t missionStep) const; // -1
     std::optional<RockList> GetRockCountList(int32_t stage, int32_t step, int32_t missionStep) const;
-    int32_t GetRockGoalCount(int32_t stage, int32_t step, int32_t missionStep) const;   // -1
-    int32_t GetWallCount(int32_t stage, int32_t step, int32_t missionStep) const;       // -1
-    char16_t GetDropType(int32_t stage, int32_t step, int32_t missionStep) const;       // space
-    int32_t GetDropGoalCount(int32_t stage, int32_t step, int32_t missionStep) const;   // -1
-    int32_t GetDropStartCount(int32_t stage, int32_t step, int32_t missionStep) const;  // -1
-    int32_t GetComboGoalCount(int32_t stage, int32_t step, int32_t missionStep) const;  // -1
+    int32_t GetRockGoalCount(int32_t stage, int32_t step, int32_t missionStep) const;  // -1
+    int32_t GetWallCount(int32_t stage, int32_t step, int32_t missionStep) const;      // -1
+    char16_t GetDropType(int32_t stage, int32_t step, int32_t missionStep) const;      // space
+    int32_t GetDropGoalCount(int32_t stage, int32_t step, int32_t missionStep) const;  // -1
+    int32_t GetDropStartCount(int32_t stage, int32_t step, int32_t missionStep) const; // -1
+    int32_t GetComboGoalCount(int32_t stage, int32_t step, int32_t missionStep) const; // -1
     std::optional<ColourList> GetClearStarList(int32_t stage, int32_t step, int32_t missionStep) const;
     /// Index of the last mission step: 2 when the key has three records, 1 for two, else 0.
     int32_t GetStepCount(int32_t stageNum, int32_t stepNum) const;

@@ -134,7 +134,7 @@ void Collider::CreateFixtures() {
         }
         break;
     }
-    body->ApplyMassOverride();
+    body->ApplyMassRules();
     // Touch colliders (mask 0) never make contacts, so they need not wake anything.
     if (mask != 0 && b->IsEnabled()) {
         body->WakeAfterPlacement();
@@ -152,7 +152,7 @@ void Collider::DestroyFixtures() {
         }
     });
     fixtures.clear();
-    body->ApplyMassOverride();
+    body->ApplyMassRules();
 }
 
 void Collider::Rebuild() {
@@ -241,7 +241,7 @@ void Collider::SetDensity(float density) {
     }
     if (!fixtures.empty()) {
         body->body->ResetMassData();
-        body->ApplyMassOverride();
+        body->ApplyMassRules();
     }
 }
 

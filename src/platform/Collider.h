@@ -43,8 +43,8 @@ struct ColliderDef {
     bool isTrigger = false;   // a trigger reports overlaps (Trigger events) but pushes nothing
     float friction = 0.2f;    // Coulomb coefficient; two colliders mix as sqrt(a * b)
     float restitution = 0.0f; // bounciness 0..1; the larger of two colliders counts
-    float density =
-        1.0f; // kg per square world unit; gives the body its mass unless it sets one (triggers weigh nothing)
+    // kg per square world unit; gives the body its mass unless the body sets one. Triggers weigh nothing.
+    float density = 1.0f;
     bool enabled = true;
     Node* node = nullptr; // the node the collider belongs to; nullptr means the body's node
 };

@@ -71,6 +71,8 @@ void PhysicsWorld::SetLayers(const PhysicsLayers& newLayers) {
     layers = newLayers;
     for (b2Body* b = world->GetBodyList(); b != nullptr; b = b->GetNext()) {
         auto* body = reinterpret_cast<PhysicsBody*>(b->GetUserData().pointer);
+        // A sleeping ball whose floor stops colliding must notice that it lost its support.
+        b->SetAwake(true);
         for (const auto& collider : body->colliders) {
             collider->mask = layers.MaskOf(collider->GetLayer());
             for (b2Fixture* fixture : collider->fixtures) {
@@ -138,6 +140,12 @@ void PhysicsWorld::EndContactsWhile(b2Body* body, const Collider* only, const st
             continue;
         }
         Queue(contact, false);
+        // Box2D leaves sleeping bodies as they are when their support goes: wake them so that
+        // balls above a popped ball fall instead of hanging in the air.
+        if (!contact->GetFixtureA()->IsSensor() && !contact->GetFixtureB()->IsSensor()) {
+            contact->GetFixtureA()->GetBody()->SetAwake(true);
+            contact->GetFixtureB()->GetBody()->SetAwake(true);
+        }
     }
     const bool wasMuted = muted;
     muted = true;

@@ -78,12 +78,22 @@ void PhysicsBody::Detach() {
     body = nullptr;
 }
 
-void PhysicsBody::ApplyMassOverride() {
-    if (body == nullptr || massOverride <= 0.0f || type != BodyType::Dynamic) {
+void PhysicsBody::ApplyMassRules() {
+    if (body == nullptr || type != BodyType::Dynamic) {
         return;
     }
     b2MassData data;
     body->GetMassData(&data);
+    if (massOverride <= 0.0f) {
+        // Box2D leaves a body with no dense collider (only triggers, say) massless, and a massless
+        // body ignores gravity; Box2D's own fallback of 1 kg keeps it falling.
+        if (data.mass <= 0.0f) {
+            data.mass = 1.0f;
+            data.I = 0.0f;
+            body->SetMassData(&data);
+        }
+        return;
+    }
     // Box2D reports the inertia about the body origin; scale the part about the centre of mass.
     const float offsetSquared = b2Dot(data.center, data.center);
     const float centralInertia = data.I - data.mass * offsetSquared;
@@ -236,7 +246,7 @@ void PhysicsBody::AddImpulse(Point2 impulse) {
 void PhysicsBody::SetFreezeRotation(bool freeze) {
     if (body != nullptr) {
         body->SetFixedRotation(freeze);
-        ApplyMassOverride();
+        ApplyMassRules();
     }
 }
 
@@ -278,7 +288,7 @@ void PhysicsBody::SetMass(float mass) {
     massOverride = std::max(mass, 0.0f);
     if (body != nullptr) {
         body->ResetMassData();
-        ApplyMassOverride();
+        ApplyMassRules();
     }
 }
 

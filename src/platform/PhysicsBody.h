@@ -61,12 +61,12 @@ public:
     BodyType GetType() const { return type; }
 
     /// A disabled body takes no part in the world: no contacts, no queries, no motion. Disabling
-    /// queues the exit events of its contacts; enabling wakes it and whatever it now touches.
+    /// queues the exit events of its contacts and wakes the bodies it held up; enabling wakes it.
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
 
-    /// Teleports the body, keeping its velocities, and wakes it and whatever it now touches. The
-    /// owner node hears the new placement at the next step's writeback.
+    /// Teleports the body, keeping its velocities, and wakes it (a static or kinematic body wakes
+    /// what it now touches). The owner node hears the new placement at the next step's writeback.
     void SetTransform(Point2 position, float angleDegrees);
     Point2 GetPosition() const;
     float GetRotation() const; // degrees
@@ -93,7 +93,7 @@ public:
     void SetAngularDamping(float damping);
     float GetAngularDamping() const;
     /// A mass > 0 overrides the colliders' density (the rotational inertia scales with it); 0
-    /// returns to the density's mass.
+    /// returns to the density's mass. A dynamic body without solid colliders weighs 1 kg.
     void SetMass(float mass);
     float GetMass() const;
 
@@ -108,8 +108,9 @@ private:
     friend class PhysicsWorld;
 
     PhysicsBody(PhysicsWorld* world, Node* owner, const BodyDef& def);
-    // Box2D recomputes the mass from density after every change of fixtures or rotation lock.
-    void ApplyMassOverride();
+    // Box2D recomputes the mass from density after every change of fixtures or rotation lock;
+    // this re-applies the mass override, or 1 kg when no collider gives the body a mass.
+    void ApplyMassRules();
     // A teleported or enabled dynamic body wakes; a static or kinematic one wakes what it touches.
     void WakeAfterPlacement();
     // The world is going: keep the object, drop every tie to Box2D.

@@ -44,9 +44,9 @@ public:
     bool IsMuted() const { return muted; }
 
     // [SECTION] Changes that end contacts
-    /// Queues the end of every touching contact of `body` (only those of `only` when given), then
-    /// runs `change` with Box2D's own end callbacks ignored, so that each end is reported once
-    /// whether or not the Box2D call reports it.
+    /// Queues the end of every touching contact of `body` (only those of `only` when given) and
+    /// wakes the bodies of the solid ones, then runs `change` with Box2D's own end callbacks
+    /// ignored, so that each end is reported once whether or not the Box2D call reports it.
     void EndContactsWhile(b2Body* body, const Collider* only, const std::function<void()>& change);
     /// Keeps a destroyed collider alive while queued events may name it; frees it otherwise.
     void Retire(std::unique_ptr<Collider> collider);

@@ -35,7 +35,9 @@ struct FieldError {
     throw FieldError{field, message};
 }
 
-std::string Join(const std::string& path, const std::string& key) { return path.empty() ? key : path + "." + key; }
+std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
 
 } // namespace
 
@@ -323,7 +325,9 @@ std::vector<ClipDescription> ReadClip(const json& value, const std::string& path
     return expanded;
 }
 
-std::string StemOf(const std::string& source) { return std::filesystem::path(source).stem().string(); }
+std::string StemOf(const std::string& source) {
+    return std::filesystem::path(source).stem().string();
+}
 
 } // namespace
 
@@ -449,7 +453,9 @@ uint32_t NextNoise(uint32_t& state) {
     return state;
 }
 
-float NoiseValue(uint32_t& state) { return static_cast<float>(NextNoise(state) >> 8) / 8388608.0f - 1.0f; }
+float NoiseValue(uint32_t& state) {
+    return static_cast<float>(NextNoise(state) >> 8) / 8388608.0f - 1.0f;
+}
 
 uint32_t HashName(const std::string& name, uint32_t salt) {
     uint32_t hash = 2166136261u ^ salt;
@@ -520,7 +526,9 @@ template <Wave W> float Oscillate(float phase, float step, float duty, float noi
         float shifted = phase + 1.0f - duty;
         if (shifted >= 1.0f)
             shifted -= 1.0f;
-        return (phase < duty ? 1.0f : -1.0f) + PolyBlep(phase, step) - PolyBlep(shifted, step);
+        // A narrow pulse sits off centre by 2 duty - 1; taking that away keeps notes from thumping.
+        return (phase < duty ? 1.0f : -1.0f) + PolyBlep(phase, step) - PolyBlep(shifted, step) -
+               (2.0f * duty - 1.0f);
     } else if constexpr (W == Wave::Triangle) {
         return 1.0f - 4.0f * std::abs(phase - 0.5f);
     } else if constexpr (W == Wave::Saw) {
@@ -530,7 +538,8 @@ template <Wave W> float Oscillate(float phase, float step, float duty, float noi
     }
 }
 
-template <Wave W> void RenderVoiceOf(const Track& track, const Voice& voice, uint32_t& noiseState, Buffer& out) {
+template <Wave W>
+void RenderVoiceOf(const Track& track, const Voice& voice, uint32_t& noiseState, Buffer& out) {
     const size_t size = out.samples.size();
     size_t index = voice.startFrame;
     if (size == 0 || (index >= size && !out.wrap))
@@ -560,8 +569,8 @@ template <Wave W> void RenderVoiceOf(const Track& track, const Voice& voice, uin
         const float t0 = static_cast<float>(blockStart) / SampleRate;
         const float t1 = static_cast<float>(blockEnd) / SampleRate;
         float level = NoteLevel(env, hold, levelAtRelease, release, t0) * gain;
-        const float levelStep =
-            (NoteLevel(env, hold, levelAtRelease, release, t1) * gain - level) / static_cast<float>(blockEnd - blockStart);
+        const float levelStep = (NoteLevel(env, hold, levelAtRelease, release, t1) * gain - level) /
+                                static_cast<float>(blockEnd - blockStart);
         if (modulated) {
             float semitones = track.slide * std::min(1.0f, t0 / slideSeconds);
             if (track.vibratoDepth > 0.0f) {
@@ -654,7 +663,8 @@ void ApplyEffects(std::vector<float>& samples, size_t stride, size_t offset, flo
         return;
     Biquad low(lowpass, false);
     Biquad high(highpass, true);
-    const size_t delay = std::max<size_t>(1, static_cast<size_t>(echo.delayBeats * secondsPerBeat * SampleRate));
+    const size_t delay =
+        std::max<size_t>(1, static_cast<size_t>(echo.delayBeats * secondsPerBeat * SampleRate));
     std::vector<float> line(hasEcho ? delay : 0, 0.0f);
     size_t linePos = 0;
     const std::vector<float> dry = samples;
@@ -805,7 +815,8 @@ ParseResult LoadClipFolder(const std::filesystem::path& folder) {
         }
         for (ClipDescription& clip : one.clips) {
             if (!names.insert(clip.name).second) {
-                all.errors.push_back({file.string(), "name", "clip \"" + clip.name + "\" is already defined"});
+                all.errors.push_back(
+                    {file.string(), "name", "clip \"" + clip.name + "\" is already defined"});
                 Log::Error("Audio clips: {}; skipped", all.errors.back().ToString());
                 continue;
             }

@@ -56,10 +56,10 @@ inline constexpr int Channels = 2;
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 struct Envelope {
-    float attack = 0.005f;  // seconds from silence to full level
-    float decay = 0.1f;     // seconds from full level down to sustain
-    float sustain = 0.7f;   // level held until the note's release
-    float release = 0.1f;   // seconds from the level at note-off down to silence
+    float attack = 0.005f; // seconds from silence to full level
+    float decay = 0.1f;    // seconds from full level down to sustain
+    float sustain = 0.7f;  // level held until the note's release
+    float release = 0.1f;  // seconds from the level at note-off down to silence
 };
 
 struct Echo {

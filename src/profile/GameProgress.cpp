@@ -66,7 +66,8 @@ StageRecords GameProgress::FromString(std::string_view text) {
 }
 
 bool GameProgress::MergeWith(std::span<const uint8_t> bytes) {
-    std::optional<ParsedProgress> parsed = ProgressText::Parse(ProgressText::FromBytes(bytes.data(), bytes.size()));
+    std::optional<ParsedProgress> parsed =
+        ProgressText::Parse(ProgressText::FromBytes(bytes.data(), bytes.size()));
     if (!parsed) {
         Log::Warn("The cloud copy of the progress was not loaded; the progress on this device is kept");
         return false;
@@ -74,7 +75,8 @@ bool GameProgress::MergeWith(std::span<const uint8_t> bytes) {
     // Every record the game writes holds the rank bests, so a copy without records is a saved
     // game that was never written: taking it would erase every star on the next commit.
     if (parsed->records.Empty()) {
-        Log::Warn("The cloud copy of the progress holds no stage records; the progress on this device is kept");
+        Log::Warn(
+            "The cloud copy of the progress holds no stage records; the progress on this device is kept");
         return false;
     }
     ApplySpecials(*parsed);

@@ -44,8 +44,8 @@ public:
     /// Parses a text into a new record and applies its special entries at once: gold and item
     /// counts to the profile (which stores them; straight to the store when the scene has no
     /// profile), the reward counters to the plain store. A refused text (logged) changes
-    /// nothing and gives an empty record. This record is not touched.
-    StageRecords FromString(std::string_view text);
+    /// nothing and gives an empty record. No record of the scene is touched.
+    static StageRecords FromString(std::string_view text);
 
     /// Replaces this record with the one in a cloud copy's bytes and applies its special
     /// entries. A copy that is refused, or that holds no stage records (a saved game that was

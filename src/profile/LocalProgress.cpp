@@ -46,7 +46,8 @@ void LoadRankBestScore(GameProgress& progress, const LocalSettings& settings, Pl
         profile->SetRankMaxStage(settings.Get(StoreKeys::rankStageMax));
 }
 
-void LoadLocalData(GameProgress& progress, const LocalSettings& settings, std::span<const int32_t> slotStageKeys) {
+void LoadLocalData(GameProgress& progress, const LocalSettings& settings,
+                   std::span<const int32_t> slotStageKeys) {
     for (const int32_t stageKey : slotStageKeys)
         progress.InputData(stageKey, settings.GetStageStar(stageKey));
 }

@@ -24,7 +24,8 @@ void LoadRankBestScore(GameProgress& progress, const LocalSettings& settings, Pl
 
 /// For each slot's stage key in map order (map-stage slots, then special-stage slots), the
 /// stored "Stage_{0}_Star" (default 0) into the record under that key.
-void LoadLocalData(GameProgress& progress, const LocalSettings& settings, std::span<const int32_t> slotStageKeys);
+void LoadLocalData(GameProgress& progress, const LocalSettings& settings,
+                   std::span<const int32_t> slotStageKeys);
 
 /// After a cloud load replaced the record: each slot's stars (the record's value, 0 when
 /// absent) into "Stage_{0}_Star", each rank best into its key and the profile, and

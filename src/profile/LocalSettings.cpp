@@ -19,7 +19,8 @@ bool IsItem(ItemType type) {
 
 } // namespace
 
-LocalSettings::LocalSettings(const std::filesystem::path& profileDir) : plain(profileDir), sealed(profileDir) {
+LocalSettings::LocalSettings(const std::filesystem::path& profileDir)
+    : plain(profileDir), sealed(profileDir) {
     LiveSettings().push_back(this);
 }
 

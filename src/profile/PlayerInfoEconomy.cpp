@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace nibbora {
 
@@ -18,8 +19,8 @@ namespace {
 
 int32_t SaturatingAdd(int32_t a, int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The stores of the running game. Without them (a test of the rules alone) values live in memory.
@@ -79,8 +80,18 @@ int32_t* PlayerInfoManager::ItemCountField(ItemType type) {
 }
 
 int32_t PlayerInfoManager::ItemCount(ItemType type) const {
-    const int32_t* field = const_cast<PlayerInfoManager*>(this)->ItemCountField(type);
-    return field ? *field : 0;
+    switch (type) {
+    case ItemType::Hammer:
+        return item1Count;
+    case ItemType::Rainbow:
+        return item2Count;
+    case ItemType::Pallette:
+        return item3Count;
+    case ItemType::Bomb:
+        return item4Count;
+    default:
+        return 0;
+    }
 }
 
 int32_t PlayerInfoManager::ItemValue(ItemType type) {

@@ -113,7 +113,9 @@ std::optional<int32_t>* SpecialSlot(ParsedProgress& parsed, std::string_view key
 
 std::string Format(const StageRecords& records, const ProgressSpecials& specials) {
     std::string text(header);
-    const auto append = [&text](int32_t key, int32_t value) { fmt::format_to(std::back_inserter(text), "?{}!{}", key, value); };
+    const auto append = [&text](int32_t key, int32_t value) {
+        fmt::format_to(std::back_inserter(text), "?{}!{}", key, value);
+    };
     for (const auto& [key, value] : records.Entries())
         append(key, value);
     append(goldEntryKey, specials.gold);
@@ -131,14 +133,14 @@ std::optional<ParsedProgress> Parse(std::string_view text) {
         return Refuse(text, fmt::format("it does not begin with \"{}\"", header));
 
     ParsedProgress parsed;
-    parsed.hasPieces = pieces.size() > 1;
     for (size_t index = 1; index < pieces.size(); ++index) {
         const std::string_view piece = pieces[index];
         if (piece.empty())
             continue;
         const std::vector<std::string_view> parts = Split(piece, '!');
         if (parts.size() < 2) {
-            Log::Warn("Game progress text: skipped entry {} \"{}\", which has no '!'", index, Printable(piece));
+            Log::Warn("Game progress text: skipped entry {} \"{}\", which has no '!'", index,
+                      Printable(piece));
             continue;
         }
         const std::optional<int32_t> value = ParseDecimal(parts[1]);
@@ -151,8 +153,8 @@ std::optional<ParsedProgress> Parse(std::string_view text) {
         }
         const std::optional<int32_t> key = ParseDecimal(parts[0]);
         if (!key)
-            return Refuse(text, fmt::format("entry {} \"{}\" has a key that is not a 32-bit decimal number", index,
-                                            Printable(piece)));
+            return Refuse(text, fmt::format("entry {} \"{}\" has a key that is not a 32-bit decimal number",
+                                            index, Printable(piece)));
         parsed.records.Set(*key, *value);
     }
     return parsed;

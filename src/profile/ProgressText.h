@@ -62,8 +62,6 @@ struct ParsedProgress {
     std::optional<int32_t> dailyRewardNum;
     std::optional<int32_t> starReward;
     std::optional<int32_t> starRewardNum;
-    /// True when at least one piece, even an empty or skipped one, followed the header.
-    bool hasPieces = false;
 
     bool HasSpecials() const;
 };

@@ -1,5 +1,7 @@
 #include "Composer.h"
 
+#include "ComposeSupport.h"
+#include "Sizing.h"
 #include "definitions/StageTable.h"
 
 #include <fmt/format.h>
@@ -12,216 +14,14 @@
 #include <span>
 
 // Index:
-//   [SECTION] Helpers
-//   [SECTION] Effort of a record
 //   [SECTION] Difficulty curve
 //   [SECTION] Choosing mechanics
-//   [SECTION] Sizing goals
-//   [SECTION] Colours, obstacles and limits
+//   [SECTION] Colours and limits
 //   [SECTION] Checks
 //   [SECTION] Composing a step
 //   [SECTION] Table text
 
 namespace nibbora::designer {
-
-namespace {
-
-// [SECTION] Helpers
-
-// splitmix64: a tiny generator with a fixed, documented output, so a design composes the same
-// table with every compiler and standard library.
-class StepRandom {
-public:
-    explicit StepRandom(uint64_t seed) : state(seed) {}
-    uint64_t Next() {
-        uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
-    size_t Below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(Next() % n); }
-
-private:
-    uint64_t state;
-};
-
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double Lerp(double a, double b, double t) { return a + (b - a) * t; }
-int32_t Round(double v) { return static_cast<int32_t>(std::lround(v)); }
-int32_t RoundTo(double v, int32_t unit) { return Round(v / unit) * unit; }
-int32_t ClampInt(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
-// Counts that players read: exact below 20, else in fives.
-int32_t NiceCount(double v) { return v < 20 ? std::max(1, Round(v)) : RoundTo(v, 5); }
-
-constexpr size_t colourCount = 5;
-const char* const colourWords[colourCount] = {"yellow", "green", "red", "purple", "blue"};
-
-int32_t Sum(std::span<const int32_t> values) {
-    int32_t sum = 0;
-    for (int32_t v : values)
-        sum += v;
-    return sum;
-}
-int32_t NonZero(std::span<const int32_t> values) {
-    int32_t n = 0;
-    for (int32_t v : values)
-        n += v != 0 ? 1 : 0;
-    return n;
-}
-
-bool IsShield(Mechanic m) { return m == Mechanic::ShieldA || m == Mechanic::ShieldB || m == Mechanic::ShieldC; }
-bool IsBossKind(Mechanic m) { return m == Mechanic::Boss || m == Mechanic::Bosses || IsShield(m); }
-bool IsDrop(Mechanic m) { return m == Mechanic::Seed || m == Mechanic::Flower || m == Mechanic::Fruit; }
-bool IsUfo(Mechanic m) { return m == Mechanic::Ufo || m == Mechanic::Ufos; }
-bool IsRock(Mechanic m) { return m == Mechanic::Rock || m == Mechanic::Rock2; }
-bool IsJelly(Mechanic m) { return m == Mechanic::Jelly || m == Mechanic::Jelly2; }
-bool IsBombs(Mechanic m) { return m == Mechanic::Bombs || m == Mechanic::BigBombs; }
-
-// Two mechanics of one family never share a mission: a record has one boss, one drop kind...
-int32_t Family(Mechanic m) {
-    if (IsBossKind(m))
-        return 1;
-    if (IsDrop(m))
-        return 2;
-    if (IsUfo(m))
-        return 3;
-    if (IsRock(m))
-        return 4;
-    if (IsJelly(m))
-        return 5;
-    if (IsBombs(m))
-        return 6;
-    return 100 + static_cast<int32_t>(m);
-}
-
-double PointsPerMove(const EffortModel& m, int32_t colours) {
-    return colours <= 4 ? m.pointsPerMove4 : m.pointsPerMove5;
-}
-double ColourBallsPerMove(const EffortModel& m, int32_t colours) {
-    return colours <= 4 ? m.colourBallsPerMove4 : m.colourBallsPerMove5;
-}
-double OverLinkMoves(const EffortModel& m, int32_t line, int32_t colours) {
-    const double growth = colours <= 4 ? m.overLineGrowth4 : m.overLineGrowth5;
-    return m.overLinkMoves * std::pow(growth, std::max(0, line - 5));
-}
-// Drop letters: A seed, B flower, C fruit; shield letters: A small, B middle, C large bomb.
-int32_t LetterIndex(char16_t letter) { return letter == u'B' ? 1 : letter == u'C' ? 2 : 0; }
-int32_t ShieldIndex(char16_t letter) { return LetterIndex(letter); }
-
-} // namespace
-
-// [SECTION] Effort of a record
-
-double GoalEffort(const EffortModel& model, const StageInfo& r, int32_t colours) {
-    std::vector<double> efforts;
-    if (r.scoreGoal > 0)
-        efforts.push_back(r.scoreGoal / PointsPerMove(model, colours));
-    if (const int32_t balls = Sum(r.starGoals); balls > 0)
-        efforts.push_back(balls / ColourBallsPerMove(model, colours) +
-                          model.extraColourMoves * (NonZero(r.starGoals) - 1));
-    if (Sum(r.specialGoals) > 0) {
-        double bombs = 0;
-        for (size_t i = 0; i < 3; ++i)
-            bombs += r.specialGoals[i] * model.bombMoves[i];
-        efforts.push_back(bombs);
-    }
-    if (r.rockGoal > 0) {
-        const int32_t rocks = std::max(1, Sum(r.rockCounts));
-        const double hits = r.rockCounts[0] + 2.0 * r.rockCounts[1] + 3.0 * r.rockCounts[2];
-        efforts.push_back(hits * r.rockGoal / rocks / model.rockHitsPerMove + 1);
-    }
-    if (r.jellyGoal > 0) {
-        const int32_t one = Sum(std::span(r.jellyCounts).first(5));
-        const int32_t two = Sum(std::span(r.jellyCounts).last(5));
-        const double layers = (one + 2.0 * two) * r.jellyGoal / std::max(1, one + two);
-        efforts.push_back(layers / model.jellyLayersPerMove + 1);
-    }
-    if (r.dropGoal > 0)
-        efforts.push_back(r.dropGoal * model.dropMoves[LetterIndex(r.dropType)]);
-    if (r.bossCount > 0 && r.bossHp > 0)
-        efforts.push_back(r.bossCount * (r.bossHp / model.bossDamagePerMove + model.bossMoves));
-    if (r.bossSpecialType != u'0' && r.bossSpecialHp > 0)
-        efforts.push_back(model.shieldMoves[ShieldIndex(r.bossSpecialType)] + r.bossSpecialHp / model.bossDamagePerMove);
-    if (r.ufoHp > 0)
-        efforts.push_back(Sum(r.ufoGoals) * (r.ufoHp / model.ufoDamagePerMove + model.ufoMoves));
-    if (r.overGoal > 0)
-        efforts.push_back(r.overGoal * OverLinkMoves(model, r.overCount, colours));
-    if (const int32_t clear = NonZero(r.clearStarGoals); clear > 0)
-        efforts.push_back(model.clearAllMoves + model.clearAllColourMoves * clear);
-    if (r.comboGoal > 0)
-        efforts.push_back((model.comboSeconds + model.comboSecondsEach * r.comboGoal) / model.secondsPerMove);
-    if (efforts.empty())
-        return 0;
-    // Goals of one mission progress together: the largest counts in full, the others in part.
-    std::sort(efforts.begin(), efforts.end());
-    double total = efforts.back();
-    for (size_t i = 0; i + 1 < efforts.size(); ++i)
-        total += model.overlap * efforts[i];
-    return total;
-}
-
-namespace {
-
-// Rocks and covers that are no goal, and walls, slow a mission down without overlapping it.
-double ObstacleEffort(const EffortModel& model, const StageInfo& r) {
-    double effort = r.ufoWallCount * model.wallMoves;
-    if (r.rockGoal == 0)
-        effort += (r.rockCounts[0] + 2.0 * r.rockCounts[1] + 3.0 * r.rockCounts[2]) * model.obstacleRockHitMoves;
-    if (r.jellyGoal == 0) {
-        const int32_t one = Sum(std::span(r.jellyCounts).first(5));
-        const int32_t two = Sum(std::span(r.jellyCounts).last(5));
-        effort += (one + 2.0 * two) * model.obstacleJellyLayerMoves;
-    }
-    return effort;
-}
-
-} // namespace
-
-std::set<Mechanic> MechanicsOf(const StageInfo& r) {
-    std::set<Mechanic> uses;
-    if (r.scoreGoal > 0)
-        uses.insert(Mechanic::Score);
-    if (Sum(r.starGoals) > 0)
-        uses.insert(Mechanic::Star);
-    if (r.specialGoals[1] > 0 || r.specialGoals[2] > 0)
-        uses.insert(Mechanic::BigBombs);
-    else if (r.specialGoals[0] > 0)
-        uses.insert(Mechanic::Bombs);
-    if (r.rockCounts[1] > 0 || r.rockCounts[2] > 0)
-        uses.insert(Mechanic::Rock2);
-    else if (r.rockCounts[0] > 0 || r.rockGoal > 0)
-        uses.insert(Mechanic::Rock);
-    if (Sum(std::span(r.jellyCounts).last(5)) > 0)
-        uses.insert(Mechanic::Jelly2);
-    else if (Sum(std::span(r.jellyCounts).first(5)) > 0 || r.jellyGoal > 0)
-        uses.insert(Mechanic::Jelly);
-    if (r.bossCount >= 2)
-        uses.insert(Mechanic::Bosses);
-    else if (r.bossCount == 1 || r.bossHp > 0)
-        uses.insert(Mechanic::Boss);
-    if (r.bossSpecialType == u'A')
-        uses.insert(Mechanic::ShieldA);
-    if (r.bossSpecialType == u'B')
-        uses.insert(Mechanic::ShieldB);
-    if (r.bossSpecialType == u'C')
-        uses.insert(Mechanic::ShieldC);
-    if (r.dropGoal > 0)
-        uses.insert(r.dropType == u'B' ? Mechanic::Flower : r.dropType == u'C' ? Mechanic::Fruit : Mechanic::Seed);
-    if (r.ufoHp > 0 || Sum(r.ufoGoals) > 0)
-        uses.insert(NonZero(r.ufoGoals) >= 2 ? Mechanic::Ufos : Mechanic::Ufo);
-    if (r.overGoal > 0)
-        uses.insert(Mechanic::Over);
-    if (Sum(r.clearStarGoals) > 0)
-        uses.insert(Mechanic::ClearAll);
-    if (r.comboGoal > 0)
-        uses.insert(Mechanic::Combo);
-    if (r.ufoWallCount > 0)
-        uses.insert(Mechanic::Wall);
-    if (r.limitType == LimitType::Time)
-        uses.insert(Mechanic::Time);
-    return uses;
-}
 
 namespace {
 
@@ -256,8 +56,9 @@ Introductions CollectIntroductions(const Design& design) {
     for (const StageDesign& s : design.stages) {
         for (const auto& [mechanic, step] : s.introduce) {
             if (intro.contains(mechanic))
-                throw DesignError(fmt::format("{} is introduced twice, at {} and at {}-{}", MechanicName(mechanic),
-                                              ToString(intro[mechanic]), s.stage, step));
+                throw DesignError(fmt::format("{} is introduced twice, at {} and at {}-{}",
+                                              MechanicName(mechanic), ToString(intro[mechanic]), s.stage,
+                                              step));
             intro[mechanic] = {s.stage, step};
         }
     }
@@ -356,231 +157,12 @@ std::vector<Mechanic> ChooseMechanics(const StepContext& c, int32_t mission, std
         chosen.push_back(picked);
     }
     if (chosen.empty())
-        throw DesignError(fmt::format("{}: no mechanic of the stage fits mission {}", ToString(c.ref), mission));
+        throw DesignError(
+            fmt::format("{}: no mechanic of the stage fits mission {}", ToString(c.ref), mission));
     return chosen;
 }
 
-// [SECTION] Sizing goals
-
-struct Board {
-    int32_t colours = 5;
-    std::vector<BallType> present; // colours on the board, in colour order
-};
-
-std::vector<BallType> PickColours(const Board& board, size_t count, StepRandom& random,
-                                  const std::set<BallType>& avoid = {}) {
-    std::vector<BallType> pool;
-    for (BallType colour : board.present)
-        if (!avoid.contains(colour))
-            pool.push_back(colour);
-    if (pool.empty())
-        pool = board.present;
-    std::vector<BallType> picked;
-    while (picked.size() < count && !pool.empty()) {
-        const size_t at = random.Below(pool.size());
-        picked.push_back(pool[at]);
-        pool.erase(pool.begin() + static_cast<ptrdiff_t>(at));
-    }
-    std::sort(picked.begin(), picked.end());
-    return picked;
-}
-
-size_t Index(BallType colour) { return static_cast<size_t>(colour); }
-
-// Counted icons of the mission card and goal row: each colour and bomb size, and one for each
-// other counted goal. The card lays out at most five.
-int32_t CountedIcons(const StageInfo& r) {
-    int32_t icons = NonZero(r.specialGoals);
-    for (size_t i = 0; i < colourCount; ++i)
-        icons += (r.starGoals[i] > 0 || r.clearStarGoals[i] > 0) ? 1 : 0;
-    icons += (r.bossCount > 0 || r.bossSpecialType != u'0') ? 1 : 0;
-    icons += r.rockGoal > 0 ? 1 : 0;
-    icons += r.jellyGoal > 0 ? 1 : 0;
-    icons += r.dropGoal > 0 ? 1 : 0;
-    icons += r.ufoHp > 0 ? 1 : 0;
-    icons += r.overGoal > 0 ? 1 : 0;
-    return icons;
-}
-constexpr int32_t maxIcons = 5;
-
-void SpreadJelly(StageInfo& r, int32_t one, int32_t two, const Board& board, size_t colours, StepRandom& random) {
-    const std::vector<BallType> picked = PickColours(board, std::min(colours, board.present.size()), random);
-    std::array<int32_t, colourCount> onColour{};
-    size_t next = 0;
-    const auto place = [&](size_t offset) {
-        for (size_t tries = 0; tries < picked.size(); ++tries) {
-            const size_t colour = Index(picked[next++ % picked.size()]);
-            // About nine balls of a colour fill the board; five covers leave some free to chain.
-            if (onColour[colour] < 5) {
-                ++onColour[colour];
-                ++r.jellyCounts[colour + offset];
-                return true;
-            }
-        }
-        return false;
-    };
-    for (int32_t i = 0; i < two; ++i)
-        place(5);
-    for (int32_t i = 0; i < one; ++i)
-        place(0);
-}
-
-struct Sizer {
-    const StepContext& c;
-    const Board& board;
-    StepRandom& random;
-    const EffortModel& m;
-
-    void Size(StageInfo& r, Mechanic mechanic, double e, int32_t overLine) {
-        const double z = c.z;
-        switch (mechanic) {
-        case Mechanic::Score:
-            // A score goal stays worth chasing as scores grow along the map.
-            r.scoreGoal = std::max(RoundTo(300 + 20 * c.ref.stage, 50), RoundTo(e * PointsPerMove(m, board.colours), 50));
-            break;
-        case Mechanic::Star: {
-            size_t wanted = z < 0.35 ? 1 : (z < 0.7 || c.ref.stage < 6) ? 2 : 3;
-            const int32_t budget = maxIcons - CountedIcons(r);
-            wanted = std::min<size_t>(wanted, static_cast<size_t>(std::max(1, budget)));
-            const std::vector<BallType> colours = PickColours(board, wanted, random);
-            const double balls =
-                std::max(5.0 * colours.size(),
-                         (e - m.extraColourMoves * (colours.size() - 1)) * ColourBallsPerMove(m, board.colours));
-            for (BallType colour : colours)
-                r.starGoals[Index(colour)] = std::max(5, NiceCount(balls / colours.size()));
-            break;
-        }
-        case Mechanic::Bombs:
-            r.specialGoals = {ClampInt(Round(e / m.bombMoves[0]), 1, 6), 0, 0};
-            break;
-        case Mechanic::BigBombs: {
-            // Patterns of sizes; the larger mixes come with larger steps.
-            static const BombList patterns[] = {{0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {1, 1, 1}, {0, 0, 1}};
-            const int32_t budget = maxIcons - CountedIcons(r) - 1; // leave room for a colour goal
-            std::vector<BombList> usable;
-            for (const BombList& p : patterns) {
-                const bool sizeFits = NonZero(p) <= std::max(1, budget);
-                const bool largeFits = (p[2] == 0 || z >= 0.4) && (NonZero(p) < 3 || z >= 0.5);
-                if (sizeFits && largeFits)
-                    usable.push_back(p);
-            }
-            const BombList pattern = usable[random.Below(usable.size())];
-            double unit = 0;
-            for (size_t i = 0; i < 3; ++i)
-                unit += pattern[i] * m.bombMoves[i];
-            const int32_t times = std::max(1, Round(e / unit));
-            const int32_t caps[3] = {6, 4, 3};
-            for (size_t i = 0; i < 3; ++i)
-                r.specialGoals[i] = std::min(caps[i], pattern[i] * times);
-            break;
-        }
-        case Mechanic::Rock:
-        case Mechanic::Rock2: {
-            const double hits = std::max(2.0, (e - 1) * m.rockHitsPerMove);
-            // Early steps show a handful of rocks; later ones up to a dozen.
-            const int32_t most = 4 + Round(8 * z);
-            if (mechanic == Mechanic::Rock) {
-                const int32_t rocks = ClampInt(Round(hits), 3, most);
-                r.rockCounts = {rocks, 0, 0};
-            } else {
-                const double hard = 0.15 + 0.35 * z;
-                const double middle = 0.35;
-                const double perRock = (1 - hard - middle) + 2 * middle + 3 * hard;
-                const int32_t rocks = ClampInt(Round(hits / perRock), 3, most);
-                const int32_t grade2 = std::max(1, Round(rocks * hard));
-                const int32_t grade1 = std::max(1, Round(rocks * middle));
-                r.rockCounts = {std::max(0, rocks - grade1 - grade2), grade1, grade2};
-            }
-            r.rockGoal = Sum(r.rockCounts);
-            break;
-        }
-        case Mechanic::Jelly:
-        case Mechanic::Jelly2: {
-            const double layers = std::max(3.0, (e - 1) * m.jellyLayersPerMove);
-            const size_t colours = 2 + (z > 0.5 ? 1 : 0) + (z > 0.8 ? 1 : 0);
-            const int32_t most = 4 + Round(12 * z);
-            int32_t one = 0, two = 0;
-            if (mechanic == Mechanic::Jelly) {
-                one = ClampInt(Round(layers), 3, most);
-            } else {
-                const double share = 0.4 + 0.3 * z;
-                const double covers = layers / (1 + share);
-                two = std::max(1, Round(covers * share));
-                one = std::max(0, ClampInt(Round(covers), 3, most) - two);
-            }
-            SpreadJelly(r, one, two, board, colours, random);
-            r.jellyGoal = Sum(r.jellyCounts);
-            break;
-        }
-        case Mechanic::Seed:
-        case Mechanic::Flower:
-        case Mechanic::Fruit: {
-            const int32_t kind = mechanic == Mechanic::Seed ? 0 : mechanic == Mechanic::Flower ? 1 : 2;
-            r.dropType = kind == 0 ? u'A' : kind == 1 ? u'B' : u'C';
-            r.dropGoal = ClampInt(Round(e / m.dropMoves[kind]), 1, 8);
-            r.dropStart = r.dropGoal >= 6 ? 3 : r.dropGoal >= 3 ? 2 : 1;
-            break;
-        }
-        case Mechanic::Boss:
-            r.bossCount = 1;
-            r.bossHp = ClampInt(Round((e - m.bossMoves) * m.bossDamagePerMove), 5, 60);
-            break;
-        case Mechanic::Bosses:
-            r.bossCount = e >= 14 && z > 0.6 ? 3 : 2;
-            r.bossHp = ClampInt(Round((e / r.bossCount - m.bossMoves) * m.bossDamagePerMove), 6, 40);
-            break;
-        case Mechanic::ShieldA:
-        case Mechanic::ShieldB:
-        case Mechanic::ShieldC: {
-            const int32_t kind = mechanic == Mechanic::ShieldA ? 0 : mechanic == Mechanic::ShieldB ? 1 : 2;
-            r.bossSpecialType = kind == 0 ? u'A' : kind == 1 ? u'B' : u'C';
-            r.bossSpecialHp = ClampInt(Round((e - m.shieldMoves[kind]) * m.bossDamagePerMove), 8, 60);
-            break;
-        }
-        case Mechanic::Ufo:
-        case Mechanic::Ufos: {
-            const size_t colours = mechanic == Mechanic::Ufo ? 1 : z < 0.7 ? 2 : 3;
-            const std::vector<BallType> picked = PickColours(board, colours, random);
-            // Tougher UFOs come later; their number fills the mission's share.
-            r.ufoHp = ClampInt(Round(4 + 14 * z), 3, 20);
-            const double each = r.ufoHp / m.ufoDamagePerMove + m.ufoMoves;
-            const int32_t total = ClampInt(Round(e / each), static_cast<int32_t>(picked.size()), 6);
-            for (int32_t i = 0; i < total; ++i)
-                ++r.ufoGoals[Index(picked[static_cast<size_t>(i) % picked.size()])];
-            r.ufoStart = std::min(total, picked.size() >= 3 ? 3 : total >= 3 ? 2 : 1);
-            break;
-        }
-        case Mechanic::Over:
-            r.overCount = overLine;
-            r.overGoal = ClampInt(Round(e / OverLinkMoves(m, overLine, board.colours)), 1, 8);
-            break;
-        case Mechanic::ClearAll: {
-            const size_t colours = z < 0.6 ? 1 : (c.ref.stage >= 30 && z > 0.8) ? 3 : 2;
-            for (BallType colour : PickColours(board, colours, random))
-                r.clearStarGoals[Index(colour)] = 1;
-            break;
-        }
-        case Mechanic::Combo:
-            r.comboGoal = ClampInt(Round((e * m.secondsPerMove - m.comboSeconds) / m.comboSecondsEach), 3, 25);
-            break;
-        default:
-            throw DesignError(fmt::format("{}: {} is not a goal", ToString(c.ref), MechanicName(mechanic)));
-        }
-    }
-};
-
-// Goals whose counts name colours are sized last, so they can fit the icons that are left.
-int32_t SizingOrder(Mechanic m) {
-    if (m == Mechanic::Star)
-        return 3;
-    if (m == Mechanic::ClearAll)
-        return 2;
-    if (IsBombs(m))
-        return 1;
-    return 0;
-}
-
-// [SECTION] Colours, obstacles and limits
+// [SECTION] Colours and limits
 
 ColourList Shares(const Board& board) {
     ColourList shares{};
@@ -643,7 +225,8 @@ void CheckMission(const StepContext& c, const StageInfo& r, int32_t mission) {
         const bool needed = r.starGoals[i] > 0 || r.ufoGoals[i] > 0 || r.clearStarGoals[i] > 0 ||
                             r.jellyCounts[i] > 0 || r.jellyCounts[i + 5] > 0;
         if (needed && r.starPers[i] == 0)
-            Fail(ref, fmt::format("mission {} needs {} balls but the board has none", mission, colourWords[i]));
+            Fail(ref,
+                 fmt::format("mission {} needs {} balls but the board has none", mission, colourWords[i]));
         if (r.jellyCounts[i] + r.jellyCounts[i + 5] > 6)
             Fail(ref, fmt::format("more than 6 covers on {}", colourWords[i]));
     }
@@ -761,7 +344,8 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     const StepRef ref{stage.stage, step};
     const auto overrideFound = stage.overrides.find(step);
     const StepOverride* o = overrideFound != stage.overrides.end() ? &overrideFound->second : nullptr;
-    StepRandom random(0x5EED0000ull + static_cast<uint64_t>(stage.stage) * 1009u + static_cast<uint64_t>(step) * 31u);
+    StepRandom random(0x5EED0000ull + static_cast<uint64_t>(stage.stage) * 1009u +
+                      static_cast<uint64_t>(step) * 31u);
 
     StepContext c{design, stage, intro, FindTutorial(design, ref), ref};
     const int32_t listed = stage.threeMissions.contains(step) ? 3 : stage.twoMissions.contains(step) ? 2 : 1;
@@ -815,7 +399,8 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             std::set<Mechanic> earlier;
             for (size_t j = 0; j < at; ++j)
                 earlier.insert(chosen[j].begin(), chosen[j].end());
-            chosen[at] = ChooseMechanics(c, i, i == 0 ? state.previousPrimary : std::nullopt, earlier, random);
+            chosen[at] =
+                ChooseMechanics(c, i, i == 0 ? state.previousPrimary : std::nullopt, earlier, random);
         }
     }
     if (!chosen[0].empty())
@@ -870,7 +455,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     // Amounts: each mission gets a par length, shared by its goals.
     const double length = Lerp(curve.missionLengthMin, curve.missionLengthMax, c.z) *
                           (c.missionCount > 1 ? curve.multiMissionLength : 1.0);
-    Sizer sizer{c, board, random, model};
+    Sizer sizer{ref, c.z, board, random, model};
     for (size_t i = 0; i < chosen.size(); ++i) {
         MissionPlan mission;
         if (given[i]) {
@@ -936,11 +521,11 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     int32_t limit = 0;
     const LimitType limitType = c.isTime ? LimitType::Time : LimitType::Turn;
     if (o && o->limitBase) {
-        limit = o->limitBase->second +
-                (c.isTime ? StageTable::timeAllowance : StageTable::turnAllowance);
+        limit = o->limitBase->second + (c.isTime ? StageTable::timeAllowance : StageTable::turnAllowance);
     } else if (c.isTime) {
-        limit = std::max(curve.timeLimitMin,
-                         static_cast<int32_t>(std::ceil(plan.par * model.secondsPerMove * slack / 5.0 - 1e-9)) * 5);
+        limit = std::max(
+            curve.timeLimitMin,
+            static_cast<int32_t>(std::ceil(plan.par * model.secondsPerMove * slack / 5.0 - 1e-9)) * 5);
     } else {
         limit = std::max(curve.turnLimitMin, static_cast<int32_t>(std::ceil(plan.par * slack - 1e-9)));
     }
@@ -976,11 +561,12 @@ TablePlan Compose(const Design& design) {
             continue;
         const auto found = intro.find(*t.teaches);
         if (found == intro.end())
-            throw DesignError(fmt::format("the tutorial at {} teaches {}, which no stage introduces", ToString(t.step),
-                                          MechanicName(*t.teaches)));
+            throw DesignError(fmt::format("the tutorial at {} teaches {}, which no stage introduces",
+                                          ToString(t.step), MechanicName(*t.teaches)));
         if (found->second < t.step)
             throw DesignError(fmt::format("{} is introduced at {}, before its tutorial at {}",
-                                          MechanicName(*t.teaches), ToString(found->second), ToString(t.step)));
+                                          MechanicName(*t.teaches), ToString(found->second),
+                                          ToString(t.step)));
     }
     TablePlan plan;
     ComposeState state;

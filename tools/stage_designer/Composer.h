@@ -5,7 +5,6 @@
 // records on every run.
 
 #include "Design.h"
-
 #include "definitions/StageInfo.h"
 
 #include <set>

@@ -20,16 +20,17 @@ namespace nibbora::designer {
 
 namespace {
 
-constexpr std::array<std::pair<Mechanic, const char*>, static_cast<size_t>(Mechanic::Count)> mechanicNames = {{
-    {Mechanic::Score, "score"},       {Mechanic::Star, "star"},         {Mechanic::Bombs, "bombs"},
-    {Mechanic::BigBombs, "bigbombs"}, {Mechanic::Rock, "rock"},         {Mechanic::Rock2, "rock2"},
-    {Mechanic::Jelly, "jelly"},       {Mechanic::Jelly2, "jelly2"},     {Mechanic::Boss, "boss"},
-    {Mechanic::Bosses, "bosses"},     {Mechanic::ShieldA, "shieldA"},   {Mechanic::ShieldB, "shieldB"},
-    {Mechanic::ShieldC, "shieldC"},   {Mechanic::Seed, "seed"},         {Mechanic::Flower, "flower"},
-    {Mechanic::Fruit, "fruit"},       {Mechanic::Ufo, "ufo"},           {Mechanic::Ufos, "ufos"},
-    {Mechanic::Over, "over"},         {Mechanic::ClearAll, "clearall"}, {Mechanic::Combo, "combo"},
-    {Mechanic::Wall, "wall"},         {Mechanic::Time, "time"},         {Mechanic::Missions, "missions"},
-}};
+constexpr std::array<std::pair<Mechanic, const char*>, static_cast<size_t>(Mechanic::Count)> mechanicNames = {
+    {
+        {Mechanic::Score, "score"},       {Mechanic::Star, "star"},         {Mechanic::Bombs, "bombs"},
+        {Mechanic::BigBombs, "bigbombs"}, {Mechanic::Rock, "rock"},         {Mechanic::Rock2, "rock2"},
+        {Mechanic::Jelly, "jelly"},       {Mechanic::Jelly2, "jelly2"},     {Mechanic::Boss, "boss"},
+        {Mechanic::Bosses, "bosses"},     {Mechanic::ShieldA, "shieldA"},   {Mechanic::ShieldB, "shieldB"},
+        {Mechanic::ShieldC, "shieldC"},   {Mechanic::Seed, "seed"},         {Mechanic::Flower, "flower"},
+        {Mechanic::Fruit, "fruit"},       {Mechanic::Ufo, "ufo"},           {Mechanic::Ufos, "ufos"},
+        {Mechanic::Over, "over"},         {Mechanic::ClearAll, "clearall"}, {Mechanic::Combo, "combo"},
+        {Mechanic::Wall, "wall"},         {Mechanic::Time, "time"},         {Mechanic::Missions, "missions"},
+    }};
 
 constexpr std::array<const char*, 5> colourNames = {"yellow", "green", "red", "purple", "blue"};
 
@@ -54,7 +55,9 @@ bool IsGoalMechanic(Mechanic mechanic) {
            mechanic != Mechanic::Count;
 }
 
-std::string ToString(StepRef ref) { return fmt::format("{}-{}", ref.stage, ref.step); }
+std::string ToString(StepRef ref) {
+    return fmt::format("{}-{}", ref.stage, ref.step);
+}
 
 // [SECTION] Strict object reader
 
@@ -528,8 +531,8 @@ StageDesign ReadStage(const json& value, size_t index) {
             r.Fail(fmt::format("\"steps\" names step {}, the stage has {}", step, s.steps));
     for (const auto& [mechanic, step] : s.introduce)
         if (step < 1 || step > s.steps)
-            r.Fail(fmt::format("\"introduce\" puts {} at step {}, the stage has {}", MechanicName(mechanic), step,
-                               s.steps));
+            r.Fail(fmt::format("\"introduce\" puts {} at step {}, the stage has {}", MechanicName(mechanic),
+                               step, s.steps));
     if (s.peakStep && (*s.peakStep < 1 || *s.peakStep > s.steps))
         r.Fail("\"peakStep\" is not a step of the stage");
     return s;

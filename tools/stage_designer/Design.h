@@ -59,20 +59,20 @@ std::string ToString(StepRef ref);
 
 // Rough moves an average player needs per unit of each goal; the limits follow from these.
 struct EffortModel {
-    double pointsPerMove4 = 70, pointsPerMove5 = 55;        // score per move on 4- and 5-colour boards
+    double pointsPerMove4 = 70, pointsPerMove5 = 55;             // score per move on 4- and 5-colour boards
     double colourBallsPerMove4 = 4.0, colourBallsPerMove5 = 3.4; // balls of a chosen colour per move
-    double extraColourMoves = 0.8;                          // per further colour of a colour goal
-    double secondsPerMove = 2.2;                            // converts moves to seconds on time steps
-    double bombMoves[3] = {2.0, 3.2, 4.8};                  // per bomb made, by size
+    double extraColourMoves = 0.8;                               // per further colour of a colour goal
+    double secondsPerMove = 2.2;                                 // converts moves to seconds on time steps
+    double bombMoves[3] = {2.0, 3.2, 4.8};                       // per bomb made, by size
     double rockHitsPerMove = 1.4;
     double jellyLayersPerMove = 1.2;
     double dropMoves[3] = {3.5, 5.5, 6.5}; // per drop: seed, flower, fruit
     double bossDamagePerMove = 1.5;
-    double bossMoves = 1.0;                 // per boss, to reach it
+    double bossMoves = 1.0;                  // per boss, to reach it
     double shieldMoves[3] = {2.5, 3.5, 5.0}; // to break a shield A, B, C
     double ufoDamagePerMove = 3.2;
-    double ufoMoves = 1.2; // per UFO, to reach it
-    double overLinkMoves = 1.5; // per over link at line 5
+    double ufoMoves = 1.2;                                 // per UFO, to reach it
+    double overLinkMoves = 1.5;                            // per over link at line 5
     double overLineGrowth4 = 1.25, overLineGrowth5 = 1.35; // per ball of line above 5
     double clearAllMoves = 3, clearAllColourMoves = 4;
     double comboSeconds = 4, comboSecondsEach = 2.6;
@@ -83,9 +83,9 @@ struct EffortModel {
 
 // How a difficulty value in 0..1 becomes a step.
 struct CurveModel {
-    double feverDrop = 0.12;  // steps whose number is a multiple of 3 are this much easier
-    double reliefDrop = 0.15; // the step after a stage's hardest
-    double introCap = 0.3;    // a step that introduces a mechanic is at most this hard
+    double feverDrop = 0.12;                 // steps whose number is a multiple of 3 are this much easier
+    double reliefDrop = 0.15;                // the step after a stage's hardest
+    double introCap = 0.3;                   // a step that introduces a mechanic is at most this hard
     double slackEasy = 2.0, slackHard = 1.1; // limit / par at difficulty 0 and 1
     double feverSlackBelow16 = 1.5, feverSlackFrom16 = 1.3;
     double missionLengthMin = 9, missionLengthMax = 24; // par moves of one mission at size 0 and 1
@@ -107,12 +107,12 @@ struct Tutorial {
 
 // A mission given in full: the goal and obstacle fields of its record.
 struct ExplicitMission {
-    StageInfo fields; // limit, shares and score scale unused
+    StageInfo fields;           // limit, shares and score scale unused
     std::set<BallType> colours; // colours the mission needs on the board
 };
 
 struct MissionOverride {
-    std::vector<Mechanic> mechanics;               // composed by the designer's rules
+    std::vector<Mechanic> mechanics;                // composed by the designer's rules
     std::optional<ExplicitMission> explicitMission; // or given in full
 };
 
@@ -123,8 +123,8 @@ struct StepOverride {
     std::optional<std::pair<LimitType, int32_t>> limitBase; // as written in the text
     std::optional<int32_t> scoreMax;
     std::optional<int32_t> wall;
-    std::optional<RockList> rocks;   // obstacle rocks at start (no goal)
-    std::optional<JellyList> jelly;  // obstacle covers at start (no goal)
+    std::optional<RockList> rocks;  // obstacle rocks at start (no goal)
+    std::optional<JellyList> jelly; // obstacle covers at start (no goal)
     std::vector<MissionOverride> goals;
     bool scripted = false; // a full tutorial clears the step; its limit is not judged
     std::string note;
@@ -137,7 +137,7 @@ struct StageDesign {
     int32_t colours = 5;
     double start = 0, end = 0, peak = 0;
     std::optional<int32_t> peakStep;
-    std::map<Mechanic, double> mechanics; // relative frequency of each goal mechanic
+    std::map<Mechanic, double> mechanics;  // relative frequency of each goal mechanic
     std::map<Mechanic, int32_t> introduce; // debut step of each mechanic new in this stage
     int32_t goalsMin = 1, goalsMax = 1;
     int32_t overMin = 5, overMax = 6;

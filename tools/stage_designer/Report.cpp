@@ -28,7 +28,9 @@ std::string Colours(const ColourList& flags) {
     return letters;
 }
 
-char Letter(char16_t c) { return static_cast<char>(c); }
+char Letter(char16_t c) {
+    return static_cast<char>(c);
+}
 
 } // namespace
 
@@ -53,7 +55,8 @@ std::string GoalSummary(const StageInfo& r) {
     if (ColourCounts(r.starGoals) != "")
         goals.push_back(fmt::format("star {}", ColourCounts(r.starGoals)));
     if (r.specialGoals[0] + r.specialGoals[1] + r.specialGoals[2] > 0)
-        goals.push_back(fmt::format("bombs S{} M{} L{}", r.specialGoals[0], r.specialGoals[1], r.specialGoals[2]));
+        goals.push_back(
+            fmt::format("bombs S{} M{} L{}", r.specialGoals[0], r.specialGoals[1], r.specialGoals[2]));
     if (r.rockGoal > 0)
         goals.push_back(fmt::format("rocks {} of {}/{}/{}", r.rockGoal, r.rockCounts[0], r.rockCounts[1],
                                     r.rockCounts[2]));
@@ -96,9 +99,10 @@ std::string ReportText(const TablePlan& plan) {
     const TableCounts counts = CountTable(plan);
     out += "# Stage table report\n\n";
     out += "Written by `stage_designer --report`; the design source is `design.json`.\n\n";
-    out += fmt::format("{} records, {} keys: {} with one record, {} with two, {} with three; {} time steps.\n\n",
-                       counts.records, counts.keys, counts.keysWithOne, counts.keysWithTwo, counts.keysWithThree,
-                       counts.timeSteps);
+    out +=
+        fmt::format("{} records, {} keys: {} with one record, {} with two, {} with three; {} time steps.\n\n",
+                    counts.records, counts.keys, counts.keysWithOne, counts.keysWithTwo, counts.keysWithThree,
+                    counts.timeSteps);
 
     std::map<Mechanic, std::pair<StepRef, int32_t>> firstUse; // first step and number of steps
     std::map<int32_t, std::set<Mechanic>> byStage;
@@ -127,9 +131,10 @@ std::string ReportText(const TablePlan& plan) {
     for (const StepPlan& step : plan.steps) {
         if (step.ref.stage != stage) {
             stage = step.ref.stage;
-            out += fmt::format("\n### Stage {}\n\n| step | d | curve | limit | par | slack | colours | goals |\n"
-                               "|---|---|---|---|---|---|---|---|\n",
-                               stage);
+            out +=
+                fmt::format("\n### Stage {}\n\n| step | d | curve | limit | par | slack | colours | goals |\n"
+                            "|---|---|---|---|---|---|---|---|\n",
+                            stage);
         }
         std::string marks;
         marks += step.isFever ? "F" : "";
@@ -144,10 +149,11 @@ std::string ReportText(const TablePlan& plan) {
         for (size_t i = 0; i < 5; ++i)
             if (first.starPers[i] > 200)
                 favoured += colourLetters[i];
-        out += fmt::format("| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {}{} | {} |\n", step.ref.step, marks,
-                           step.difficulty, std::string(static_cast<size_t>(bar), '#'),
-                           first.limitType == LimitType::Turn ? "M" : "T", first.limit, step.par, step.slack,
-                           step.colours, favoured.empty() ? "" : " fav " + favoured, fmt::join(missions, " / "));
+        out +=
+            fmt::format("| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {}{} | {} |\n", step.ref.step,
+                        marks, step.difficulty, std::string(static_cast<size_t>(bar), '#'),
+                        first.limitType == LimitType::Turn ? "M" : "T", first.limit, step.par, step.slack,
+                        step.colours, favoured.empty() ? "" : " fav " + favoured, fmt::join(missions, " / "));
     }
     return out;
 }

@@ -5,7 +5,6 @@
 #include "Composer.h"
 #include "Design.h"
 #include "Report.h"
-
 #include "definitions/StageTable.h"
 #include "platform/Log.h"
 
@@ -53,7 +52,8 @@ bool CheckWithGame(const TablePlan& plan, const std::string& text) {
             return false;
     for (const StepPlan& step : plan.steps) {
         for (size_t i = 0; i < step.missions.size(); ++i) {
-            const StageInfo* loaded = table.FindStageInfo(step.ref.stage, step.ref.step, static_cast<int32_t>(i));
+            const StageInfo* loaded =
+                table.FindStageInfo(step.ref.stage, step.ref.step, static_cast<int32_t>(i));
             StageInfo expected = step.missions[i].record;
             if (loaded)
                 expected.goalTypes = loaded->goalTypes;
@@ -63,8 +63,10 @@ bool CheckWithGame(const TablePlan& plan, const std::string& text) {
                 return false;
             }
         }
-        if (table.GetStepCount(step.ref.stage, step.ref.step) != static_cast<int32_t>(step.missions.size()) - 1) {
-            std::cerr << "stage_designer: " << ToString(step.ref) << " reads back with another mission count\n";
+        if (table.GetStepCount(step.ref.stage, step.ref.step) !=
+            static_cast<int32_t>(step.missions.size()) - 1) {
+            std::cerr << "stage_designer: " << ToString(step.ref)
+                      << " reads back with another mission count\n";
             return false;
         }
     }
@@ -112,8 +114,9 @@ int main(int argc, char** argv) {
     if (!reportPath.empty() && !WriteFile(reportPath, ReportText(plan)))
         return 1;
     const TableCounts counts = CountTable(plan);
-    std::cout << fmt::format("{}: {} records, {} keys ({} / {} / {} with one / two / three records), {} time steps\n",
-                             outPath, counts.records, counts.keys, counts.keysWithOne, counts.keysWithTwo,
-                             counts.keysWithThree, counts.timeSteps);
+    std::cout << fmt::format(
+        "{}: {} records, {} keys ({} / {} / {} with one / two / three records), {} time steps\n", outPath,
+        counts.records, counts.keys, counts.keysWithOne, counts.keysWithTwo, counts.keysWithThree,
+        counts.timeSteps);
     return 0;
 }

@@ -15,11 +15,11 @@ public:
     struct Event {
         enum class Kind { Play, OneShot, Stop };
         Kind kind = Kind::Play;
-        int source = 0;       // the source's number, counting from 1 in creation order
-        std::string clip;     // empty for Stop
-        float volume = 0.0f;  // the level it would sound at (source volume x one-shot scale, 0 muted)
+        int source = 0;      // the source's number, counting from 1 in creation order
+        std::string clip;    // empty for Stop
+        float volume = 0.0f; // the level it would sound at (source volume x one-shot scale, 0 muted)
         bool loop = false;
-        double time = 0.0;    // simulated seconds since the device was made
+        double time = 0.0; // simulated seconds since the device was made
     };
     /// How many events are kept; older ones are dropped so a long bot run stays small.
     static constexpr size_t MaxEvents = 4096;
@@ -31,7 +31,9 @@ public:
     ~NullAudio() override;
 
     /// Adds a clip by hand (tests of game code that need a known clip length).
-    const AudioClip& AddTestClip(const std::string& name, float lengthSeconds) { return AddClip(name, lengthSeconds); }
+    const AudioClip& AddTestClip(const std::string& name, float lengthSeconds) {
+        return AddClip(name, lengthSeconds);
+    }
 
     bool IsAvailable() const override { return false; }
     std::unique_ptr<AudioSource> CreateSource() override;

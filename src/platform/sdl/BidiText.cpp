@@ -18,11 +18,13 @@ BidiParagraph::BidiParagraph(std::u32string paragraph, bool rightToLeftBase)
     fribidi_get_bidi_types(chars, length, types.data());
     std::vector<FriBidiBracketType> brackets(text.size());
     fribidi_get_bracket_types(chars, length, types.data(), brackets.data());
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction, levels.data()) == 0) {
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &direction,
+                                            levels.data()) == 0) {
         Log::Error("Bidi ordering failed; the text is shown in logical order");
         std::fill(levels.begin(), levels.end(), rightToLeftBase ? 1 : 0);
     }
-    hasRightToLeft = std::any_of(levels.begin(), levels.end(), [](FriBidiLevel l) { return FRIBIDI_LEVEL_IS_RTL(l); });
+    hasRightToLeft =
+        std::any_of(levels.begin(), levels.end(), [](FriBidiLevel l) { return FRIBIDI_LEVEL_IS_RTL(l); });
 }
 
 std::vector<FriBidiStrIndex> BidiParagraph::VisualMap(size_t lineStart, size_t lineEnd) const {

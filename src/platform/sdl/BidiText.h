@@ -3,10 +3,10 @@
 // inside it read left to right; a label is shaped run by run in logical order and the runs are
 // placed in the visual order computed here, line by line (after wrapping, as the algorithm asks).
 
+#include <fribidi.h>
+
 #include <string>
 #include <vector>
-
-#include <fribidi.h>
 
 namespace nibbora {
 
@@ -32,7 +32,9 @@ public:
     /// in right-to-left runs: this is for checks, not for display).
     std::u32string VisualText(size_t lineStart, size_t lineEnd) const;
     /// Whether the character at a logical position belongs to a right-to-left run.
-    bool IsRightToLeft(size_t index) const { return index < levels.size() && FRIBIDI_LEVEL_IS_RTL(levels[index]); }
+    bool IsRightToLeft(size_t index) const {
+        return index < levels.size() && FRIBIDI_LEVEL_IS_RTL(levels[index]);
+    }
     /// Whether any character is right to left (false: the visual order is the logical order).
     bool HasRightToLeft() const { return hasRightToLeft; }
     const std::u32string& Text() const { return text; }

@@ -16,7 +16,9 @@ struct PatternDeleter {
 };
 using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 
-const FcChar8* Text(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+const FcChar8* Text(const std::string& s) {
+    return reinterpret_cast<const FcChar8*>(s.c_str());
+}
 
 FontFace FaceOf(FcPattern* font) {
     FontFace face;
@@ -40,7 +42,8 @@ bool CoversLanguage(FcPattern* font, const std::string& language) {
 
 bool HasCharacter(FcPattern* font, char32_t c) {
     FcCharSet* chars = nullptr;
-    return FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars && FcCharSetHasChar(chars, c);
+    return FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) == FcResultMatch && chars &&
+           FcCharSetHasChar(chars, c);
 }
 
 // A request for a scalable upright face of the family (any when empty) for the language.
@@ -68,7 +71,7 @@ FontChooser::~FontChooser() = default;
 
 const std::vector<std::string>& FontChooser::LanguageCodes() {
     static const std::vector<std::string> codes = {"en", "ko", "zh-Hans", "zh-Hant", "ja", "es", "pt", "ru",
-                                                   "it", "de", "fr", "id",      "th",      "ar", "vi"};
+                                                   "it", "de", "fr",      "id",      "th", "ar", "vi"};
     return codes;
 }
 

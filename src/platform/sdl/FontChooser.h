@@ -19,7 +19,9 @@ struct FontFace {
     std::string family;
 
     bool IsValid() const { return !file.empty(); }
-    auto operator<=>(const FontFace& other) const { return std::tie(file, index) <=> std::tie(other.file, other.index); }
+    auto operator<=>(const FontFace& other) const {
+        return std::tie(file, index) <=> std::tie(other.file, other.index);
+    }
     bool operator==(const FontFace& other) const { return file == other.file && index == other.index; }
 };
 

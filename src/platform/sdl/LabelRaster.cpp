@@ -12,7 +12,7 @@ SDL_Surface* RasterizeLabel(TextRenderer& text, const std::string& utf8, const s
                             int pixelSize, int wrapPixels, LabelAlign align) {
     const TextAlign lines = align == LabelAlign::Left    ? TextAlign::Left
                             : align == LabelAlign::Right ? TextAlign::Right
-                                                         : TextAlign::Centre;
+                                                         : TextAlign::Center;
     return text.Render(utf8, languageCode, pixelSize, Color::White(), wrapPixels, lines);
 }
 

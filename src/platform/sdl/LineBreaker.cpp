@@ -12,13 +12,13 @@ namespace {
 
 // Ideographs, kana and their punctuation: Chinese and Japanese may wrap between any two.
 bool IsIdeographic(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x2FFF) ||   // radicals
-           (c >= 0x3000 && c <= 0x30FF) ||   // CJK punctuation, hiragana, katakana
-           (c >= 0x3400 && c <= 0x4DBF) ||   // extension A
-           (c >= 0x4E00 && c <= 0x9FFF) ||   // unified ideographs
-           (c >= 0xF900 && c <= 0xFAFF) ||   // compatibility ideographs
-           (c >= 0xFF00 && c <= 0xFF60) ||   // full-width forms
-           (c >= 0x20000 && c <= 0x3FFFF);   // supplementary ideographs
+    return (c >= 0x2E80 && c <= 0x2FFF) || // radicals
+           (c >= 0x3000 && c <= 0x30FF) || // CJK punctuation, hiragana, katakana
+           (c >= 0x3400 && c <= 0x4DBF) || // extension A
+           (c >= 0x4E00 && c <= 0x9FFF) || // unified ideographs
+           (c >= 0xF900 && c <= 0xFAFF) || // compatibility ideographs
+           (c >= 0xFF00 && c <= 0xFF60) || // full-width forms
+           (c >= 0x20000 && c <= 0x3FFFF); // supplementary ideographs
 }
 
 // Characters a line must not start with (closing marks, small kana, the long-vowel mark).
@@ -37,13 +37,17 @@ bool NoBreakAfter(char32_t c) {
 } // namespace
 
 bool IsCombiningMark(char32_t c) {
-    const hb_unicode_general_category_t category = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
+    const hb_unicode_general_category_t category =
+        hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
-           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || c == 0x200D || (c >= 0xFE00 && c <= 0xFE0F);
+           category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK || c == 0x200D ||
+           (c >= 0xFE00 && c <= 0xFE0F);
 }
 
-bool IsBreakingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x200B; }
+bool IsBreakingSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000 || c == 0x200B;
+}
 
 std::vector<size_t> BreakOpportunities(const std::u32string& text) {
     std::vector<size_t> breaks;

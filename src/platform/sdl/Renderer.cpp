@@ -246,9 +246,10 @@ void Renderer::DrawUiNode(const Node& node, const Node& canvasNode, float scale)
         if (const UIRect* rect = node.rect()) {
             size = rect->size;
             pivot = rect->pivot;
-        } else if (region.info) {
-            size = {static_cast<float>(region.info->width), static_cast<float>(region.info->height)};
         }
+        // A rect never given a size shows the picture at its own size.
+        if (region.info && (size.x <= 0.0f || size.y <= 0.0f))
+            size = {static_cast<float>(region.info->width), static_cast<float>(region.info->height)};
         const Point3 position = node.WorldPosition() - canvasNode.WorldPosition();
         const Point3 nodeScale = node.WorldScale();
         Placement p;
@@ -333,7 +334,13 @@ void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p,
             if (src.w <= 0 || src.h <= 0 || dst.w <= 0.0f || dst.h <= 0.0f)
                 continue;
             if (p.angle == 0.0) {
-                SDL_RenderCopyF(target, texture, &src, &dst);
+                // Patch edges snapped to whole pixels, shared by neighbours, so no seam opens.
+                const auto snapX = [&](int i) { return static_cast<int>(std::lround(p.x + dx[i])); };
+                const auto snapY = [&](int i) { return static_cast<int>(std::lround(p.y + dy[i])); };
+                const SDL_Rect snapped{snapX(column), snapY(row), snapX(column + 1) - snapX(column),
+                                       snapY(row + 1) - snapY(row)};
+                if (snapped.w > 0 && snapped.h > 0)
+                    SDL_RenderCopy(target, texture, &src, &snapped);
             } else {
                 // Every patch turns about the image's one pivot.
                 const SDL_FPoint centre{p.pivot.x - dx[column], p.pivot.y - dy[row]};

@@ -195,24 +195,21 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
     geometry = window->Geometry();
     const double started = Now();
     atlas.BeginBuild(WantedRasterScale());
-    double lastDraw = -1.0;
-    while (!atlas.BuildStep(4)) {
+    while (!atlas.BuildStep()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT)
                 quitRequested = true;
         }
-        if (quitRequested)
-            return;
         if (progress)
             progress(atlas.Progress());
-        const double now = Now();
-        if (now - lastDraw >= frameSeconds) {
-            lastDraw = now;
-            geometry = window->Geometry();
-            DrawLoadingBar(atlas.Progress());
-        }
+        geometry = window->Geometry();
+        DrawLoadingBar(atlas.Progress());
+        // The workers rasterise meanwhile; the bar is redrawn at the game's frame rate.
+        SDL_Delay(static_cast<Uint32>(frameSeconds * 1000.0));
     }
+    if (quitRequested)
+        return;
     if (progress)
         progress(1.0f);
     DrawLoadingBar(1.0f);

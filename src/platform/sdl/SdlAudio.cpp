@@ -16,7 +16,9 @@ namespace nibbora {
 
 namespace {
 
-int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixerVolume(float volume) {
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -104,7 +106,8 @@ public:
     bool IsPlaying() const override {
         if (IsSounding({mainChannel, mainSerial, mainScale}))
             return true;
-        return std::any_of(oneShots.begin(), oneShots.end(), [this](const Playing& p) { return IsSounding(p); });
+        return std::any_of(oneShots.begin(), oneShots.end(),
+                           [this](const Playing& p) { return IsSounding(p); });
     }
 
 protected:
@@ -127,7 +130,8 @@ private:
     };
 
     bool IsSounding(const Playing& p) const {
-        return device && device->available && device->Owns(this, p.channel, p.serial) && Mix_Playing(p.channel);
+        return device && device->available && device->Owns(this, p.channel, p.serial) &&
+               Mix_Playing(p.channel);
     }
     void HaltMain() {
         if (device && device->Owns(this, mainChannel, mainSerial))
@@ -194,8 +198,8 @@ void SdlAudio::Open(int mixChannels) {
         int frequency = 0, outChannels = 0;
         Uint16 format = 0;
         Mix_QuerySpec(&frequency, &format, &outChannels);
-        Log::Info("Audio: driver {}, {} Hz, {} channels, {} mixer channels", driverName, frequency, outChannels,
-                  allocated);
+        Log::Info("Audio: driver {}, {} Hz, {} channels, {} mixer channels", driverName, frequency,
+                  outChannels, allocated);
     }
 }
 
@@ -212,7 +216,8 @@ void SdlAudio::LoadClips(const std::filesystem::path& folder) {
         const std::vector<uint8_t> wav = ToWav(rendered[i]);
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
         if (!chunk)
-            Log::Error("Audio: clip \"{}\" could not be loaded into the mixer: {}", rendered[i].name, Mix_GetError());
+            Log::Error("Audio: clip \"{}\" could not be loaded into the mixer: {}", rendered[i].name,
+                       Mix_GetError());
         chunks[static_cast<size_t>(Clip(rendered[i].name).id)] = chunk;
     }
     synthSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

@@ -7,7 +7,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <numeric>
 
 namespace nibbora {
 namespace {
@@ -19,6 +21,8 @@ namespace {
 // Pixels of transparent gap between pictures: one to bleed into, one to keep neighbours apart.
 constexpr int kPadding = 2;
 constexpr int kPlaceholderSize = 64;
+// Rasterising threads at most: beyond this the memory bus, not the cores, is the limit.
+constexpr size_t kMaxWorkers = 8;
 
 uint32_t* Row(SDL_Surface* surface, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch);
@@ -83,7 +87,17 @@ SpriteAtlas::SpriteAtlas(SpriteManifest manifest_) : manifest(std::move(manifest
     errors = manifest.errors;
 }
 
-SpriteAtlas::~SpriteAtlas() { FreePages(); }
+SpriteAtlas::~SpriteAtlas() {
+    StopWorkers();
+    FreePages();
+}
+
+void SpriteAtlas::StopWorkers() {
+    next = manifest.sprites.size(); // no sprite is started any more
+    for (std::thread& worker : workers)
+        worker.join();
+    workers.clear();
+}
 
 void SpriteAtlas::FreePages() {
     for (SDL_Surface* page : pages)
@@ -92,11 +106,11 @@ void SpriteAtlas::FreePages() {
 }
 
 void SpriteAtlas::BeginBuild(float scale) {
+    StopWorkers();
     FreePages();
     regions.clear();
     errors = manifest.errors;
     rasterScale = std::clamp(scale, 0.125f, 8.0f);
-    nextSprite = 0;
     built = false;
     ++generation;
 
@@ -127,25 +141,60 @@ void SpriteAtlas::BeginBuild(float scale) {
     placeholder = regionOf(manifest.sprites.size());
     DrawPlaceholder(placeholder);
     regions[SpriteManifest::placeholderName] = placeholder;
+
+    failures.assign(manifest.sprites.size(), std::string());
+    // The big pictures go first, so that the last worker to finish is not stuck with one.
+    order.resize(manifest.sprites.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return static_cast<int64_t>(sizes[a].width) * sizes[a].height >
+               static_cast<int64_t>(sizes[b].width) * sizes[b].height;
+    });
+    next = 0;
+    done = 0;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t count = std::min<size_t>({cores, kMaxWorkers, std::max<size_t>(manifest.sprites.size(), 1)});
+    for (size_t i = 0; i < count; ++i)
+        workers.emplace_back([this] { Work(); });
 }
 
-bool SpriteAtlas::BuildStep(int maxSprites) {
+void SpriteAtlas::Work() {
+    for (size_t k = next++; k < order.size(); k = next++) {
+        const size_t i = order[k];
+        const SpriteInfo& sprite = manifest.sprites[i];
+        failures[i] = RasterizeSprite(sprite, regions.find(sprite.name)->second);
+        ++done;
+    }
+}
+
+bool SpriteAtlas::BuildStep() {
     if (built)
         return true;
-    for (int done = 0; done < maxSprites && nextSprite < manifest.sprites.size(); ++done)
-        RasterizeSprite(manifest.sprites[nextSprite++]);
-    if (nextSprite >= manifest.sprites.size()) {
-        built = true;
-        ++generation;
+    if (done < manifest.sprites.size())
+        return false;
+    StopWorkers();
+    // Failed sprites show the placeholder but keep their own size and pivot, so layouts hold.
+    for (size_t i = 0; i < manifest.sprites.size(); ++i) {
+        if (failures[i].empty())
+            continue;
+        const SpriteInfo& sprite = manifest.sprites[i];
+        errors.push_back("sprite \"" + sprite.name + "\": " + failures[i]);
+        Region& region = regions[sprite.name];
+        region = placeholder;
+        region.info = &sprite;
     }
-    return built;
+    failures.clear();
+    built = true;
+    ++generation;
+    return true;
 }
 
 void SpriteAtlas::Build(float scale, const std::function<void(float)>& progress) {
     BeginBuild(scale);
-    while (!BuildStep(1)) {
+    while (!BuildStep()) {
         if (progress)
             progress(Progress());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     if (progress)
         progress(1.0f);
@@ -156,32 +205,22 @@ float SpriteAtlas::Progress() const {
         return 1.0f;
     if (manifest.sprites.empty())
         return 0.0f;
-    return static_cast<float>(nextSprite) / static_cast<float>(manifest.sprites.size());
+    return static_cast<float>(done.load()) / static_cast<float>(manifest.sprites.size());
 }
 
-void SpriteAtlas::RasterizeSprite(const SpriteInfo& sprite) {
-    Region& region = regions[sprite.name];
-    if (region.page < 0 || region.page >= PageCount()) {
-        errors.push_back(sprite.name + ": does not fit an atlas page");
-        region = placeholder;
-        return;
-    }
+std::string SpriteAtlas::RasterizeSprite(const SpriteInfo& sprite, const Region& region) const {
+    if (region.page < 0 || region.page >= PageCount())
+        return "does not fit an atlas page";
     SvgRaster raster = RasterizeSvg(manifest.directory / sprite.file, region.width, region.height);
-    if (!raster.surface) {
-        errors.push_back("sprite \"" + sprite.name + "\": " + raster.error);
-        Log::Error("Art: sprite \"{}\": {}", sprite.name, raster.error);
-        const SpriteInfo* info = region.info;
-        region = placeholder;
-        region.info = info; // keeps the sprite's own size and pivot, so layouts do not jump
-        return;
-    }
+    if (!raster.surface)
+        return raster.error;
     BleedTransparentColour(raster.surface, kPadding);
+    // Row copies into this sprite's own rectangle: workers never share a pixel.
     SDL_Surface* page = pages[static_cast<size_t>(region.page)];
-    SDL_Rect from{0, 0, region.width, region.height};
-    SDL_Rect to{region.x, region.y, region.width, region.height};
-    SDL_SetSurfaceBlendMode(raster.surface, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(raster.surface, &from, page, &to);
+    for (int y = 0; y < region.height; ++y)
+        std::copy_n(Row(raster.surface, y), region.width, Row(page, region.y + y) + region.x);
     SDL_FreeSurface(raster.surface);
+    return {};
 }
 
 void SpriteAtlas::DrawPlaceholder(const Region& region) {

@@ -1,19 +1,23 @@
 #pragma once
 // The pictures of the art manifest rasterised once into a few large pages, ready for drawing.
 //
-// Building is incremental so that a loading bar can move while it runs: BeginBuild packs every
-// sprite's place from the manifest's sizes, BuildStep rasterises a few sprites at a time, and
-// Progress tells how far it is. A sprite whose file is missing or broken becomes the placeholder
+// Building runs beside the game so that a loading bar can move meanwhile: BeginBuild packs every
+// sprite's place from the manifest's sizes and starts worker threads that rasterise the sprites
+// into their places (the pictures are many and large; one core would take seconds), BuildStep
+// tells whether they are done, and Progress how far they are. Only the workers touch the pages
+// while building; everything else happens on the caller's thread. A sprite whose file is missing or broken becomes the placeholder
 // (a visible checker) and its error is kept. The pages live in memory; each Renderer uploads them
 // to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
 
 #include "platform/sdl/SpriteManifest.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct SDL_Surface;
@@ -43,11 +47,12 @@ public:
     const SpriteManifest& Manifest() const { return manifest; }
 
     /// Starts (or restarts) building at `rasterScale` page pixels per reference pixel: a window
-    /// showing the 720-wide canvas at 1080 pixels wants 1.5. Drops the previous pages.
+    /// showing the 720-wide canvas at 1080 pixels wants 1.5. Drops the previous pages. The pages
+    /// must not be read until BuildStep has returned true.
     void BeginBuild(float rasterScale);
-    /// Rasterises up to `maxSprites` more sprites; true once every sprite is done.
-    bool BuildStep(int maxSprites);
-    /// All at once, reporting the fraction done after each sprite.
+    /// True once every sprite is rasterised (then the pages and errors are complete). Never waits.
+    bool BuildStep();
+    /// BeginBuild and wait for the end, reporting the fraction done now and then.
     void Build(float rasterScale, const std::function<void(float)>& progress = {});
     /// 0 before BeginBuild, 1 when built.
     float Progress() const;
@@ -75,14 +80,22 @@ private:
     std::map<std::string, Region, std::less<>> regions;
     Region placeholder;
     std::vector<std::string> errors;
-    size_t nextSprite = 0;
+    // The running build: workers take sprite indexes from `next` and count them in `done`.
+    std::vector<std::thread> workers;
+    std::vector<std::string> failures; // per sprite, empty when it went well; written by its worker
+    std::vector<size_t> order;         // sprite indexes, largest picture first
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
     float rasterScale = 1.0f;
     bool built = false;
     uint32_t generation = 0;
     mutable std::vector<std::string> reportedUnknown;
 
     void FreePages();
-    void RasterizeSprite(const SpriteInfo& sprite);
+    void StopWorkers();
+    void Work();
+    /// Rasterises a sprite into its place; returns why it failed, or an empty text.
+    std::string RasterizeSprite(const SpriteInfo& sprite, const Region& region) const;
     void DrawPlaceholder(const Region& region);
 };
 

@@ -58,15 +58,15 @@ struct Layout {
 // Characters that take the face of the character before them when it has them: marks must stay
 // with their base, and spaces should not split a run needlessly.
 bool IsWeak(char32_t c) {
-    return IsCombiningMark(c) || IsBreakingSpace(c) || c < 0x20 || (c >= 0x200B && c <= 0x200F) || c == 0x2060 ||
-           c == 0x00A0;
+    return IsCombiningMark(c) || IsBreakingSpace(c) || c < 0x20 || (c >= 0x200B && c <= 0x200F) ||
+           c == 0x2060 || c == 0x00A0;
 }
 
 // Format and control characters draw nothing, so no font needs a glyph for them.
 bool NeedsGlyph(char32_t c) {
     const auto category = hb_unicode_general_category(hb_unicode_funcs_get_default(), c);
-    return category != HB_UNICODE_GENERAL_CATEGORY_CONTROL && category != HB_UNICODE_GENERAL_CATEGORY_FORMAT &&
-           c != U'\t';
+    return category != HB_UNICODE_GENERAL_CATEGORY_CONTROL &&
+           category != HB_UNICODE_GENERAL_CATEGORY_FORMAT && c != U'\t';
 }
 
 // The ISO 15924 tag SDL_ttf hands to HarfBuzz, from the piece's first character of a real script.
@@ -84,7 +84,9 @@ std::string ScriptOf(const std::u32string& text, size_t start, size_t end) {
 }
 
 SDL_Color ToSdl(Color c) {
-    auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto channel = [](float v) {
+        return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+    };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
@@ -94,7 +96,8 @@ void BlendOver(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
         const int dy = y + sy;
         if (dy < 0 || dy >= dst->h)
             continue;
-        const auto* srow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
+        const auto* srow =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) + sy * src->pitch);
         auto* drow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + dy * dst->pitch);
         for (int sx = 0; sx < src->w; ++sx) {
             const int dx = x + sx;
@@ -137,7 +140,9 @@ SDL_Surface* OutlineOf(SDL_Surface* text, int radius, Color color) {
     auto alphaAt = [&](int x, int y) -> Uint32 {
         if (x < 0 || y < 0 || x >= text->w || y >= text->h)
             return 0;
-        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) + y * text->pitch)[x] >> 24;
+        return reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(text->pixels) +
+                                               y * text->pitch)[x] >>
+               24;
     };
     for (int y = 0; y < out->h; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + y * out->pitch);
@@ -200,7 +205,8 @@ struct TextRenderer::Impl {
     bool Provides(const FontFace& face, int size, char32_t c);
     FontFace FaceFor(char32_t c, const Context& context);
     Context MakeContext(const std::string& languageCode, bool bold, int size);
-    std::vector<Piece> Pieces(const BidiParagraph& paragraph, size_t start, size_t end, const Context& context);
+    std::vector<Piece> Pieces(const BidiParagraph& paragraph, size_t start, size_t end,
+                              const Context& context);
     LaidPiece Lay(const std::u32string& text, const Piece& piece, const Context& context);
     int Width(const BidiParagraph& paragraph, size_t start, size_t end, const Context& context);
 
@@ -213,7 +219,9 @@ struct TextRenderer::Impl {
     void Evict();
     void Clear();
 
-    int Scaled(int logical) const { return logical > 0 ? std::max(1, static_cast<int>(std::lround(logical * scale))) : 0; }
+    int Scaled(int logical) const {
+        return logical > 0 ? std::max(1, static_cast<int>(std::lround(logical * scale))) : 0;
+    }
 };
 
 // [SECTION] Fonts
@@ -276,7 +284,8 @@ FontFace TextRenderer::Impl::FaceFor(char32_t c, const Context& context) {
     return context.primary;
 }
 
-TextRenderer::Impl::Context TextRenderer::Impl::MakeContext(const std::string& languageCode, bool bold, int size) {
+TextRenderer::Impl::Context TextRenderer::Impl::MakeContext(const std::string& languageCode, bool bold,
+                                                            int size) {
     Context context;
     context.language = languageCode;
     if (!FontChooser::IsKnownLanguage(languageCode)) {
@@ -328,7 +337,8 @@ LaidPiece TextRenderer::Impl::Lay(const std::u32string& text, const Piece& piece
     return laid;
 }
 
-int TextRenderer::Impl::Width(const BidiParagraph& paragraph, size_t start, size_t end, const Context& context) {
+int TextRenderer::Impl::Width(const BidiParagraph& paragraph, size_t start, size_t end,
+                              const Context& context) {
     int width = 0;
     for (const Piece& piece : Pieces(paragraph, start, end, context))
         width += Lay(paragraph.Text(), piece, context).width;
@@ -337,15 +347,16 @@ int TextRenderer::Impl::Width(const BidiParagraph& paragraph, size_t start, size
 
 // [SECTION] Layout
 
-Layout TextRenderer::Impl::LayOut(const std::string& utf8, const std::string& languageCode, const TextStyle& style,
-                                  std::vector<std::string>* lineTexts) {
+Layout TextRenderer::Impl::LayOut(const std::string& utf8, const std::string& languageCode,
+                                  const TextStyle& style, std::vector<std::string>* lineTexts) {
     Layout layout;
     const int outline = Scaled(style.outlinePixels);
     const Context context = MakeContext(languageCode, style.bold, Scaled(std::max(1, style.pixelSize)));
     TTF_Font* primaryFont = Font(context.primary, context.size);
     if (!primaryFont)
         return layout;
-    const int wrapWidth = style.wrapWidthPixels > 0 ? std::max(1, Scaled(style.wrapWidthPixels) - 2 * outline) : 0;
+    const int wrapWidth =
+        style.wrapWidthPixels > 0 ? std::max(1, Scaled(style.wrapWidthPixels) - 2 * outline) : 0;
     const bool rtlBase = FontChooser::IsRightToLeft(context.language);
 
     std::u32string all = Utf8::Decode(utf8);
@@ -379,7 +390,8 @@ Layout TextRenderer::Impl::LayOut(const std::string& utf8, const std::string& la
             layout.height += laid.height;
             layout.lines.push_back(std::move(laid));
             if (lineTexts)
-                lineTexts->push_back(Utf8::Encode(std::u32string_view(text).substr(line.start, line.end - line.start)));
+                lineTexts->push_back(
+                    Utf8::Encode(std::u32string_view(text).substr(line.start, line.end - line.start)));
         }
         paragraphStart = newline + 1;
     }
@@ -395,7 +407,8 @@ Layout TextRenderer::Impl::LayOut(const std::string& utf8, const std::string& la
 SDL_Surface* TextRenderer::Impl::Draw(const Layout& layout, const TextStyle& style, int outline) {
     if (layout.width <= 0 || layout.height <= 0)
         return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         Log::Error("Text: cannot create a {}x{} surface: {}", layout.width, layout.height, SDL_GetError());
         return nullptr;
@@ -405,7 +418,7 @@ SDL_Surface* TextRenderer::Impl::Draw(const Layout& layout, const TextStyle& sty
     int top = outline;
     for (const LaidLine& line : layout.lines) {
         int x = outline;
-        if (style.align == TextAlign::Centre)
+        if (style.align == TextAlign::Center)
             x += (innerWidth - line.width) / 2;
         else if (style.align == TextAlign::Right)
             x += innerWidth - line.width;
@@ -465,16 +478,19 @@ namespace {
 std::string CacheKey(const std::string& utf8, const std::string& languageCode, const TextStyle& style) {
     const SDL_Color c = ToSdl(style.color);
     const SDL_Color o = ToSdl(style.outlineColor);
-    return fmt::format("{}\x1f{}\x1f{}\x1f{:02x}{:02x}{:02x}{:02x}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{:02x}{:02x}{:02x}{:02x}",
-                       utf8, languageCode, style.pixelSize, c.r, c.g, c.b, c.a, style.wrapWidthPixels,
-                       static_cast<int>(style.align), style.bold ? 1 : 0, style.outlinePixels, o.r, o.g, o.b, o.a);
+    return fmt::format(
+        "{}\x1f{}\x1f{}\x1f{:02x}{:02x}{:02x}{:02x}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{:02x}{:02x}{:02x}{:02x}",
+        utf8, languageCode, style.pixelSize, c.r, c.g, c.b, c.a, style.wrapWidthPixels,
+        static_cast<int>(style.align), style.bold ? 1 : 0, style.outlinePixels, o.r, o.g, o.b, o.a);
 }
 
 } // namespace
 
 // [SECTION] Public API
 
-TextRenderer::TextRenderer(float outputScale) : impl(std::make_unique<Impl>()) { SetOutputScale(outputScale); }
+TextRenderer::TextRenderer(float outputScale) : impl(std::make_unique<Impl>()) {
+    SetOutputScale(outputScale);
+}
 
 TextRenderer::~TextRenderer() = default;
 
@@ -488,7 +504,8 @@ SDL_Surface* TextRenderer::Render(const std::string& utf8, const std::string& la
     return Render(utf8, languageCode, style);
 }
 
-SDL_Surface* TextRenderer::Render(const std::string& utf8, const std::string& languageCode, const TextStyle& style) {
+SDL_Surface* TextRenderer::Render(const std::string& utf8, const std::string& languageCode,
+                                  const TextStyle& style) {
     if (utf8.empty())
         return nullptr;
     const std::string key = CacheKey(utf8, languageCode, style);
@@ -516,18 +533,21 @@ Point2 TextRenderer::Measure(const std::string& utf8, const std::string& languag
     return Measure(utf8, languageCode, style);
 }
 
-Point2 TextRenderer::Measure(const std::string& utf8, const std::string& languageCode, const TextStyle& style) {
+Point2 TextRenderer::Measure(const std::string& utf8, const std::string& languageCode,
+                             const TextStyle& style) {
     TextStyle shape = style;
     shape.color = Color::White();
     shape.outlineColor = Color::White();
-    shape.align = TextAlign::Centre;
+    shape.align = TextAlign::Center;
     const std::string key = CacheKey(utf8, languageCode, shape);
     if (const auto found = impl->measures.find(key); found != impl->measures.end())
         return found->second;
     const Layout layout = impl->LayOut(utf8, languageCode, style);
-    Point2 size{static_cast<float>(layout.width) / impl->scale, static_cast<float>(layout.height) / impl->scale};
+    Point2 size{static_cast<float>(layout.width) / impl->scale,
+                static_cast<float>(layout.height) / impl->scale};
     if (layout.width <= 0)
-        size = {0.0f, layout.lines.empty() ? 0.0f : static_cast<float>(layout.lines.front().height) / impl->scale};
+        size = {0.0f,
+                layout.lines.empty() ? 0.0f : static_cast<float>(layout.lines.front().height) / impl->scale};
     // Measures are small; the table is simply emptied when it grows large.
     if (impl->measures.size() > 4096)
         impl->measures.clear();
@@ -550,20 +570,29 @@ void TextRenderer::SetOutputScale(float scale) {
     impl->Clear();
 }
 
-float TextRenderer::OutputScale() const { return impl->scale; }
+float TextRenderer::OutputScale() const {
+    return impl->scale;
+}
 
-void TextRenderer::ClearCache() { impl->Clear(); }
+void TextRenderer::ClearCache() {
+    impl->Clear();
+}
 
 void TextRenderer::SetCacheLimit(size_t bytes) {
     impl->limitBytes = bytes;
     impl->Evict();
 }
 
-size_t TextRenderer::CacheBytes() const { return impl->bytes; }
+size_t TextRenderer::CacheBytes() const {
+    return impl->bytes;
+}
 
-size_t TextRenderer::CacheEntries() const { return impl->recent.size(); }
+size_t TextRenderer::CacheEntries() const {
+    return impl->recent.size();
+}
 
-std::vector<char32_t> TextRenderer::MissingGlyphs(const std::string& utf8, const std::string& languageCode, bool bold) {
+std::vector<char32_t> TextRenderer::MissingGlyphs(const std::string& utf8, const std::string& languageCode,
+                                                  bool bold) {
     std::vector<char32_t> missing;
     const Impl::Context context = impl->MakeContext(languageCode, bold, 32);
     std::u32string text = Utf8::Decode(utf8);

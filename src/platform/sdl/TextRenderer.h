@@ -7,6 +7,7 @@
 // Sizes given and measured are logical pixels; glyphs are rasterised at the output scale (HiDPI),
 // so a surface is OutputScale() times the logical size. Rendered labels are cached.
 
+#include "platform/NodeParts.h"
 #include "platform/Types.h"
 #include "platform/sdl/FontChooser.h"
 
@@ -18,15 +19,15 @@ struct SDL_Surface;
 
 namespace nibbora {
 
-enum class TextAlign { Left, Centre, Right };
+// Lines line up with TextAlign (platform/NodeParts.h), the scene graph's own label alignment.
 
 struct TextStyle {
-    int pixelSize = 32;                 // em size in logical pixels
+    int pixelSize = 32; // em size in logical pixels
     Color color = Color::White();
-    int wrapWidthPixels = 0;            // logical pixels; 0: no wrapping (line feeds still break)
-    TextAlign align = TextAlign::Centre; // of each line within the widest line
+    int wrapWidthPixels = 0;             // logical pixels; 0: no wrapping (line feeds still break)
+    TextAlign align = TextAlign::Center; // each line within the widest line
     bool bold = false;
-    int outlinePixels = 0;              // logical pixels of outline around the glyphs; 0: none
+    int outlinePixels = 0; // logical pixels of outline around the glyphs; 0: none
     Color outlineColor = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
@@ -42,7 +43,7 @@ public:
     /// the cache is over its byte limit; convert it to a texture before rendering many more).
     /// Null for an empty text or when no font could be loaded (logged).
     SDL_Surface* Render(const std::string& utf8, const std::string& languageCode, int pixelSize, Color color,
-                        int wrapWidthPixels = 0, TextAlign align = TextAlign::Centre);
+                        int wrapWidthPixels = 0, TextAlign align = TextAlign::Center);
     SDL_Surface* Render(const std::string& utf8, const std::string& languageCode, const TextStyle& style);
 
     /// The label's size in logical pixels, as Render would draw it (an empty text: 0 wide, one line high).
@@ -67,7 +68,8 @@ public:
     size_t CacheEntries() const;
 
     /// Characters of the text that no chosen font can draw (they would show as boxes).
-    std::vector<char32_t> MissingGlyphs(const std::string& utf8, const std::string& languageCode, bool bold = false);
+    std::vector<char32_t> MissingGlyphs(const std::string& utf8, const std::string& languageCode,
+                                        bool bold = false);
     /// The face the language's text is drawn with.
     FontFace LanguageFace(const std::string& languageCode, bool bold = false);
     /// Whether SDL_ttf was built with HarfBuzz (without it Arabic is not joined).

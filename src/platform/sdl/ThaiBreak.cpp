@@ -18,7 +18,8 @@ ThBrk* Breaker() {
     static bool reported = false;
     if (!breaker && !reported) {
         reported = true;
-        Log::Warn("Thai word breaking unavailable (libthai dictionary not found); Thai wraps between letters");
+        Log::Warn(
+            "Thai word breaking unavailable (libthai dictionary not found); Thai wraps between letters");
     }
     return breaker.get();
 }

@@ -13,6 +13,8 @@ namespace nibbora {
 std::vector<size_t> ThaiWordBreaks(const std::u32string& text);
 
 /// Whether c is a Thai letter, vowel, tone mark or digit (U+0E00..U+0E7F).
-inline bool IsThai(char32_t c) { return c >= 0x0E00 && c <= 0x0E7F; }
+inline bool IsThai(char32_t c) {
+    return c >= 0x0E00 && c <= 0x0E7F;
+}
 
 } // namespace nibbora

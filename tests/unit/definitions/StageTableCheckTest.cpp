@@ -1,5 +1,4 @@
 #include "definitions/StageTable.h"
-
 #include "unit/definitions/StageRecordText.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +10,12 @@ using test::StageRecord;
 using test::StageTableText;
 using Message = StageTable::CheckMessage;
 
-Message Error(std::string text) { return {true, std::move(text)}; }
-Message Info(std::string text) { return {false, std::move(text)}; }
+Message Error(std::string text) {
+    return {true, std::move(text)};
+}
+Message Info(std::string text) {
+    return {false, std::move(text)};
+}
 
 struct CheckCase {
     const char* name;
@@ -42,16 +45,19 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"StepBelowTheLastOfTheStage",
                   {StageRecord(1, 3), StageRecord(1, 2), StageRecord(1, 4)},
                   {Info("InputDB Dup, key:1_2 elements:1")}},
-        CheckCase{"TooManyFieldsThenGoesOn",
-                  {StageRecord(1, 1), StageRecord(1, 2) + "?0", StageRecord(1, 3, {{3, "Q"}})},
-                  {Error("InputDB Error, elements Length: 58 - 1"), Error("InputDB Error, key:1_3 elements:2")}},
+        CheckCase{
+            "TooManyFieldsThenGoesOn",
+            {StageRecord(1, 1), StageRecord(1, 2) + "?0", StageRecord(1, 3, {{3, "Q"}})},
+            {Error("InputDB Error, elements Length: 58 - 1"), Error("InputDB Error, key:1_3 elements:2")}},
         CheckCase{"TooFewFieldsThenGoesOn",
                   {WithoutLastField(StageRecord(1, 1)), StageRecord(1, 2)},
                   {Error("InputDB Error, elements Length: 56 - 0")}},
         CheckCase{"EmptyFieldStopsWithTheLastAcceptedKey",
                   {StageRecord(3, 4), StageRecord(3, 5, {{10, ""}}), StageRecord(3, 6, {{3, "Q"}})},
                   {Error("InputDB Error, key:3_4 elements:9")}},
-        CheckCase{"EmptyFieldInTheFirstRecord", {StageRecord(3, 4, {{35, ""}})}, {Error("InputDB Error, key:0_0 elements:34")}},
+        CheckCase{"EmptyFieldInTheFirstRecord",
+                  {StageRecord(3, 4, {{35, ""}})},
+                  {Error("InputDB Error, key:0_0 elements:34")}},
         CheckCase{"FinalSeparatorLeavesAnEmptyRecord",
                   {StageRecord(1, 1), ""},
                   {Error("InputDB Error, elements Length: 1 - 1")}},

@@ -14,9 +14,10 @@ using test::StageTableText;
 
 TEST(StageTableTest, GivenMoveAndTimeRecords_WhenLoaded_ThenLimitsCarryTheirAllowanceAndRankRecordsNone) {
     StageTable table;
-    ASSERT_TRUE(table.Load(StageTableText({StageRecord(1, 1, {{3, "M"}, {4, "29"}}),
-                                           StageRecord(1, 2, {{3, "T"}, {4, "60"}}),
-                                           StageRecord(1, 3, {{3, "X"}, {4, "60"}})}))
+    ASSERT_TRUE(table
+                    .Load(StageTableText({StageRecord(1, 1, {{3, "M"}, {4, "29"}}),
+                                          StageRecord(1, 2, {{3, "T"}, {4, "60"}}),
+                                          StageRecord(1, 3, {{3, "X"}, {4, "60"}})}))
                     .empty());
 
     EXPECT_EQ(table.GetLimitType(1, 1, 0), LimitType::Turn);
@@ -52,24 +53,27 @@ TEST_P(StageTableGoalTest, GivenGoalFields_WhenTheRecordIsRead_ThenTheGoalSetHas
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, StageTableGoalTest,
-    testing::Values(
-        GoalCase{"NoGoalField", {}, {}},
-        GoalCase{"BallsOfOneColour", {{14, "12"}}, {GoalType::Star}},
-        GoalCase{"LargeBomb", {{15, "0"}, {16, "0"}, {17, "1"}}, {GoalType::Special}},
-        GoalCase{"BombTextOtherThanZero", {{15, "00"}}, {GoalType::Special}},
-        GoalCase{"RocksAtStartOnly", {{18, "3"}}, {}}, GoalCase{"RocksToBreak", {{18, "3"}, {21, "3"}}, {GoalType::Rock}},
-        GoalCase{"CoversAtStartOnly", {{24, "1"}}, {}}, GoalCase{"CoversToClear", {{24, "2"}, {32, "2"}}, {GoalType::Jelly}},
-        GoalCase{"Drops", {{33, "2"}, {34, "1"}, {35, "B"}}, {GoalType::Drop}},
-        GoalCase{"Score", {{36, "750"}}, {GoalType::Score}},
-        GoalCase{"UnshieldedBoss", {{37, "1"}, {38, "20"}}, {GoalType::Boss}},
-        GoalCase{"ShieldedBoss", {{39, "A"}, {40, "18"}}, {GoalType::Boss}},
-        GoalCase{"UfoColoursWithoutHitPoints", {{43, "1"}}, {}},
-        GoalCase{"UfoHitPoints", {{43, "1"}, {47, "7"}, {48, "1"}}, {GoalType::UFO}},
-        GoalCase{"OverLineOnly", {{49, "6"}}, {}}, GoalCase{"OverLinks", {{49, "6"}, {50, "2"}}, {GoalType::Over}},
-        GoalCase{"ClearAll", {{55, "1"}}, {GoalType::ClearAllStar}},
-        GoalCase{"Combo", {{3, "T"}, {56, "8"}}, {GoalType::Combo}},
-        GoalCase{"SeveralKinds", {{10, "5"}, {36, "500"}, {50, "1"}, {49, "5"}},
-                 {GoalType::Star, GoalType::Score, GoalType::Over}}),
+    testing::Values(GoalCase{"NoGoalField", {}, {}},
+                    GoalCase{"BallsOfOneColour", {{14, "12"}}, {GoalType::Star}},
+                    GoalCase{"LargeBomb", {{15, "0"}, {16, "0"}, {17, "1"}}, {GoalType::Special}},
+                    GoalCase{"BombTextOtherThanZero", {{15, "00"}}, {GoalType::Special}},
+                    GoalCase{"RocksAtStartOnly", {{18, "3"}}, {}},
+                    GoalCase{"RocksToBreak", {{18, "3"}, {21, "3"}}, {GoalType::Rock}},
+                    GoalCase{"CoversAtStartOnly", {{24, "1"}}, {}},
+                    GoalCase{"CoversToClear", {{24, "2"}, {32, "2"}}, {GoalType::Jelly}},
+                    GoalCase{"Drops", {{33, "2"}, {34, "1"}, {35, "B"}}, {GoalType::Drop}},
+                    GoalCase{"Score", {{36, "750"}}, {GoalType::Score}},
+                    GoalCase{"UnshieldedBoss", {{37, "1"}, {38, "20"}}, {GoalType::Boss}},
+                    GoalCase{"ShieldedBoss", {{39, "A"}, {40, "18"}}, {GoalType::Boss}},
+                    GoalCase{"UfoColoursWithoutHitPoints", {{43, "1"}}, {}},
+                    GoalCase{"UfoHitPoints", {{43, "1"}, {47, "7"}, {48, "1"}}, {GoalType::UFO}},
+                    GoalCase{"OverLineOnly", {{49, "6"}}, {}},
+                    GoalCase{"OverLinks", {{49, "6"}, {50, "2"}}, {GoalType::Over}},
+                    GoalCase{"ClearAll", {{55, "1"}}, {GoalType::ClearAllStar}},
+                    GoalCase{"Combo", {{3, "T"}, {56, "8"}}, {GoalType::Combo}},
+                    GoalCase{"SeveralKinds",
+                             {{10, "5"}, {36, "500"}, {50, "1"}, {49, "5"}},
+                             {GoalType::Star, GoalType::Score, GoalType::Over}}),
     [](const testing::TestParamInfo<GoalCase>& info) { return std::string(info.param.name); });
 
 // [SECTION] Fields and lookups
@@ -115,9 +119,9 @@ TEST(StageTableTest, GivenARecordWithEveryField_WhenLookedUp_ThenEachLookupRetur
 
 TEST(StageTableTest, GivenBossRecords_WhenTheBossCountIsAsked_ThenAShieldCountsAsOneBoss) {
     StageTable table;
-    ASSERT_TRUE(table.Load(StageTableText({StageRecord(5, 1, {{37, "2"}, {38, "10"}}),
-                                           StageRecord(5, 2, {{39, "A"}, {40, "18"}}),
-                                           StageRecord(5, 3, {})}))
+    ASSERT_TRUE(table
+                    .Load(StageTableText({StageRecord(5, 1, {{37, "2"}, {38, "10"}}),
+                                          StageRecord(5, 2, {{39, "A"}, {40, "18"}}), StageRecord(5, 3, {})}))
                     .empty());
     EXPECT_EQ(table.GetBossCount(5, 1, 0), 2);
     EXPECT_EQ(table.GetBossCount(5, 2, 0), 1);
@@ -142,11 +146,11 @@ TEST(StageTableTest, GivenAnArrayReturnedByALookup_WhenTheCallerChangesIt_ThenTh
 
 TEST(StageTableTest, GivenRecordsSharingAKey_WhenLoaded_ThenTheyBecomeMissionStepsInTextOrder) {
     StageTable table;
-    ASSERT_TRUE(table.Load(StageTableText({StageRecord(10, 4, {{49, "6"}, {50, "2"}}),
-                                           StageRecord(10, 5, {{36, "900"}}),
-                                           StageRecord(10, 4, {{39, "A"}, {40, "18"}}),
-                                           StageRecord(10, 4, {{36, "300"}}),
-                                           StageRecord(10, 4, {{36, "400"}})}))
+    ASSERT_TRUE(table
+                    .Load(StageTableText(
+                        {StageRecord(10, 4, {{49, "6"}, {50, "2"}}), StageRecord(10, 5, {{36, "900"}}),
+                         StageRecord(10, 4, {{39, "A"}, {40, "18"}}), StageRecord(10, 4, {{36, "300"}}),
+                         StageRecord(10, 4, {{36, "400"}})}))
                     .empty());
 
     EXPECT_EQ(table.GetStepCount(10, 4), 2);
@@ -175,7 +179,7 @@ TEST(StageTableTest, GivenAMissingKey_WhenEveryLookupIsAsked_ThenEachGivesItsMis
     StageTable loaded;
     loaded.Load(StageRecord(1, 1));
     const StageTable empty; // lookups before loading find nothing either
-    for (const StageTable* table : {&loaded, &empty}) {
+    for (const StageTable* table : std::initializer_list<const StageTable*>{&loaded, &empty}) {
         const int32_t stage = 4, step = 9, mission = 0;
         EXPECT_EQ(table->GetLimitType(stage, step, mission), LimitType::End);
         EXPECT_EQ(table->GetLimitValue(stage, step, mission), -1);
@@ -245,10 +249,9 @@ TEST(StageTableTest, GivenMalformedRecords_WhenLoaded_ThenEachIsSkippedWithItsIn
     std::string shortRecord = StageRecord(1, 2);
     shortRecord.resize(shortRecord.rfind('?')); // 56 fields
     StageTable table;
-    const std::vector<std::string> skipped =
-        table.Load(StageTableText({StageRecord(1, 1), shortRecord, StageRecord(1, 3) + "?0",
-                                   StageRecord(1, 4, {{36, "9x"}}), StageRecord(1, 5, {{35, ""}}),
-                                   StageRecord(1, 6, {{20, "99999999999"}}), StageRecord(1, 7)}));
+    const std::vector<std::string> skipped = table.Load(StageTableText(
+        {StageRecord(1, 1), shortRecord, StageRecord(1, 3) + "?0", StageRecord(1, 4, {{36, "9x"}}),
+         StageRecord(1, 5, {{35, ""}}), StageRecord(1, 6, {{20, "99999999999"}}), StageRecord(1, 7)}));
 
     ASSERT_EQ(skipped.size(), 5u);
     EXPECT_NE(skipped[0].find("record 1"), std::string::npos) << skipped[0];

@@ -40,6 +40,9 @@ TEST(PhysicsBodyTest, GivenAMassOverride_WhenRotationIsFrozenOrTheOverrideCleare
 
     body->SetMass(0.0f);
     EXPECT_NEAR(body->GetMass(), 3.14159265f * (0.16f + 0.04f), 1e-4f);
+
+    TestBall ball = MakeBall(physics, {});
+    EXPECT_NEAR(ball.body->GetMass(), 3.14159265f * 0.16f, 1e-4f); // its touch trigger weighs nothing
 }
 
 TEST(PhysicsBodyTest, GivenAFrozenBallOnASlope_WhenItSlidesDown_ThenItNeverTurns) {

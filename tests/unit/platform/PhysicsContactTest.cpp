@@ -155,6 +155,20 @@ TEST_F(PhysicsContactTest,
     EXPECT_LT(ball.body->GetPosition().y, 0.0f);
 }
 
+TEST_F(PhysicsContactTest,
+       GivenASleepingStackOfThree_WhenTheMiddleBallIsDisabled_ThenTheTopOneFallsOntoTheBottomOne) {
+    TestBall bottom = MakeBall(physics, {-2.0f, 0.41f});
+    TestBall middle = MakeBall(physics, {-2.0f, 1.21f});
+    TestBall top = MakeBall(physics, {-2.0f, 2.01f});
+    StepFor(physics, 2.0f);
+    ASSERT_FALSE(top.body->IsAwake());
+
+    middle.body->SetEnabled(false);
+    StepFor(physics, 1.0f);
+
+    EXPECT_NEAR(top.body->GetPosition().y, 1.2f, 0.03f);
+}
+
 TEST_F(PhysicsContactTest, GivenASleepingBall_WhenATriggerAppearsOverItAndMovesAway_ThenItEntersAndExits) {
     TestBall ball = MakeBall(physics, {-2.0f, 0.41f});
     StepFor(physics, 2.0f);

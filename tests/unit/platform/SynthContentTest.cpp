@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <map>
 #include <set>
@@ -15,15 +14,16 @@ namespace {
 
 std::vector<std::string> GameClipNames() {
     std::vector<std::string> names = {
-        "bgmMainGame",   "bgmMainMenu",  "bgmNibbomode",  "bgmWin",        "bgmRankWin",     "bgmRankBest",
-        "bgmContinue",   "bgmFail",      "bgmStageClear", "openStageSE",   "openModeSE",     "linkBallSE",
-        "bombBornSE",    "lineSE",       "goodSE",        "perfectSE",     "amagingSE",      "levelUpSE",
-        "bossHitSE",     "iceShieldSE",  "rockSE",        "blackJellySE",  "bubbleSE",       "seedSE",
-        "ufoGetScoreSE", "ufoClearSE",   "hammerSE",      "colorLightSE",  "getCoinSE",      "scoreUpSE",
-        "stageStartSE",  "timeUpSE",     "nibboTimeSE",   "touchScreenSE", "rankPopupSE",    "giftBoxInSE",
-        "giftBoxOpenSE", "feverOverSE",  "rankBestMarkSE", "nibboSE",      "nibboBarSE",     "redStarSE",
-        "buttonSE",      "compleatedSE", "getStarSE",     "warningSE"};
-    const std::map<std::string, int> arrays = {{"bombSE", 3}, {"ballCharSE", 5}, {"ballSE", 12}, {"comboSE", 15}};
+        "bgmMainGame",   "bgmMainMenu",  "bgmNibbomode",   "bgmWin",        "bgmRankWin",  "bgmRankBest",
+        "bgmContinue",   "bgmFail",      "bgmStageClear",  "openStageSE",   "openModeSE",  "linkBallSE",
+        "bombBornSE",    "lineSE",       "goodSE",         "perfectSE",     "amagingSE",   "levelUpSE",
+        "bossHitSE",     "iceShieldSE",  "rockSE",         "blackJellySE",  "bubbleSE",    "seedSE",
+        "ufoGetScoreSE", "ufoClearSE",   "hammerSE",       "colorLightSE",  "getCoinSE",   "scoreUpSE",
+        "stageStartSE",  "timeUpSE",     "nibboTimeSE",    "touchScreenSE", "rankPopupSE", "giftBoxInSE",
+        "giftBoxOpenSE", "feverOverSE",  "rankBestMarkSE", "nibboSE",       "nibboBarSE",  "redStarSE",
+        "buttonSE",      "compleatedSE", "getStarSE",      "warningSE"};
+    const std::map<std::string, int> arrays = {
+        {"bombSE", 3}, {"ballCharSE", 5}, {"ballSE", 12}, {"comboSE", 15}};
     for (const auto& [name, count] : arrays) {
         for (int i = 0; i < count; ++i)
             names.push_back(name + std::to_string(i));
@@ -59,7 +59,6 @@ TEST_F(SynthContentTest, GivenEveryClip_WhenRenderedOnWorkers_ThenEachIsWhatRend
 TEST_F(SynthContentTest, GivenEveryClip_WhenRendered_ThenItIsAudibleAndNotClipped) {
     const std::set<std::string> musicPlayerEffects = {"openStageSE", "openModeSE", "linkBallSE"};
     const std::set<std::string> longEffects = {"rankBestMarkSE", "feverOverSE", "nibboTimeSE"};
-    const auto begin = std::chrono::steady_clock::now();
     for (const auto& clip : library.clips) {
         const Synth::Pcm pcm = Synth::Render(clip);
         int peak = 0;
@@ -68,7 +67,8 @@ TEST_F(SynthContentTest, GivenEveryClip_WhenRendered_ThenItIsAudibleAndNotClippe
             peak = std::max(peak, std::abs(static_cast<int>(s)));
             energy += static_cast<double>(s) * s;
         }
-        const double rms = std::sqrt(energy / static_cast<double>(std::max<size_t>(1, pcm.samples.size()))) / 32767.0;
+        const double rms =
+            std::sqrt(energy / static_cast<double>(std::max<size_t>(1, pcm.samples.size()))) / 32767.0;
         EXPECT_GT(peak, 32767 / 10) << clip.name << " is too quiet";
         EXPECT_LT(peak, 32767) << clip.name << " clips";
         EXPECT_GT(rms, 0.01) << clip.name;
@@ -78,9 +78,6 @@ TEST_F(SynthContentTest, GivenEveryClip_WhenRendered_ThenItIsAudibleAndNotClippe
             EXPECT_LE(clip.Seconds(), longEffects.count(clip.name) ? 2.0f : 1.0f) << clip.name;
         }
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    RecordProperty("render_ms", static_cast<int>(seconds * 1000.0));
-    std::printf("[ rendered ] %zu clips in %.0f ms\n", library.clips.size(), seconds * 1000.0);
 }
 
 } // namespace

@@ -60,14 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 8 beats at 120 bpm, looped: exactly 4 s whatever rings past the end.
         LengthCase{"LoopIsItsBeats", R"({"tempo": 120, "loop": true, "tracks": [{"notes": "C4:2 r:2 E4:4",
-                   "envelope": {"release": 1.5}}]})", 4.0f},
+                   "envelope": {"release": 1.5}}]})",
+                   4.0f},
         // The longest track decides; a one-shot adds the release of its notes.
         LengthCase{"OneShotAddsRelease", R"({"tempo": 60, "tracks": [{"notes": "C4:0.5 D4:0.5",
-                   "envelope": {"release": 0.25}}, {"notes": "G4:0.25", "start": 0.5}]})", 1.25f},
+                   "envelope": {"release": 0.25}}, {"notes": "G4:0.25", "start": 0.5}]})",
+                   1.25f},
         LengthCase{"RepeatAndStart", R"({"tempo": 90, "loop": true, "tracks": [{"notes": "C4:0.5 r:0.5",
-                   "repeat": 4, "start": 2}]})", 4.0f},
-        LengthCase{"ExplicitLength", R"({"tempo": 100, "loop": true, "length": 5, "tracks": [{"notes": "C4"}]})",
-                   3.0f}),
+                   "repeat": 4, "start": 2}]})",
+                   4.0f},
+        LengthCase{"ExplicitLength",
+                   R"({"tempo": 100, "loop": true, "length": 5, "tracks": [{"notes": "C4"}]})", 3.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SynthRender, GivenAnAttack_WhenANoteStarts_ThenItRisesFromSilence) {
@@ -103,7 +106,8 @@ TEST(SynthRender, GivenAPan_WhenRendered_ThenTheFarSideIsSilent) {
 
 TEST(SynthParse, GivenVariants_WhenParsed_ThenEachIsNamedByIndexAndTransposed) {
     const auto result = Synth::ParseClips(R"({"name": "pop", "variants": {"count": 3, "transpose": 12},
-        "tracks": [{"notes": "A4"}]})", "pop.json");
+        "tracks": [{"notes": "A4"}]})",
+                                          "pop.json");
     ASSERT_EQ(result.clips.size(), 3u);
     EXPECT_EQ(result.clips[0].name, "pop0");
     EXPECT_EQ(result.clips[2].name, "pop2");
@@ -135,11 +139,13 @@ TEST_P(SynthBadClipTest, GivenABadField_WhenParsed_ThenTheErrorNamesFileAndField
 INSTANTIATE_TEST_SUITE_P(
     Cases, SynthBadClipTest,
     ::testing::Values(
-        BadCase{"UnknownNote", R"({"name": "a", "tracks": [{"notes": "C4 Q9"}]})", "clips[0].tracks[0].notes"},
+        BadCase{"UnknownNote", R"({"name": "a", "tracks": [{"notes": "C4 Q9"}]})",
+                "clips[0].tracks[0].notes"},
         BadCase{"BadLength", R"({"name": "a", "tracks": [{"notes": "C4:-1"}]})", "clips[0].tracks[0].notes"},
         BadCase{"UnknownWave", R"({"name": "a", "tracks": [{"wave": "organ", "notes": "C4"}]})",
                 "clips[0].tracks[0].wave"},
-        BadCase{"TempoOutOfRange", R"({"name": "a", "tempo": 0, "tracks": [{"notes": "C4"}]})", "clips[0].tempo"},
+        BadCase{"TempoOutOfRange", R"({"name": "a", "tempo": 0, "tracks": [{"notes": "C4"}]})",
+                "clips[0].tempo"},
         BadCase{"TempoNotANumber", R"({"name": "a", "tempo": "fast", "tracks": [{"notes": "C4"}]})",
                 "clips[0].tempo"},
         BadCase{"EnvelopeField", R"({"name": "a", "tracks": [{"notes": "C4", "envelope": {"sustain": 3}}]})",

@@ -15,7 +15,8 @@ namespace {
 class LocalSettingsTest : public testing::Test {
 protected:
     void SetUp() override {
-        setenv(ProtectedStore::keyVariable, "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff", 1);
+        setenv(ProtectedStore::keyVariable,
+               "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff", 1);
     }
     void TearDown() override { unsetenv(ProtectedStore::keyVariable); }
 

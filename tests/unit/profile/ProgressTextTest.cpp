@@ -12,12 +12,14 @@ namespace {
 
 using Entries = std::vector<StageRecords::Entry>;
 
-constexpr const char* workedExample = "GPv3?9901!1500?9902!0?9903!0?9904!0?9905!0?101!3?102!2?9981!1200?9982!1?9983!0"
-                                      "?9984!2?9985!0?9989!2?9990!7?9991!1";
+constexpr const char* workedExample =
+    "GPv3?9901!1500?9902!0?9903!0?9904!0?9905!0?101!3?102!2?9981!1200?9982!1?9983!0"
+    "?9984!2?9985!0?9989!2?9990!7?9991!1";
 
 TEST(ProgressTextTest, GivenRecordsAndSpecials_WhenFormatted_ThenWritesTheEntriesInOrderAfterTheHeader) {
     StageRecords records;
-    for (const auto& [key, value] : Entries{{9901, 1500}, {9902, 0}, {9903, 0}, {9904, 0}, {9905, 0}, {101, 3}, {102, 2}})
+    for (const auto& [key, value] :
+         Entries{{9901, 1500}, {9902, 0}, {9903, 0}, {9904, 0}, {9905, 0}, {101, 3}, {102, 2}})
         records.Set(key, value);
     ProgressSpecials specials;
     specials.gold = 1200;
@@ -63,16 +65,17 @@ TEST_P(ProgressTextAcceptedTest, GivenAReadableText_WhenParsed_ThenYieldsItsReco
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgressTextAcceptedTest,
-    testing::Values(AcceptedCase{"GPv3", {}, std::nullopt},                      // header alone
-                    AcceptedCase{"GPv3?101!3?101!1", {{101, 1}}, std::nullopt},  // last value wins
+    testing::Values(AcceptedCase{"GPv3", {}, std::nullopt},                                // header alone
+                    AcceptedCase{"GPv3?101!3?101!1", {{101, 1}}, std::nullopt},            // last value wins
                     AcceptedCase{"GPv3?101!3??102!2", {{101, 3}, {102, 2}}, std::nullopt}, // empty piece
-                    AcceptedCase{"GPv3?9986!5", {{9986, 5}}, std::nullopt},      // not a special key
-                    AcceptedCase{"GPv3?9981!0", {}, 0},                           // gold may be 0
-                    AcceptedCase{"GPv3?101?102!2", {{102, 2}}, std::nullopt},     // piece without '!'
-                    AcceptedCase{"GPv3?101!3!9", {{101, 3}}, std::nullopt},       // extra parts ignored
-                    AcceptedCase{"GPv3-old?101!2", {{101, 2}}, std::nullopt},     // first piece only begins with it
-                    AcceptedCase{"GPv3?101!-4?9981!-20", {{101, -4}}, -20},       // negative numbers
-                    AcceptedCase{"GPv3?09981!5", {{9981, 5}}, std::nullopt}));    // special keys match as text
+                    AcceptedCase{"GPv3?9986!5", {{9986, 5}}, std::nullopt},   // not a special key
+                    AcceptedCase{"GPv3?9981!0", {}, 0},                       // gold may be 0
+                    AcceptedCase{"GPv3?101?102!2", {{102, 2}}, std::nullopt}, // piece without '!'
+                    AcceptedCase{"GPv3?101!3!9", {{101, 3}}, std::nullopt},   // extra parts ignored
+                    AcceptedCase{
+                        "GPv3-old?101!2", {{101, 2}}, std::nullopt},        // first piece only begins with it
+                    AcceptedCase{"GPv3?101!-4?9981!-20", {{101, -4}}, -20}, // negative numbers
+                    AcceptedCase{"GPv3?09981!5", {{9981, 5}}, std::nullopt})); // special keys match as text
 
 class ProgressTextRefusedTest : public testing::TestWithParam<const char*> {};
 
@@ -82,7 +85,8 @@ TEST_P(ProgressTextRefusedTest, GivenAnUnreadableText_WhenParsed_ThenLogsTheText
     const auto parsed = ProgressText::Parse(GetParam());
 
     EXPECT_FALSE(parsed.has_value());
-    EXPECT_NE(log.Text().find(std::string("Failed to parse game progress from: ") + GetParam()), std::string::npos)
+    EXPECT_NE(log.Text().find(std::string("Failed to parse game progress from: ") + GetParam()),
+              std::string::npos)
         << log.Text();
 }
 

@@ -14,6 +14,14 @@ namespace {
 
 const std::filesystem::path kArt = std::filesystem::path(__FILE__).parent_path() / "data" / "art";
 
+// The fixture's two drawable pictures (its broken ones are the atlas test's business).
+SpriteManifest DrawableFixture() {
+    return SpriteManifest::LoadText(R"({"sprites": [
+        {"name": "dot", "file": "dot.svg", "width": 40, "height": 40},
+        {"name": "panel", "file": "panel.svg", "width": 48, "height": 24, "pivot": [0.5, 0], "border": [6, 6, 6, 6]}]})",
+                                    "render.json", kArt);
+}
+
 struct Rgb {
     int r, g, b;
 };
@@ -53,7 +61,7 @@ protected:
         return canvas;
     }
 
-    SpriteAtlas atlas{SpriteManifest::LoadFile(kArt / "sprites.json")};
+    SpriteAtlas atlas{DrawableFixture()};
     Node root{"Root"};
     Camera camera;
 };
@@ -62,12 +70,13 @@ TEST_F(RendererTest, GivenTwoOverlappingSprites_WhenDrawn_ThenTheHigherSortingOr
     OffscreenRenderer screen(atlas, nullptr);
     ASSERT_TRUE(screen.Ok());
     Node& dot = WorldSprite("dot", 5);
-    Node& panel = WorldSprite("panel", 1);
-    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 640)));
+    Node& panel = WorldSprite("panel", 1); // pivot at its bottom: it covers the upper half of the dot
+    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 600)));
     dot.sprite()->sortingOrder = 0;
-    EXPECT_TRUE(IsBlue(PixelAt(screen.Render(root, camera), 360, 640)));
+    EXPECT_TRUE(IsBlue(PixelAt(screen.Render(root, camera), 360, 600)));
+    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 680)));
     panel.SetActive(false);
-    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 640)));
+    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 600)));
     EXPECT_EQ(screen.Drawing()->LastStats().sprites, 1);
 }
 

@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace nibbora {
 namespace {
@@ -64,18 +66,28 @@ TEST(SpriteAtlasTest, GivenAnUnknownName_WhenLookingUp_ThenThePlaceholderIsRetur
     EXPECT_FALSE(atlas.NativeSize("no_such_sprite").has_value());
 }
 
-TEST(SpriteAtlasTest, GivenAStepwiseBuild_WhenStepping_ThenProgressRisesToOneAndTheGenerationMoves) {
+TEST(SpriteAtlasTest, GivenABuildInTheBackground_WhenPolling_ThenProgressNeverFallsAndEndsAtOne) {
     SpriteAtlas atlas(SpriteManifest::LoadFile(kArt / "sprites.json"));
     atlas.BeginBuild(1.0f);
     const uint32_t started = atlas.Generation();
-    float last = atlas.Progress();
-    EXPECT_EQ(last, 0.0f);
-    while (!atlas.BuildStep(1)) {
-        EXPECT_GT(atlas.Progress(), last);
+    float last = 0.0f;
+    while (!atlas.BuildStep()) {
+        EXPECT_GE(atlas.Progress(), last);
         last = atlas.Progress();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(atlas.Progress(), 1.0f);
     EXPECT_NE(atlas.Generation(), started);
+}
+
+TEST(SpriteAtlasTest, GivenABuildUnderWay_WhenRestartedOrDestroyed_ThenNothingIsLeftRunning) {
+    SpriteAtlas atlas(SpriteManifest::LoadFile(kArt / "sprites.json"));
+    atlas.BeginBuild(4.0f);
+    atlas.BeginBuild(1.0f); // joins the first build's workers before dropping its pages
+    atlas.Build(2.0f);
+    EXPECT_EQ(atlas.Find("dot").width, 80);
+    SpriteAtlas abandoned(SpriteManifest::LoadFile(kArt / "sprites.json"));
+    abandoned.BeginBuild(2.0f);
 }
 
 TEST(SpriteAtlasTest, GivenATransparentPixelBesideColour_WhenBleeding_ThenItTakesTheColourButStaysTransparent) {

@@ -6,7 +6,9 @@
 namespace nibbora {
 namespace {
 
-std::u32string U(const std::string& utf8) { return Utf8::Decode(utf8); }
+std::u32string U(const std::string& utf8) {
+    return Utf8::Decode(utf8);
+}
 
 TEST(TextBidi, GivenArabicWord_WhenOrderedForDisplay_ThenTheFirstLetterIsRightmost) {
     const BidiParagraph paragraph(U("مرحبا"), true);

@@ -1,25 +1,31 @@
-// Draws one short and one wrapped label per language into labels.png in the working directory
-// (the build folder under ctest), the picture to look at when fonts or shaping change.
-#include "unit/sdl/TextSamples.h"
-
+// Draws one short and one wrapped label per language into labels.png beside the test executable
+// (the build folder), the picture to look at when fonts or shaping change.
 #include "platform/sdl/TextRenderer.h"
+#include "unit/sdl/TextSamples.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 namespace nibbora {
 namespace {
+
+std::string BesideExecutable(const std::string& name) {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? name : (exe.parent_path() / name).string();
+}
 
 TEST(TextLabelSheet, GivenEveryLanguage_WhenDrawnOnASheet_ThenThePngIsWritten) {
     TextRenderer renderer(1.0f);
     const int width = 760;
     const int rowHeight = 150;
     const auto& samples = test::LanguageSamples();
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, width, rowHeight * static_cast<int>(samples.size()), 32,
-                                                        SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(
+        0, width, rowHeight * static_cast<int>(samples.size()), 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(sheet, nullptr);
     SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 24, 28, 60, 255));
     int y = 0;
@@ -51,7 +57,7 @@ TEST(TextLabelSheet, GivenEveryLanguage_WhenDrawnOnASheet_ThenThePngIsWritten) {
         }
         y += rowHeight;
     }
-    EXPECT_EQ(IMG_SavePNG(sheet, "labels.png"), 0) << IMG_GetError();
+    EXPECT_EQ(IMG_SavePNG(sheet, BesideExecutable("labels.png").c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(sheet);
 }
 
@@ -72,14 +78,15 @@ TEST(TextLabelSheet, GivenHiDpiScale_WhenComplexScriptsAreDrawn_ThenTheDetailPng
     SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 250, 250, 245, 255));
     int y = 10;
     for (const auto& [code, text] : labels) {
-        SDL_Surface* surface = renderer.Render(text, code, 22, {0.1f, 0.1f, 0.2f, 1.0f}, 440, TextAlign::Left);
+        SDL_Surface* surface =
+            renderer.Render(text, code, 22, {0.1f, 0.1f, 0.2f, 1.0f}, 440, TextAlign::Left);
         ASSERT_NE(surface, nullptr) << code;
         SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
         SDL_Rect place{10, y, 0, 0};
         SDL_BlitSurface(surface, nullptr, sheet, &place);
         y += 110;
     }
-    EXPECT_EQ(IMG_SavePNG(sheet, "labels-hidpi.png"), 0) << IMG_GetError();
+    EXPECT_EQ(IMG_SavePNG(sheet, BesideExecutable("labels-hidpi.png").c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(sheet);
 }
 

@@ -7,7 +7,9 @@
 namespace nibbora {
 namespace {
 
-std::u32string U(const std::string& utf8) { return Utf8::Decode(utf8); }
+std::u32string U(const std::string& utf8) {
+    return Utf8::Decode(utf8);
+}
 
 // Every character one unit wide, marks none: the wrapping rules without a font.
 std::vector<std::string> Wrap(const std::string& utf8, int width) {

@@ -1,11 +1,14 @@
+#include "platform/sdl/TextRenderer.h"
+#include "platform/sdl/ThaiBreak.h"
+#include "platform/sdl/Utf8.h"
+
 #include "unit/sdl/TextSamples.h"
 
-#include "platform/sdl/TextRenderer.h"
-
 #include <SDL.h>
-#include <gtest/gtest.h>
-
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <gtest/gtest.h>
 
 namespace nibbora {
 namespace {
@@ -40,17 +43,17 @@ TEST_P(TextFaceTest, GivenLanguage_WhenItsFaceIsChosen_ThenItIsThatLanguagesFami
     EXPECT_EQ(face.family, GetParam().family);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TextFaceTest,
-                         ::testing::Values(FaceCase{"en", "Noto Sans"}, FaceCase{"ru", "Noto Sans"},
-                                           FaceCase{"vi", "Noto Sans"}, FaceCase{"zh-Hans", "Noto Sans CJK SC"},
-                                           FaceCase{"zh-Hant", "Noto Sans CJK TC"}, FaceCase{"ja", "Noto Sans CJK JP"},
-                                           FaceCase{"ko", "Noto Sans CJK KR"}, FaceCase{"th", "Noto Sans Thai"},
-                                           FaceCase{"ar", "Noto Sans Arabic"}),
-                         [](const auto& info) {
-                             std::string name = info.param.code;
-                             std::erase(name, '-');
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Languages, TextFaceTest,
+    ::testing::Values(FaceCase{"en", "Noto Sans"}, FaceCase{"ru", "Noto Sans"}, FaceCase{"vi", "Noto Sans"},
+                      FaceCase{"zh-Hans", "Noto Sans CJK SC"}, FaceCase{"zh-Hant", "Noto Sans CJK TC"},
+                      FaceCase{"ja", "Noto Sans CJK JP"}, FaceCase{"ko", "Noto Sans CJK KR"},
+                      FaceCase{"th", "Noto Sans Thai"}, FaceCase{"ar", "Noto Sans Arabic"}),
+    [](const auto& info) {
+        std::string name = info.param.code;
+        std::erase(name, '-');
+        return name;
+    });
 
 TEST_F(TextRendererTest, GivenCjkLanguages_WhenFacesAreChosen_ThenEachIsAnotherFaceOfTheCollection) {
     const FontFace sc = renderer.LanguageFace("zh-Hans");
@@ -135,6 +138,28 @@ TEST_F(TextRendererTest, GivenAWrapWidth_WhenALongSentenceIsRendered_ThenItIsTal
     const Point2 wrapped = renderer.Measure(sentence, "en", 24, 300);
     EXPECT_LE(wrapped.x, 300.0f);
     EXPECT_GT(wrapped.y, oneLine.y * 1.5f);
+}
+
+// Thai has no spaces between words: a wrapped line may only end where libthai finds a word end.
+TEST_F(TextRendererTest, GivenThaiSentence_WhenWrappedNarrowly_ThenEveryLineEndsAtAWordBoundary) {
+    const std::string sentence = "ยินดีด้วยคุณเปิดกลุ่มดาวใหม่แล้ว";
+    TextStyle style;
+    style.pixelSize = 24;
+    style.wrapWidthPixels = 110;
+    const std::vector<std::string> lines = renderer.WrappedLines(sentence, "th", style);
+    ASSERT_GT(lines.size(), 2u);
+    const std::u32string text = Utf8::Decode(sentence);
+    const std::vector<size_t> words = ThaiWordBreaks(text);
+    size_t position = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        position += Utf8::Decode(lines[i]).size();
+        EXPECT_NE(std::find(words.begin(), words.end(), position), words.end()) << "line " << i << ": " << lines[i];
+    }
+    std::string joined;
+    for (const auto& line : lines)
+        joined += line;
+    EXPECT_EQ(joined, sentence);
+    EXPECT_LE(renderer.Measure(sentence, "th", style).x, 110.0f);
 }
 
 TEST_F(TextRendererTest, GivenAnOutline_WhenRendered_ThenTheLabelGrowsByTheOutlineOnEachSide) {

@@ -1,0 +1,211 @@
+#include "app/HeadlessGame.h"
+
+#include "board/GameMaster.h"
+#include "definitions/DBManager.h"
+#include "platform/ContentPaths.h"
+#include "platform/Log.h"
+#include "platform/sdl/SpriteManifest.h"
+#include "profile/PlayerInfoManager.h"
+
+#include <cmath>
+
+namespace nibbora {
+
+namespace {
+// The manifest is the same for every game of a run; reading it once keeps tests quick.
+const SpriteManifest& SharedManifest() {
+    static const SpriteManifest manifest = SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json"));
+    return manifest;
+}
+
+int FramesFor(float seconds) { return static_cast<int>(std::ceil(seconds / Engine::kHeadlessFrameSeconds)); }
+} // namespace
+
+HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
+    : seed(options.seed), engine(std::make_unique<Engine>()), physics(std::make_unique<Physics2D>()) {
+    engine->SetPhysics(physics.get());
+    input = std::make_unique<ScriptedInput>(engine->camera);
+    engine->SetInputSource(input.get());
+    scene = MainScene::Create(*engine, *physics, SharedManifest(), {.stageTableText = options.stageTableText});
+    if (scene.game != nullptr) {
+        scene.game->SeedRandom(seed);
+    }
+}
+
+HeadlessGame::~HeadlessGame() {
+    // The scene's bodies go with the engine's nodes, before the world they live in.
+    engine.reset();
+    physics.reset();
+}
+
+// [SECTION] Time
+
+void HeadlessGame::RunFrames(int frames) { engine->RunFrames(frames); }
+
+void HeadlessGame::RunSeconds(float seconds) { engine->RunFrames(FramesFor(seconds)); }
+
+int HeadlessGame::RunFixedSteps(int steps) {
+    int frames = 0;
+    for (int done = 0; done < steps; ++frames) {
+        engine->RunFrame(Engine::kHeadlessFrameSeconds);
+        done += engine->FixedStepsLastFrame();
+    }
+    return frames;
+}
+
+bool HeadlessGame::AllAtRest() const {
+    for (const Ball* ball : scene.game->board.ballList) {
+        const PhysicsBody* body = ball->rigid;
+        if (body != nullptr && body->IsAwake() && body->GetVelocity().Length() >= restSpeed) {
+            return false;
+        }
+    }
+    return true;
+}
+
+float HeadlessGame::RunUntilSettled(float maxSeconds) {
+    const int maxFrames = FramesFor(maxSeconds);
+    int frames = 0;
+    while (frames < maxFrames && (scene.game->sequences.IsRunning("CreateBalls") || !AllAtRest())) {
+        engine->RunFrame(Engine::kHeadlessFrameSeconds);
+        ++frames;
+    }
+    return static_cast<float>(frames) * Engine::kHeadlessFrameSeconds;
+}
+
+void HeadlessGame::RunUntilPopsEnd(float maxSeconds) {
+    const int maxFrames = FramesFor(maxSeconds);
+    auto popping = [&] {
+        if (scene.game->sequences.IsRunning("DestroyBallPlay")) {
+            return true;
+        }
+        for (const Ball* ball : scene.game->board.ballList) {
+            if (ball->isDead) {
+                return true;
+            }
+        }
+        return false;
+    };
+    for (int frames = 0; frames < maxFrames && popping(); ++frames) {
+        engine->RunFrame(Engine::kHeadlessFrameSeconds);
+    }
+}
+
+// [SECTION] Board
+
+StageInfo HeadlessGame::PlainRecord(const ColourList& starPers) {
+    StageInfo record;
+    record.limitType = LimitType::Turn;
+    record.limit = 20;
+    record.starPers = starPers;
+    return record;
+}
+
+void HeadlessGame::StartBoard(int32_t stage, int32_t step) {
+    const StageInfo* record = nullptr;
+    if (scene.db != nullptr) {
+        record = scene.db->Table().FindStageInfo(stage, step, 0);
+    }
+    if (record == nullptr) {
+        Log::Warn("Stage {}-{} has no record; filling five colours at 200", stage, step);
+        StartBoard(stage, step, PlainRecord({200, 200, 200, 200, 200}));
+        return;
+    }
+    StartBoard(stage, step, *record);
+}
+
+void HeadlessGame::StartBoard(int32_t stage, int32_t step, const StageInfo& record) {
+    GameMaster& game = *scene.game;
+    game.sequences.StopAll();
+    scene.profile->InitStageInfo(stage, step);
+    game.SeedRandom(seed);
+
+    // The parts of a play's start that the board reads; the play issue's StartGame takes over.
+    game.flags = {};
+    game.mode.missionStep = 0;
+    game.mode.limitType = record.limitType;
+    game.mode.goalTypes = record.goalTypes;
+    game.mode.matchSuccessCount = DataMaster::matchSuccessCount;
+    game.flags.isEnableRebornBall = !record.goalTypes.contains(GoalType::ClearAllStar);
+    game.goals = {};
+    game.goals.isClearOverGoal = !record.goalTypes.contains(GoalType::Over);
+    game.goals.isClearComboGoal = !record.goalTypes.contains(GoalType::Combo);
+    game.goals.leftOver = game.goals.leftOverMax = record.overGoal;
+    game.goals.overCountLine = record.overCount > 0 ? record.overCount : 99;
+    game.limit = {};
+    game.limit.leftTurn = game.limit.leftTurnMax = record.limit;
+
+    game.ClearBoard();
+    game.InitBoardVariables();
+    game.SetBallTypePercent(record.starPers);
+    game.CreateBalls(record.rockCounts, record.jellyCounts);
+    RunUntilSettled();
+    game.flags.isPlayable = true;
+    game.flags.isGameMode = true;
+}
+
+// [SECTION] Pointer
+
+void HeadlessGame::Press(Point2 world) { input->Press(world); }
+void HeadlessGame::Move(Point2 world) { input->Move(world); }
+void HeadlessGame::Release() { input->Release(); }
+
+bool HeadlessGame::MovePointerOver(const std::vector<int64_t>& ballIds, std::string* error) {
+    for (size_t i = 0; i < ballIds.size(); ++i) {
+        Ball* ball = FindBall(ballIds[i]);
+        if (ball == nullptr || ball->isDead) {
+            if (error != nullptr) {
+                *error = "ball " + std::to_string(ballIds[i]) + " is not on the board";
+            }
+            if (input->IsPressed()) {
+                input->Release();
+                RunFixedSteps(1);
+            }
+            return false;
+        }
+        if (i == 0) {
+            input->Press(ball->Position());
+        } else {
+            input->Move(ball->Position());
+        }
+        RunFixedSteps(dragHoldSteps);
+    }
+    return true;
+}
+
+bool HeadlessGame::HoldChain(const std::vector<int64_t>& ballIds, std::string* error) {
+    if (ballIds.empty()) {
+        if (error != nullptr) {
+            *error = "no balls to chain";
+        }
+        return false;
+    }
+    return MovePointerOver(ballIds, error);
+}
+
+bool HeadlessGame::DragChain(const std::vector<int64_t>& ballIds, std::string* error) {
+    if (!HoldChain(ballIds, error)) {
+        return false;
+    }
+    input->Release();
+    RunFixedSteps(1);
+    return true;
+}
+
+// [SECTION] Readers
+
+std::vector<Ball*> HeadlessGame::Balls() const { return scene.game->board.ballList; }
+
+Ball* HeadlessGame::FindBall(int64_t id) const { return scene.game->FindBall(id); }
+
+int32_t HeadlessGame::Score() const { return scene.profile->score; }
+
+int HeadlessGame::CountAlive() const {
+    int alive = 0;
+    for (const Ball* ball : scene.game->board.ballList) {
+        alive += ball->isDead ? 0 : 1;
+    }
+    return alive;
+}
+
+} // namespace nibbora

@@ -1,0 +1,101 @@
+#pragma once
+// The game without a window, for tests, benchmarks and the headless driver: an Engine with its
+// physics world, the main scene, scripted pointer input and a seed. Time advances only when the
+// caller runs frames (1/60 s each). Pointer positions are world points.
+//
+// StartBoard fills the container for a stage step the way a play's start does and opens the
+// board; the play issue replaces it with the real StartGame.
+
+#include "app/MainScene.h"
+#include "board/Ball.h"
+#include "definitions/StageInfo.h"
+#include "platform/Engine.h"
+#include "platform/Physics2D.h"
+#include "platform/headless/ScriptedInput.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nibbora {
+
+class GameMaster;
+class PlayerInfoManager;
+
+struct HeadlessGameOptions {
+    uint64_t seed = 0;
+    /// The stage table text to serve; none: the shipped table.
+    std::optional<std::string> stageTableText;
+};
+
+class HeadlessGame {
+public:
+    /// Fixed steps DragChain holds the pointer on each ball.
+    static constexpr int dragHoldSteps = 2;
+    /// Speed (units a second) under which a ball counts as at rest.
+    static constexpr float restSpeed = 0.05f;
+
+    explicit HeadlessGame(const HeadlessGameOptions& options = {});
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    Engine& GetEngine() { return *engine; }
+    Physics2D& GetPhysics() { return *physics; }
+    ScriptedInput& GetInput() { return *input; }
+    const MainScene& Scene() const { return scene; }
+    GameMaster& Game() const { return *scene.game; }
+    PlayerInfoManager& Profile() const { return *scene.profile; }
+    uint64_t Seed() const { return seed; }
+
+    // [SECTION] Time
+    void RunFrames(int frames);
+    void RunSeconds(float seconds);
+    /// Runs frames until at least `steps` fixed steps have run; returns the frames run.
+    int RunFixedSteps(int steps);
+    /// Runs until the first fill has ended and every ball is at rest, at most `maxSeconds`;
+    /// returns the simulated seconds it took.
+    float RunUntilSettled(float maxSeconds = 4.0f);
+    /// Runs until no pop sequence is running and every popped ball is back in its pool.
+    void RunUntilPopsEnd(float maxSeconds = 5.0f);
+
+    // [SECTION] Board
+    /// Selects the step, fills the container from the stage table's record and opens the board
+    /// once the heap is at rest. The random source is reseeded with the game's seed.
+    void StartBoard(int32_t stage, int32_t step);
+    /// The same with a given record (tests make their own steps).
+    void StartBoard(int32_t stage, int32_t step, const StageInfo& record);
+    /// A record of the given colour shares with no goals or obstacles, 20 moves.
+    static StageInfo PlainRecord(const ColourList& starPers);
+
+    // [SECTION] Pointer (world points; the engine reads them from the next frame on)
+    void Press(Point2 world);
+    void Move(Point2 world);
+    void Release();
+    /// Presses on the first ball, moves over each further ball's current centre in turn,
+    /// holding each dragHoldSteps fixed steps, and releases. False (with the reason in `error`,
+    /// pointer released) when an id names no living ball when its turn comes.
+    bool DragChain(const std::vector<int64_t>& ballIds, std::string* error = nullptr);
+    /// Presses and moves as DragChain, but keeps the pointer down on the last ball.
+    bool HoldChain(const std::vector<int64_t>& ballIds, std::string* error = nullptr);
+
+    // [SECTION] Readers
+    std::vector<Ball*> Balls() const;
+    Ball* FindBall(int64_t id) const;
+    int32_t Score() const;
+    /// Living balls on the board.
+    int CountAlive() const;
+
+private:
+    uint64_t seed = 0;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Physics2D> physics;
+    std::unique_ptr<ScriptedInput> input;
+    MainScene scene;
+
+    bool MovePointerOver(const std::vector<int64_t>& ballIds, std::string* error);
+    bool AllAtRest() const;
+};
+
+} // namespace nibbora

@@ -1,0 +1,67 @@
+#include "app/MainScene.h"
+
+#include "board/GameMaster.h"
+#include "definitions/DBManager.h"
+#include "definitions/TextMaster.h"
+#include "platform/ColliderBuilder.h"
+#include "platform/ContentPaths.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "presentation/AudioManager.h"
+#include "presentation/ResourceManager.h"
+#include "presentation/UIManager.h"
+#include "profile/PlayerInfoManager.h"
+
+namespace nibbora {
+
+namespace {
+template <typename T, typename... Args> T* AddManager(Node& parent, const char* name, Args&&... args) {
+    Node& node = parent.AddChild(name);
+    return node.AddBehaviour<T>(std::forward<Args>(args)...);
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    to.insert(to.end(), from.begin(), from.end());
+}
+} // namespace
+
+MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
+                            const MainSceneOptions& options) {
+    MainScene scene;
+    scene.root = &engine.Root().AddChild("MainScene");
+    Node& managers = scene.root->AddChild("Managers");
+
+    // The stage table, the texts and the profile wake first: everything else reads them.
+    scene.db = options.stageTableText ? AddManager<DBManager>(managers, "DBManager", *options.stageTableText)
+                                      : AddManager<DBManager>(managers, "DBManager");
+    scene.text = AddManager<TextMaster>(managers, "TextMaster");
+    scene.profile = AddManager<PlayerInfoManager>(managers, "PlayerInfoManager");
+    scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
+    Append(scene.problems, scene.resources->Load(manifest));
+    scene.ui = AddManager<UIManager>(managers, "UIManager");
+    scene.audio = AddManager<AudioManager>(managers, "AudioManager");
+
+    scene.gameLayer = &scene.root->AddChild("GameLayer");
+    Scene boardScene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
+    Append(scene.problems, boardScene.errors);
+    if (boardScene.root) {
+        scene.board = &scene.gameLayer->AddChild(std::move(boardScene.root));
+        Append(scene.problems, ColliderBuilder::BuildTree(physics, *scene.board));
+        scene.game = scene.board->AddBehaviour<GameMaster>();
+        Append(scene.problems, scene.game->BindErrors());
+    } else {
+        Log::Error("board.json cannot be read; the game layer is empty");
+    }
+    FitCamera(engine);
+    return scene;
+}
+
+void MainScene::FitCamera(Engine& engine) {
+    const Point2 screen = engine.camera.screenSize;
+    const float ratio = screen.x > 0.0f ? screen.y / screen.x : 1.78f;
+    engine.camera.orthographicSize = ratio >= 1.77f ? (ratio - 1.78f) * 2.77f + 5.0f : 5.0f;
+    engine.camera.position = {0.0f, 0.0f};
+}
+
+} // namespace nibbora

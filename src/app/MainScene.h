@@ -1,0 +1,58 @@
+#pragma once
+// The main scene: the manager objects (stage table, texts, profile, sprite table, HUD, audio)
+// and the game layer with the board (content/scenes/board.json) and its controller GameMaster.
+// The same scene runs in the window and headless; tests build and drop whole scenes.
+//
+// The scene's nodes belong to the engine's root; this struct only points at its managers.
+
+#include "platform/Node.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nibbora {
+
+class AudioManager;
+class DBManager;
+class Engine;
+class GameMaster;
+class Physics2D;
+class PlayerInfoManager;
+class ResourceManager;
+class SpriteManifest;
+class TextMaster;
+class UIManager;
+
+struct MainSceneOptions {
+    /// The stage table text to serve; none: the shipped table.
+    std::optional<std::string> stageTableText;
+};
+
+struct MainScene {
+    Node* root = nullptr;
+    Node* gameLayer = nullptr;
+    Node* board = nullptr;
+    DBManager* db = nullptr;
+    TextMaster* text = nullptr;
+    PlayerInfoManager* profile = nullptr;
+    ResourceManager* resources = nullptr;
+    GameMaster* game = nullptr;
+    UIManager* ui = nullptr;
+    AudioManager* audio = nullptr;
+    /// Everything that went wrong while building (scene file, colliders, sprite table, binding),
+    /// each also logged. The scene still runs with what it could build.
+    std::vector<std::string> problems;
+
+    /// Builds the scene under the engine's root. The engine must have `physics` set already.
+    /// `manifest` fills the sprite table. Without a readable board scene the game layer is empty
+    /// and `game` is null.
+    static MainScene Create(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
+                            const MainSceneOptions& options = {});
+
+    /// The camera over the container for a screen of the engine's camera size: the container
+    /// always fits across, taller screens see more above and below.
+    static void FitCamera(Engine& engine);
+};
+
+} // namespace nibbora
