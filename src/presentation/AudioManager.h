@@ -41,6 +41,9 @@ public:
     void PlayLineSE();
     /// A pooled one-shot: 1 s slot, 2 s when isLong.
     void PlaySEOnce(const AudioClip& clip, bool isLong = false);
+    // Called by the HUD
+    void PlayScoreUpSE();
+    void PlayStageStartSE();
 };
 
 } // namespace nibbora

@@ -17,6 +17,8 @@ void AudioManager::PlayBlackJellySE() {}
 void AudioManager::PlayBallSE(int num) { (void)num; }
 void AudioManager::PlayBallCharSE(int charNum) { (void)charNum; }
 void AudioManager::PlayLineSE() {}
+void AudioManager::PlayScoreUpSE() {}
+void AudioManager::PlayStageStartSE() {}
 
 void AudioManager::PlaySEOnce(const AudioClip& clip, bool isLong) {
     (void)clip;

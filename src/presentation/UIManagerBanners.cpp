@@ -64,8 +64,10 @@ void UIManager::SetActiveClearText(bool isOn) {
 
 void UIManager::SetClearTextAnim(bool isOn) {
     if (isOn) {
+        StopTween(tweenPosClearTextOut);
         SlideIn(objGameClearText, tweenPosClearTextIn);
     } else {
+        StopTween(tweenPosClearTextIn);
         Restart(tweenPosClearTextOut);
     }
 }
@@ -108,8 +110,10 @@ void UIManager::SetActiveRankGameWinText(bool isOn) {
 
 void UIManager::SetRankGameWinTextAnim(bool isOn) {
     if (isOn) {
+        StopTween(tweenPosRankGameWinTextOut);
         SlideIn(objRankGameWinText, tweenPosRankGameWinTextIn);
     } else {
+        StopTween(tweenPosRankGameWinTextIn);
         Restart(tweenPosRankGameWinTextOut);
     }
 }
@@ -140,8 +144,10 @@ void UIManager::ShowCompleteEffect() {
 }
 
 void UIManager::ResetCompleteEffect() {
-    ResetTween(tweenScaleRankCompleteText);
-    ResetTween(tweenAlphaRankCompleteText);
+    for (Tween* tween : {tweenScaleRankCompleteText, tweenAlphaRankCompleteText}) {
+        ResetTween(tween);
+        StopTween(tween);
+    }
 }
 
 void UIManager::HideRankCompleteMark() {
@@ -206,6 +212,7 @@ void UIManager::ShowClearCharEffect() {
 
 Sequence UIManager::PlayClearCharEffect() {
     Show(objClearCharEffect, true);
+    StopTween(tweenPosClearCharOut);
     Restart(tweenPosClearCharIn);
     ResetTween(tweenScaleClearCharEffect);
     ResetTween(tweenScaleClearCharTextEffect);
@@ -215,6 +222,7 @@ Sequence UIManager::PlayClearCharEffect() {
     PlayForward(tweenScaleClearCharEffect);
     PlayForward(tweenScaleClearCharTextEffect);
     co_await WaitSeconds(clearCharStay);
+    StopTween(tweenPosClearCharIn);
     Restart(tweenPosClearCharOut);
     co_await WaitSeconds(clearCharOut);
     Show(objClearCharEffect, false);
@@ -226,8 +234,10 @@ void UIManager::ShowTimeWarnCharEffect() {
 
 Sequence UIManager::PlayTimeWarnCharEffect() {
     Show(objTimeWarnChar, true);
+    StopTween(tweenPosTimeWarnCharOut);
     Restart(tweenPosTimeWarnCharIn);
     co_await WaitSeconds(timeWarnCharStay);
+    StopTween(tweenPosTimeWarnCharIn);
     Restart(tweenPosTimeWarnCharOut);
     co_await WaitSeconds(timeWarnCharOut);
     Show(objTimeWarnChar, false);

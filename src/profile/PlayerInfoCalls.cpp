@@ -1,9 +1,11 @@
 // [SECTION] Calls into other managers
 // Every operation of GameMaster, UIManager, MenuManager, AudioManager and AdManager that the
-// profile uses goes through one of these. Those managers do not offer them yet: until their
-// issues land, queries answer "not open" and the rest do nothing. Each body then becomes the
-// one call its name spells (GameSetGameTimePass → GameMaster::getInstance()->SetGameTimePass).
+// profile uses goes through one of these. The HUD's are wired; GameMaster, MenuManager,
+// AudioManager and AdManager do not offer theirs yet: until their issues land, those queries
+// answer "not open" and the rest do nothing. Each body then becomes the one call its name
+// spells (GameSetGameTimePass → GameMaster::getInstance()->SetGameTimePass).
 
+#include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
@@ -18,29 +20,36 @@ void PlayerInfoManager::GameOnClickedCloseTip() {}
 void PlayerInfoManager::GameStartNextStage() {}
 
 bool PlayerInfoManager::HudIsActivedPausePanel() const {
-    return false;
+    const UIManager* ui = UIManager::getInstance();
+    return ui != nullptr && ui->IsActivedPausePopup();
 }
 bool PlayerInfoManager::HudIsActivedTipPopup() const {
-    return false;
+    const UIManager* ui = UIManager::getInstance();
+    return ui != nullptr && ui->IsActivedTipPopup();
 }
 bool PlayerInfoManager::HudIsActivedStageClearPanel() const {
-    return false;
+    const UIManager* ui = UIManager::getInstance();
+    return ui != nullptr && ui->IsActivedClearPopup();
 }
 bool PlayerInfoManager::HudIsActivedContinuePanel() const {
-    return false;
+    const UIManager* ui = UIManager::getInstance();
+    return ui != nullptr && ui->IsActivedContinuePopup();
 }
 bool PlayerInfoManager::HudIsActivedGameOverPanel() const {
-    return false;
+    const UIManager* ui = UIManager::getInstance();
+    return ui != nullptr && ui->IsActivedGameOverPopup();
 }
 bool PlayerInfoManager::HudIsActivedRankClearPanel() const {
-    return false;
+    const UIManager* ui = UIManager::getInstance();
+    return ui != nullptr && ui->IsActivedRankGameClearPopup();
 }
 void PlayerInfoManager::HudSetActiveAllBlackFrame(bool isOn) {
-    (void)isOn;
+    if (UIManager* ui = UIManager::getInstance())
+        ui->SetActiveAllBlackFrame(isOn);
 }
 void PlayerInfoManager::HudSetItemCountText(ItemType type, int32_t count) {
-    (void)type;
-    (void)count;
+    if (UIManager* ui = UIManager::getInstance())
+        ui->SetItemCountText(type, count);
 }
 // The "{0} /{1}" counters and the ready mark of the star reward (textstarRewardMain,
 // textstarRewardGame, objStarRewardIconMark) come with the star-reward popup.

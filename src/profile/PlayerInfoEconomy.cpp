@@ -29,7 +29,7 @@ LocalSettings* Stores() {
     if (!settings) {
         static bool reported = false;
         if (!reported)
-            Log::Error("Profile: no stores are open; gold and items are not kept");
+            Log::Warn("Profile: no stores are open; gold and items are not kept");
         reported = true;
     }
     return settings;

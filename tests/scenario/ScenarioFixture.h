@@ -22,6 +22,7 @@ protected:
     std::unique_ptr<HeadlessGame> game;
 
     void SetUp() override {
+        game.reset(); // one engine at a time: the old scene goes before the new one is built
         game = std::make_unique<HeadlessGame>(HeadlessGameOptions{.seed = 7});
         ASSERT_NE(game->Scene().game, nullptr) << "the board scene did not load";
         ASSERT_TRUE(game->Game().BindErrors().empty());

@@ -5,10 +5,9 @@
 #include "platform/sdl/FontChooser.h"
 #include "platform/sdl/TextRenderer.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fmt/format.h>
 
 #include <filesystem>
 #include <fstream>

@@ -1,14 +1,14 @@
 #include "platform/sdl/TextRenderer.h"
+
 #include "platform/sdl/ThaiBreak.h"
 #include "platform/sdl/Utf8.h"
-
 #include "unit/sdl/TextSamples.h"
 
 #include <SDL.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
-#include <gtest/gtest.h>
 
 namespace nibbora {
 namespace {
@@ -153,7 +153,8 @@ TEST_F(TextRendererTest, GivenThaiSentence_WhenWrappedNarrowly_ThenEveryLineEnds
     size_t position = 0;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         position += Utf8::Decode(lines[i]).size();
-        EXPECT_NE(std::find(words.begin(), words.end(), position), words.end()) << "line " << i << ": " << lines[i];
+        EXPECT_NE(std::find(words.begin(), words.end(), position), words.end())
+            << "line " << i << ": " << lines[i];
     }
     std::string joined;
     for (const auto& line : lines)

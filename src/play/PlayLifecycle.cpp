@@ -1,0 +1,763 @@
+// The lifecycle half of GameMaster: a play of the selected stage step from its start through
+// pauses, continues, retries and mission steps to its end, and the buttons of the game layer.
+// Every new play and mission step first stops all of the controller's timed sequences, so
+// nothing of an earlier play survives into the next.
+//
+// Index: [SECTION] Starting a play, Initialisation, Start sequence, Game set, Pause and time,
+// Continue, Retry and next mission, Ending, Buttons, Tutorial triggers, Queries
+
+#include "board/GameMaster.h"
+#include "play/PlayAccess.h"
+#include "platform/Log.h"
+
+#include <algorithm>
+#include <array>
+
+namespace nibbora {
+
+using namespace play;
+
+namespace {
+int32_t StageKeyOf(int32_t stage, int32_t step) { return DBManager::GetStageKey(stage, step); }
+
+RankGameType RankModeOfStep(int32_t step) {
+    static constexpr std::array<RankGameType, 5> modes = {RankGameType::Turn, RankGameType::Time,
+                                                          RankGameType::Survive, RankGameType::Combo,
+                                                          RankGameType::Over};
+    if (step < 1 || step > static_cast<int32_t>(modes.size())) {
+        Log::Warn("rank stage step {} names no rank mode; playing it as a stage step", step);
+        return RankGameType::End;
+    }
+    return modes[static_cast<size_t>(step - 1)];
+}
+} // namespace
+
+// [SECTION] Starting a play
+
+void GameMaster::StartGame() {
+    const int32_t stage = StageNum();
+    const int32_t step = StepNum();
+    sequences.StopAll();
+    ResetMissionStepUI();
+    UIManager* ui = Hud();
+    if (ui != nullptr) {
+        ui->Init();
+        ui->SetStageNumText(stage, step);
+    }
+    createPos = Point2{0.0f, 5.0f};
+
+    LocalSettings* settings = Settings();
+    const int32_t stars = settings != nullptr ? settings->GetStageStar(StageKeyOf(stage, step)) : 0;
+    mode.isNewStageClear = stars == 0;
+    // Failures make later plays easier, but only on steps the player has not cleared yet.
+    mode.failCount = stars > 0 || settings == nullptr ? 0 : settings->Get(StoreKeys::failCount);
+
+    flags.isTuturialMission = false;
+    if (AudioManager* audio = Audio()) {
+        audio->StopBgm();
+    }
+    AdHideBannerAD();
+    if (PlayerInfoManager* profile = Profile()) {
+        profile->isBackKeyBlock = false;
+        profile->isGaming = true;
+    }
+    mode.rankGameType = RankGameType::End;
+    if (ui != nullptr) {
+        ui->MoveDefaultDepthForceButton();
+    }
+    if (StartFullTutorial(stage, step, true)) {
+        return;
+    }
+    if (stage == 98 || stage == 99) {
+        mode.rankGameType = RankModeOfStep(step);
+    }
+    sequences.Start("StartProcess", StartProcess());
+}
+
+void GameMaster::StartNextStage() { StartGame(); }
+
+void GameMaster::ResetMissionStepUI() {
+    const DBManager* db = Table();
+    mode.missionStep = 0;
+    mode.missionStepMax = db != nullptr ? db->GetStepCount(StageNum(), StepNum()) : 0;
+    if (UIManager* ui = Hud()) {
+        ui->SetMissionStepUI(mode.missionStep, mode.missionStepMax);
+    }
+}
+
+// [SECTION] Initialisation
+
+void GameMaster::Init() {
+    InitVariable();
+    if (mode.missionStep == 0) {
+        ClearBoard();
+        ResetTimer();
+        ResetTurn();
+    }
+    InitInfoUI();
+    ResetShuffleGauge();
+    UIManager* ui = Hud();
+    if (ui != nullptr) {
+        for (int i = 0; i < CountOf<ItemType>(); ++i) {
+            ui->SetItemButton(i, false);
+        }
+    }
+
+    for (Animator* animation : {special.aniHitBoss, bombs.aniBombDestroy, special.aniHitBossBomb, aniFever}) {
+        if (animation != nullptr && animation->node != nullptr) {
+            animation->node->SetActive(false);
+        }
+    }
+    if (objPhysicFrames != nullptr) {
+        objPhysicFrames->SetActive(true);
+    }
+    for (Node* hidden : {objMissionClearEffect, special.objImageBossHp, items.objTutoboxButton, objTutoFrameButton,
+                         objClearAllBlock, objClearAllBlockTop}) {
+        if (hidden != nullptr) {
+            hidden->SetActive(false);
+        }
+    }
+    MenuSetActiveMissionStepTutoArrow(false);
+
+    ResetUFOHpUI();
+    ResetBossHpUI();
+    ResetTargetCount();
+    ResetBombTargetCount();
+    ResetBossCount();
+    ResetUFOCount();
+    ResetOverCount();
+    ResetRockTargetCount();
+    ResetJellyTargetCount();
+    ResetDropTargetCount();
+    RefreshMaxScoreUI();
+    RefreshTargetScoreUI();
+    ResetTargetCombo();
+    ResetBestScoreCount();
+    ResetItemCountText();
+}
+
+void GameMaster::InitVariable() {
+    // Every play flag starts false; the board values start where a play starts them.
+    flags = PlayFlags{};
+    InitBoardVariables();
+    SetGameLimitType();
+    SetGameGoalTypeMode();
+    SetBackground();
+
+    const GoalTypeSet& set = mode.goalTypes;
+    goals.isClearStarGoal = !set.contains(GoalType::Star);
+    goals.isClearSpecialGoal = !set.contains(GoalType::Special);
+    goals.isClearScoreGoal = !set.contains(GoalType::Score);
+    goals.isClearBossGoal = !set.contains(GoalType::Boss);
+    goals.isClearRockGoal = !set.contains(GoalType::Rock);
+    goals.isClearJellyGoal = !set.contains(GoalType::Jelly);
+    goals.isClearDropGoal = !set.contains(GoalType::Drop);
+    goals.isClearUFOGoal = !set.contains(GoalType::UFO);
+    goals.isClearOverGoal = !set.contains(GoalType::Over);
+    goals.isClearComboGoal = !set.contains(GoalType::Combo);
+    goals.isClearAllStarGoal = !set.contains(GoalType::ClearAllStar);
+    // A clear-all step only empties the container: popped balls are not replaced.
+    flags.isEnableRebornBall = !set.contains(GoalType::ClearAllStar);
+
+    mode.matchSuccessCount = DataMaster::matchSuccessCount;
+    mode.retryCount = 0;
+    mode.isOpenNextStage = false;
+    limit.isComboMode = mode.rankGameType == RankGameType::Combo ||
+                        (mode.rankGameType == RankGameType::End && mode.limitType == LimitType::Time);
+    limit.comboCount = 0;
+    limit.comboCountTemp = 0;
+    limit.comboTimeCounter = 0;
+    limit.comboTimeMax = GetComboTimeMax(StageNum(), mode.failCount);
+    limit.feverCount = 0;
+    limit.getCoin = 0;
+    limit.rescueStarCount = 0;
+}
+
+void GameMaster::SetGameLimitType() {
+    const DBManager* db = Table();
+    mode.limitType = db != nullptr ? db->GetLimitType(StageNum(), StepNum(), mode.missionStep) : LimitType::End;
+    if (UIManager* ui = Hud()) {
+        ui->SetGameLimitUI(mode.limitType);
+    }
+    if (items.objShuffleGauge != nullptr) {
+        items.objShuffleGauge->SetActive(mode.limitType == LimitType::Turn);
+    }
+}
+
+void GameMaster::SetGameGoalTypeMode() {
+    const DBManager* db = Table();
+    const GoalTypeSet* set = db != nullptr ? db->GetGoalType(StageNum(), StepNum(), mode.missionStep) : nullptr;
+    mode.goalTypes = set != nullptr ? *set : GoalTypeSet{};
+    if (UIManager* ui = Hud()) {
+        ui->SetGameGoalUI(mode.goalTypes);
+        ui->SetRankGameGoalUI(mode.rankGameType);
+    }
+}
+
+void GameMaster::SetBackground() {
+    const DBManager* db = Table();
+    const char16_t letter = db != nullptr ? db->GetDropType(StageNum(), StepNum(), mode.missionStep) : u'0';
+    char groundLetter = 'A';
+    if (letter == u'C') {
+        special.seedTypeNum = 2; // fruit
+        groundLetter = 'C';
+    } else if (letter == u'B') {
+        special.seedTypeNum = 1; // flower
+        groundLetter = 'B';
+    } else {
+        special.seedTypeNum = 0; // seed
+    }
+    if (spriteGround != nullptr) {
+        if (const ResourceManager* resources = ResourceManager::getInstance()) {
+            spriteGround->sprite = resources->GroundSprite(groundLetter);
+        }
+    }
+}
+
+void GameMaster::InitInfoUI() {
+    if (UIManager* ui = Hud()) {
+        ui->DrawScore(Score());
+        ui->DrawLeftTurn(limit.leftTurn);
+    }
+}
+
+// [SECTION] Start sequence
+
+Sequence GameMaster::StartProcess() {
+    const int32_t stage = StageNum();
+    const int32_t step = StepNum();
+    Init();
+    const DBManager* db = Table();
+    if (db != nullptr && db->GetWallCount(stage, step, mode.missionStep) != 0) {
+        CreateWall();
+    }
+    SetBallTypePercent();
+    if (UIManager* ui = Hud()) {
+        ui->ShowMissionPlayInfo(mode.missionStep);
+        ui->SetActiveForceButton(true);
+        const PlayerInfoManager* profile = Profile();
+        for (int i = 0; i < CountOf<ItemType>(); ++i) {
+            ui->SetItemButton(i, profile != nullptr && profile->IsItemUnlock(static_cast<ItemType>(i)));
+        }
+        ui->SetMissionStepUI(mode.missionStep, mode.missionStepMax);
+        ui->SetJumpButtonUI(stage);
+    }
+    co_await WaitSeconds(1.0f);
+
+    if (mode.missionStep == 0) {
+        CreateBalls();
+        ResetGameLimiter();
+    }
+    PlayGameMusic();
+    co_await WaitSeconds(0.75f);
+
+    const bool isStartEffect = !StartSmallTutorial(stage, step);
+    if (!isStartEffect) {
+        co_await WaitSeconds(2.0f);
+    }
+    co_await WaitSeconds(0.75f);
+
+    if (isStartEffect) {
+        if (UIManager* ui = Hud()) {
+            ui->SetActiveBlackFrame(false);
+        }
+    }
+    if (mode.goalTypes.contains(GoalType::Boss)) {
+        if (Ball* boss = CreateBossBall()) {
+            board.ballList.push_back(boss);
+        }
+    }
+    if (goals.dropGoalCount > 0) {
+        const int32_t startCount = db != nullptr ? db->GetDropStartCount(stage, step, mode.missionStep) : 0;
+        const int32_t count = startCount > 0 ? startCount : goals.dropGoalCount;
+        for (int32_t i = 0; i < count; ++i) {
+            CreateDropBall();
+        }
+    }
+    if (goals.leftUFO >= 1) {
+        const int32_t startCount = db != nullptr ? db->GetUFOStart(stage, step, mode.missionStep) : 0;
+        const int32_t count = startCount > 0 ? startCount : goals.leftUFO;
+        for (int32_t i = 0; i < count; ++i) {
+            sequences.Start("PlayCreateUFOBall", PlayCreateUFOBall(0.0f));
+        }
+        co_await WaitSeconds(1.5f);
+        co_await WaitSeconds(0.5f);
+    } else {
+        co_await WaitSeconds(0.5f);
+    }
+
+    // The very first step opens with its own fever-free introduction, without the banner.
+    if (isStartEffect && !(stage == 1 && step == 1)) {
+        if (UIManager* ui = Hud()) {
+            ui->ShowStartUI(mode.limitType == LimitType::Turn ? 0.0f : 1.0f);
+        }
+    }
+    if (mode.limitType == LimitType::Time) {
+        co_await WaitSeconds(1.0f);
+    }
+
+    flags.isPlayable = true;
+    flags.isGameMode = true;
+    StartTimeCounter();
+    StartScoreCounter();
+    hints.autoFindTime = DataMaster::findMatchWaitTime;
+
+    if (mode.goalTypes.contains(GoalType::ClearAllStar)) {
+        if (objClearAllBlockTop != nullptr) {
+            objClearAllBlockTop->SetActive(false);
+        }
+        if (objClearAllBlock != nullptr) {
+            objClearAllBlock->SetActive(true);
+        }
+        if (AudioManager* audio = Audio()) {
+            audio->PlayColorLightSE();
+        }
+        co_await WaitSeconds(0.5f);
+        if (objClearAllBlockTop != nullptr) {
+            objClearAllBlockTop->SetActive(true);
+        }
+    }
+}
+
+void GameMaster::PlayGameMusic() {
+    AudioManager* audio = Audio();
+    if (audio == nullptr) {
+        return;
+    }
+    if (mode.limitType == LimitType::Turn) {
+        audio->PlayMainBgmTurn();
+    } else if (mode.limitType == LimitType::Time && !mode.goalTypes.contains(GoalType::Combo)) {
+        audio->PlayMainBgmTime();
+    }
+}
+
+// [SECTION] Game set
+
+void GameMaster::GameSetReady() { sequences.Start("PlayGameSetReady", PlayGameSetReady()); }
+
+Sequence GameMaster::PlayGameSetReady() {
+    flags.isPlayable = false;
+    UnMarkAll();
+    if (UIManager* ui = Hud()) {
+        ui->ClearChainEffect();
+        ui->SetActiveBlackFrame(true);
+        ui->SetActiveForceButtonEffect(false);
+    }
+    if (flags.isFeverTime) {
+        flags.isFeverTime = false;
+        if (UIManager* ui = Hud()) {
+            ui->SetActiveFeverHand(false);
+        }
+        if (AudioManager* audio = Audio()) {
+            audio->StopBgm();
+        }
+        if (UIManager* ui = Hud()) {
+            ui->SetTimeUpTextAnim();
+        }
+        HideFeverAnimation();
+        // A fever always ends at the full three-star score.
+        if (Score() < goals.scoreMax) {
+            AddScore(goals.scoreMax - Score());
+        }
+        co_await NextFrame();
+        if (AudioManager* audio = Audio()) {
+            audio->PlayTimeUpSE();
+        }
+        co_await WaitSeconds(0.5f);
+        if (UIManager* ui = Hud()) {
+            ui->SetActiveFeverCountUI(false);
+        }
+    }
+    if (UIManager* ui = Hud()) {
+        ui->SetActiveTimeUpText(false);
+    }
+    if (flags.isStageClear) {
+        HideFeverAnimation();
+        sequences.Start("ClearAllBombPlay", ClearAllBombPlay());
+        co_return;
+    }
+    ++mode.failCount;
+    if (LocalSettings* settings = Settings()) {
+        settings->Set(StoreKeys::failCount, mode.failCount);
+    }
+    GameOver();
+}
+
+void GameMaster::HideFeverAnimation() {
+    if (aniFever != nullptr && aniFever->node != nullptr) {
+        aniFever->node->SetActive(false);
+    }
+}
+
+// [SECTION] Pause and time
+
+void GameMaster::Pause() {
+    SetTimeScale(0.0f);
+    flags.isPlayable = false;
+    UIManager* ui = Hud();
+    if (ui == nullptr) {
+        return;
+    }
+    if (flags.isTuturialMission) {
+        ui->SetActiveTutorialFrame(false);
+    }
+    ui->ShowGamePauseUI();
+}
+
+void GameMaster::Resume() {
+    SetTimeScale(1.0f);
+    flags.isPlayable = true;
+    UIManager* ui = Hud();
+    if (ui == nullptr) {
+        return;
+    }
+    if (flags.isTuturialMission) {
+        ui->SetActiveTutorialFrame(true);
+    }
+    ui->HideGamePauseUI();
+}
+
+void GameMaster::OnApplicationBackground() {
+    // Only an open board pauses: the start sequence and the result panels carry on.
+    if (!flags.isPlayable || !flags.isGameMode) {
+        return;
+    }
+    Pause();
+    MenuSetWaitFrameInvisible(false);
+    MenuSetWaitFrameBlack(false);
+}
+
+void GameMaster::SetGameTimePass(bool isOn) {
+    SetTimeScale(isOn ? 1.0f : 0.0f);
+    flags.isPlayable = isOn;
+}
+
+// [SECTION] Continue
+
+void GameMaster::Continue() {
+    // A continue only resumes a play whose limit ran out and that still offers one.
+    if (mode.retryCount < 0 || flags.isStageClear || flags.isPlayable) {
+        Log::Warn("continue refused: the play has no continue offer open");
+        return;
+    }
+    SetTimeScale(1.0f);
+    sequences.Start("PlayContinue", PlayContinue());
+}
+
+Sequence GameMaster::PlayContinue() {
+    ++mode.retryCount;
+    if (UIManager* ui = Hud()) {
+        ui->HideGameContinueUI();
+        ui->SetActiveAllBlackFrame(false);
+        if (mode.limitType == LimitType::Turn) {
+            limit.leftTurn = continueTurns;
+            ui->DrawLeftTurn(limit.leftTurn);
+        } else if (mode.limitType == LimitType::Time) {
+            limit.leftTime = continueSeconds;
+            ui->DrawTimeCount(limit.leftTime);
+            ui->ShowStartUI(1.0f);
+        }
+    } else if (mode.limitType == LimitType::Turn) {
+        limit.leftTurn = continueTurns;
+    } else if (mode.limitType == LimitType::Time) {
+        limit.leftTime = continueSeconds;
+    }
+    co_await WaitSeconds(1.0f);
+
+    if (UIManager* ui = Hud()) {
+        if (mode.limitType == LimitType::Turn) {
+            ui->ShowStartUI(0.0f);
+        }
+        ui->SetActiveForceButtonEffect(false);
+    }
+    flags.isPlayable = true;
+    flags.isGameMode = true;
+    StartTimeCounter();
+    StartScoreCounter();
+    hints.autoFindTime = DataMaster::findMatchWaitTime;
+    // The restarted counter adds one: the combo picks up where the limit interrupted it.
+    if (limit.isComboMode && limit.comboCountTemp > 0) {
+        limit.comboCount = limit.comboCountTemp - 1;
+        limit.comboTimeCounter = limit.comboTimeMax;
+        RestartComboCounter();
+    }
+    PlayGameMusic();
+    CheckCompleteAllGoal();
+    co_await WaitSeconds(0.5f);
+    if (special.bossBall != nullptr) {
+        if (UIManager* ui = Hud()) {
+            ui->SetBosssGoalUI(goals.leftBoss, goals.bossHp);
+        }
+    }
+}
+
+// [SECTION] Retry and next mission
+
+void GameMaster::Retry() {
+    const int32_t stage = StageNum();
+    const int32_t step = StepNum();
+    SetTimeScale(1.0f);
+    sequences.StopAll();
+    ResetMissionStepUI();
+    UIManager* ui = Hud();
+    if (ui != nullptr) {
+        ui->Init();
+    }
+    if (PlayerInfoManager* profile = Profile()) {
+        profile->InitStageInfo(stage, step);
+    }
+    flags.isTuturialMission = false;
+    if (ui != nullptr) {
+        ui->SetActiveForceButton(true);
+    }
+    if (!StartFullTutorial(stage, step, false)) {
+        sequences.Start("StartProcess", StartProcess());
+    }
+}
+
+void GameMaster::NextMission() {
+    if (mode.missionStep >= mode.missionStepMax) {
+        Log::Warn("next mission refused: mission step {} is the last of {}-{}", mode.missionStep, StageNum(),
+                  StepNum());
+        return;
+    }
+    ++mode.missionStep;
+    // The limit carries into the next mission; a spent one leaves a last move or second.
+    limit.leftTime = std::max(limit.leftTime, 1);
+    limit.leftTurn = std::max(limit.leftTurn, 1);
+    SetTimeScale(1.0f);
+    sequences.StopAll();
+    FinishPendingPops();
+    UnMarkAll();
+    UIManager* ui = Hud();
+    if (ui != nullptr) {
+        ui->Init();
+    }
+    flags.isTuturialMission = false;
+    if (ui != nullptr) {
+        ui->SetActiveForceButton(true);
+    }
+    if (!StartFullTutorial(StageNum(), StepNum(), false)) {
+        sequences.Start("StartProcess", StartProcess());
+    }
+}
+
+void GameMaster::FinishPendingPops() {
+    // The balls stay into the next mission: the pops that were cut short end at once, so no
+    // killed ball is left lying in the container.
+    BallStack& pending = *board.deadList;
+    while (!pending.empty()) {
+        Ball* ball = pending.back();
+        pending.pop_back();
+        if (flags.isEnableRebornBall) {
+            RebornBall(ball, false);
+        } else {
+            DestroyBall(ball, false);
+        }
+    }
+    flags.isDestroyPlaying = false;
+}
+
+// [SECTION] Ending
+
+void GameMaster::EndStage() {
+    SetTimeScale(1.0f);
+    if (PlayerInfoManager* profile = Profile()) {
+        profile->isGaming = false;
+        profile->isBackKeyBlock = true;
+    }
+    sequences.StopAll();
+    // Nothing of the play answers touches or the background once the layer is left.
+    flags.isPlayable = false;
+    flags.isGameMode = false;
+    UIManager* ui = Hud();
+    if (ui != nullptr) {
+        ui->ClearAllScoreUI();
+        ui->ClearAllReleaseEffect();
+    }
+    ClearBoard();
+    if (ui != nullptr) {
+        ui->DestroyManager();
+    }
+    if (AudioManager* audio = Audio()) {
+        audio->StopBgm();
+    }
+}
+
+// [SECTION] Buttons
+
+void GameMaster::OnClickedPauseButton() {
+    if (flags.isGameMode) {
+        Pause();
+    }
+}
+
+void GameMaster::OnClickedResumeButton() {
+    if (flags.isGameMode) {
+        Resume();
+    }
+}
+
+void GameMaster::OnClickedShowTip() {
+    if (!flags.isGameMode || flags.isFeverTime) {
+        return;
+    }
+    if (UIManager* ui = Hud()) {
+        ui->SetActiveAllBlackFrame(true);
+        ui->SetActiveTipPopup(true);
+    }
+    SetTimeScale(0.0f);
+    flags.isPlayable = false;
+}
+
+void GameMaster::OnClickedChangeTip() {
+    if (!flags.isGameMode) {
+        return;
+    }
+    if (UIManager* ui = Hud()) {
+        ui->ChangeTipFrame();
+    }
+}
+
+void GameMaster::OnClickedCloseTip() {
+    if (!flags.isGameMode) {
+        return;
+    }
+    if (UIManager* ui = Hud()) {
+        ui->SetActiveAllBlackFrame(false);
+        ui->SetActiveTipPopup(false);
+    }
+    SetTimeScale(1.0f);
+    flags.isPlayable = true;
+}
+
+void GameMaster::OnClickCloseTutorialButton() {
+    SetTimeScale(1.0f);
+    flags.isPlayable = true;
+    if (UIManager* ui = Hud()) {
+        ui->HideTutoObject();
+    }
+}
+
+void GameMaster::OnClickedFocusBoxButton() {
+    ++tutorial.tutorialStep;
+    if (items.objTutoboxButton != nullptr) {
+        items.objTutoboxButton->SetActive(false);
+    }
+}
+
+void GameMaster::OnClickedTutoFrameButton() {
+    ++tutorial.tutorialStep;
+    if (objTutoFrameButton != nullptr) {
+        objTutoFrameButton->SetActive(false);
+    }
+}
+
+void GameMaster::OnClickedContinueButton() {
+    PlayerInfoManager* profile = Profile();
+    if (profile == nullptr) {
+        return;
+    }
+    // Too little gold opens the top-up popup and leaves the continue offer open.
+    if (profile->gold < continueGold || !profile->UseGold(continueGold)) {
+        profile->ShowChargePopup();
+        return;
+    }
+    Continue();
+}
+
+void GameMaster::OnClickedNextStageButton() {
+    if (StageNum() == DataMaster::stageCount && StepNum() > 9) {
+        MenuOnClickStageEndButton();
+        return;
+    }
+    sequences.Start("PlayOpenNextStageInfo", PlayOpenNextStageInfo());
+}
+
+void GameMaster::OnClickedRetryButton() {
+    if (flags.isTuturialMission) {
+        EndStage();
+        return;
+    }
+    if (StageNum() > 1) {
+        AdShowInterstitialRankAD();
+    }
+    Retry();
+}
+
+void GameMaster::OnClickedGiveUpButton() {
+    mode.retryCount = -1;
+    if (UIManager* ui = Hud()) {
+        ui->HideGameContinueUI();
+    }
+    sequences.Start("PlayGameOver", PlayGameOver());
+}
+
+// [SECTION] Tutorial triggers
+
+std::optional<GameMaster::TutorialScript> GameMaster::FullTutorialOf(int32_t stageNum, int32_t stepNum,
+                                                                     bool isFirstStart) {
+    struct Trigger {
+        int32_t stage;
+        int32_t step;
+        TutorialScript script;
+        bool isFirstStartOnly;
+    };
+    // Stage 15 teaches only on the first start: a retry replays the step as it is.
+    static constexpr std::array<Trigger, 7> triggers = {{
+        {1, 1, {1}, false},
+        {2, 7, {12}, false},
+        {3, 4, {4}, false},
+        {7, 1, {16}, false},
+        {11, 1, {3}, false},
+        {15, 1, {3}, true},
+        {15, 2, {3}, true},
+    }};
+    for (const Trigger& trigger : triggers) {
+        if (trigger.stage == stageNum && trigger.step == stepNum && (isFirstStart || !trigger.isFirstStartOnly)) {
+            return trigger.script;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<GameMaster::TutorialScript> GameMaster::SmallTutorialOf(int32_t stageNum, int32_t stepNum) {
+    struct Trigger {
+        int32_t stage;
+        int32_t step;
+        TutorialScript script;
+    };
+    static constexpr std::array<Trigger, 29> triggers = {{
+        {1, 4, {5}},       {2, 1, {14, 0}},  {2, 2, {6}},      {2, 3, {17}},      {2, 4, {24, 4}},
+        {2, 5, {24, 5}},   {2, 6, {9}},      {3, 1, {24, 5}},  {3, 2, {11}},      {3, 3, {24, 1}},
+        {3, 5, {24, 7}},   {3, 6, {24, 7}},  {4, 1, {7}},      {4, 3, {14, 2}},   {4, 6, {27}},
+        {4, 7, {27}},      {5, 4, {14, 3}},  {5, 6, {10}},     {5, 10, {22}},     {5, 11, {24, 6}},
+        {6, 1, {8}},       {6, 2, {24, 3}},  {6, 8, {20}},     {7, 2, {24, 8}},   {7, 3, {24, 8}},
+        {8, 1, {7}},       {9, 6, {7}},      {10, 8, {21}},    {10, 9, {24, 6}},
+    }};
+    for (const Trigger& trigger : triggers) {
+        if (trigger.stage == stageNum && trigger.step == stepNum) {
+            return trigger.script;
+        }
+    }
+    return std::nullopt;
+}
+
+bool GameMaster::StartFullTutorial(int32_t stageNum, int32_t stepNum, bool isFirstStart) {
+    const std::optional<TutorialScript> script = FullTutorialOf(stageNum, stepNum, isFirstStart);
+    return script.has_value() && RunTutorialScript(*script);
+}
+
+bool GameMaster::StartSmallTutorial(int32_t stageNum, int32_t stepNum) {
+    const std::optional<TutorialScript> script = SmallTutorialOf(stageNum, stepNum);
+    return script.has_value() && RunTutorialScript(*script);
+}
+
+// [SECTION] Queries
+
+bool GameMaster::IsGameMode() const { return flags.isGameMode; }
+bool GameMaster::IsNewStageClear() const { return mode.isNewStageClear; }
+RankGameType GameMaster::GetRankGameType() const { return mode.rankGameType; }
+LimitType GameMaster::GetLimitType() const { return mode.limitType; }
+
+} // namespace nibbora
