@@ -11,7 +11,7 @@
 namespace nibbora {
 
 class Node;
-struct Collider;
+class Collider;
 
 class Behaviour {
 public:
