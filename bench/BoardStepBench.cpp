@@ -16,7 +16,9 @@ namespace {
 
 // A settled one-colour board with a chain of ten held under the pointer.
 std::unique_ptr<HeadlessGame> HeldChainBoard() {
-    auto game = std::make_unique<HeadlessGame>(HeadlessGameOptions{.seed = 3});
+    HeadlessGameOptions options;
+    options.seed = 3;
+    auto game = std::make_unique<HeadlessGame>(options);
     StageInfo record = HeadlessGame::PlainRecord({0, 0, 200, 0, 0});
     game->StartBoard(1, 1, record);
     std::vector<Ball*> path;

@@ -65,8 +65,16 @@ bool HeadlessGame::AllAtRest() const {
 
 float HeadlessGame::RunUntilSettled(float maxSeconds) {
     const int maxFrames = FramesFor(maxSeconds);
+    // New balls start at rest in the air: they count only once they had time to fall.
+    const int minFallFrames = FramesFor(minFallSeconds);
     int frames = 0;
-    while (frames < maxFrames && (scene.game->sequences.IsRunning("CreateBalls") || !AllAtRest())) {
+    int sinceFill = 0;
+    while (frames < maxFrames) {
+        const bool filling = scene.game->sequences.IsRunning("CreateBalls");
+        if (!filling && sinceFill >= minFallFrames && AllAtRest()) {
+            break;
+        }
+        sinceFill = filling ? 0 : sinceFill + 1;
         engine->RunFrame(Engine::kHeadlessFrameSeconds);
         ++frames;
     }
@@ -91,6 +99,14 @@ void HeadlessGame::RunUntilPopsEnd(float maxSeconds) {
     }
 }
 
+bool HeadlessGame::RunUntil(const std::function<bool()>& done, float maxSeconds) {
+    const int maxFrames = FramesFor(maxSeconds);
+    for (int frames = 0; frames < maxFrames && !done(); ++frames) {
+        engine->RunFrame(Engine::kHeadlessFrameSeconds);
+    }
+    return done();
+}
+
 // [SECTION] Board
 
 StageInfo HeadlessGame::PlainRecord(const ColourList& starPers) {
@@ -101,17 +117,18 @@ StageInfo HeadlessGame::PlainRecord(const ColourList& starPers) {
     return record;
 }
 
-void HeadlessGame::StartBoard(int32_t stage, int32_t step) {
-    const StageInfo* record = nullptr;
-    if (scene.db != nullptr) {
-        record = scene.db->Table().FindStageInfo(stage, step, 0);
+bool HeadlessGame::StartBoard(int32_t stage, int32_t step) {
+    // The stage start button's path: the profile records the step, then the play starts.
+    scene.profile->InitStageInfo(stage, step);
+    GameMaster& game = *scene.game;
+    game.SeedRandom(seed);
+    game.StartGame();
+    if (!RunUntil([&game] { return game.flags.isPlayable; }, maxStartSeconds)) {
+        Log::Warn("Stage {}-{}: the board did not open within {} s", stage, step, maxStartSeconds);
+        return false;
     }
-    if (record == nullptr) {
-        Log::Warn("Stage {}-{} has no record; filling five colours at 200", stage, step);
-        StartBoard(stage, step, PlainRecord({200, 200, 200, 200, 200}));
-        return;
-    }
-    StartBoard(stage, step, *record);
+    RunUntilSettled();
+    return true;
 }
 
 void HeadlessGame::StartBoard(int32_t stage, int32_t step, const StageInfo& record) {

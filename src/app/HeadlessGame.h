@@ -3,8 +3,9 @@
 // physics world, the main scene, scripted pointer input and a seed. Time advances only when the
 // caller runs frames (1/60 s each). Pointer positions are world points.
 //
-// StartBoard fills the container for a stage step the way a play's start does and opens the
-// board; the play issue replaces it with the real StartGame.
+// StartBoard(stage, step) starts a play the way the stage start button does (the profile
+// records the step, GameMaster::StartGame runs) and returns once the board is open and at rest;
+// StartBoard with a record fills a test's own step directly and opens the board.
 
 #include "app/MainScene.h"
 #include "board/Ball.h"
@@ -14,6 +15,7 @@
 #include "platform/headless/ScriptedInput.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +37,8 @@ public:
     static constexpr int dragHoldSteps = 2;
     /// Speed (units a second) under which a ball counts as at rest.
     static constexpr float restSpeed = 0.05f;
+    /// Seconds after the first fill before the heap may count as settled (new balls start still).
+    static constexpr float minFallSeconds = 0.5f;
 
     explicit HeadlessGame(const HeadlessGameOptions& options = {});
     ~HeadlessGame();
@@ -59,11 +63,17 @@ public:
     float RunUntilSettled(float maxSeconds = 4.0f);
     /// Runs until no pop sequence is running and every popped ball is back in its pool.
     void RunUntilPopsEnd(float maxSeconds = 5.0f);
+    /// Runs frames until `done` holds (checked before each frame), at most `maxSeconds`;
+    /// returns whether it holds.
+    bool RunUntil(const std::function<bool()>& done, float maxSeconds);
 
     // [SECTION] Board
-    /// Selects the step, fills the container from the stage table's record and opens the board
-    /// once the heap is at rest. The random source is reseeded with the game's seed.
-    void StartBoard(int32_t stage, int32_t step);
+    /// Selects the step in the profile and starts its play (StartGame, the random source
+    /// reseeded with the game's seed); returns once the board is open and the heap at rest,
+    /// false when the board did not open within maxStartSeconds.
+    bool StartBoard(int32_t stage, int32_t step);
+    /// Simulated seconds a start sequence may take before StartBoard gives up.
+    static constexpr float maxStartSeconds = 10.0f;
     /// The same with a given record (tests make their own steps).
     void StartBoard(int32_t stage, int32_t step, const StageInfo& record);
     /// A record of the given colour shares with no goals or obstacles, 20 moves.

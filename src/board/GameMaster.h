@@ -429,6 +429,215 @@ private:
     void ReleaseTouch();
     void MatchCheckTutorial();
     void CollectMatchBalls(Ball* ball, size_t depth);
+
+    // ---------------------------------------------------------------------------------------
+    // The play half (play/*.cpp). Operations of the play already declared above (FinishTurn,
+    // ComboCounter, the Change...GoalCount and CheckComplete... operations) are defined there too.
+public:
+    // [SECTION] Play tuning
+    /// Moves and seconds a continue gives, and its price in gold.
+    static constexpr int32_t continueTurns = 5;
+    static constexpr int32_t continueSeconds = 20;
+    static constexpr int32_t continueGold = 500;
+    /// Seconds of fever time after a clear.
+    static constexpr int32_t feverSeconds = 3;
+    /// Longest combo window, in ticks of comboTickSeconds (4.5 s).
+    static constexpr int32_t comboTimeMaxCap = 90;
+    static constexpr float comboTickSeconds = 0.05f;
+    /// Period of the score display's count-up, scaled seconds.
+    static constexpr float scoreCounterSeconds = 0.04f;
+    /// The first level target of the Survive mode, which is also its score scale.
+    static constexpr int32_t survivalFirstTarget = 250;
+
+    // [SECTION] Play scene objects (looked up by name in the board scene; absent ones are skipped)
+    Animator* aniFever = nullptr;
+    Node* objMissionClearEffect = nullptr;
+    Node* objClearAllBlock = nullptr;
+    Node* objClearAllBlockTop = nullptr;
+    Node* objTutoFrameButton = nullptr;
+    SpriteRenderer* spriteGround = nullptr;
+
+    /// Binds the play's scene objects and installs the HUD's button handlers.
+    void Start() override;
+
+    // [SECTION] Play lifecycle (PlayLifecycle.cpp)
+    /// Starts a play of the profile's stage and step: stops every sequence of the controller,
+    /// resets the mission step, reads the stored stars and failures and runs the start sequence.
+    void StartGame();
+    /// The stage start button while a play is shown: the same as StartGame.
+    void StartNextStage();
+    /// Restarts the stage step from mission step 0 (score back to 0; failures are kept).
+    void Retry();
+    /// Resumes a failed play with continueTurns moves or continueSeconds seconds; refused
+    /// (logged) while the board is open, after a clear or when no continue is offered.
+    void Continue();
+    /// The next mission step of the same stage step: balls, score and limit carry over (a spent
+    /// limit as 1). Refused on the last mission step.
+    void NextMission();
+    /// The game-set sequence: ends fever time, then the clear result or the failure.
+    void GameSetReady();
+    void Pause();
+    void Resume();
+    /// The game went to the background: pauses an open board, does nothing otherwise.
+    void OnApplicationBackground();
+    /// Popups over a play: time scale 1 or 0 and the board open or closed.
+    void SetGameTimePass(bool isOn);
+    /// Tears the play down: sequences stopped, container emptied, music off.
+    void EndStage();
+    bool IsGameMode() const;
+    bool IsNewStageClear() const;
+    RankGameType GetRankGameType() const;
+    LimitType GetLimitType() const;
+
+    // Buttons of the game layer
+    void OnClickedPauseButton();
+    void OnClickedResumeButton();
+    void OnClickedShowTip();
+    void OnClickedChangeTip();
+    void OnClickedCloseTip();
+    void OnClickCloseTutorialButton();
+    void OnClickedFocusBoxButton();
+    void OnClickedTutoFrameButton();
+    /// Continue for continueGold gold; too little gold opens the top-up popup instead.
+    void OnClickedContinueButton();
+    void OnClickedNextStageButton();
+    void OnClickedRetryButton();
+    void OnClickedGiveUpButton();
+
+    // Steps of a start
+    void ResetMissionStepUI();
+    /// InitVariable, then the container (mission step 0 only), the HUD and every goal counter.
+    void Init();
+    /// Play flags, limit type, goal set, background, goal flags and combo window of the step.
+    void InitVariable();
+    void SetGameLimitType();
+    void SetGameGoalTypeMode();
+    void SetBackground();
+    void InitInfoUI();
+    /// The start sequence: fill, obstacles, banner, then the board opens.
+    Sequence StartProcess();
+    Sequence PlayGameSetReady();
+    Sequence PlayContinue();
+    /// The stage music by limit: moves music, time music (not with a combo goal), or none.
+    void PlayGameMusic();
+    /// Ends the pops that a mission change cut short, so no killed ball stays in the container.
+    void FinishPendingPops();
+    void HideFeverAnimation();
+
+    /// A tutorial script: PlayTutorial<number>(argument); number 0 is none, argument -1 none.
+    struct TutorialScript {
+        int32_t number = 0;
+        int32_t argument = -1;
+    };
+    /// The full tutorial that replaces the start of a step (stage 15 only on the first start).
+    static TutorialScript FullTutorialOf(int32_t stageNum, int32_t stepNum, bool isFirstStart);
+    /// The small tutorial that runs beside the start sequence of a step.
+    static TutorialScript SmallTutorialOf(int32_t stageNum, int32_t stepNum);
+    /// Start the step's tutorial; false when it has none or its script is not in the game.
+    bool StartFullTutorial(int32_t stageNum, int32_t stepNum, bool isFirstStart);
+    bool StartSmallTutorial(int32_t stageNum, int32_t stepNum);
+
+    // [SECTION] Limits, combo and fever (Limits.cpp, Fever.cpp)
+    void ResetGameLimiter();
+    void ResetTurn();
+    void ResetTimer();
+    /// The once-a-second play timer in real time: hint countdown, blinks and seconds.
+    Sequence TimeCounter();
+    void StartTimeCounter();
+    /// The score display's count-up toward the profile's score.
+    Sequence ScoreCounter();
+    void StartScoreCounter();
+    /// The limit is spent: waits for pops and bombs, then clears or fails.
+    Sequence PlayWaitCheckGameOver();
+    void ShowWarningEffect();
+    void HideWarningEffect();
+    void RestartComboCounter();
+    /// Combo window in ticks by stage (90 up to stage 5 ... 50 above 24), longer after 3, 4 and
+    /// 5 or more failures, never above comboTimeMaxCap.
+    static int32_t GetComboTimeMax(int32_t stageNum, int32_t failCount);
+    /// The score display's step for the gap between the real and the shown score.
+    static int32_t GetScoreCounterStep(int32_t gap);
+    /// Whether a cleared last mission step earns fever time (1-1 always; else a first clear of
+    /// every third step but 3-4 and 7-1 with enough of the limit left).
+    static bool IsFeverTimeEarned(int32_t stageNum, int32_t stepNum, bool isNewStageClear, int32_t leftLimit,
+                                  int32_t limitMax);
+    bool IsFeverTimeEarned() const;
+    /// The clear sequence's last step: fever time when earned, else GameSetReady.
+    void CheckFeverTime();
+    Sequence PlayFeverTime();
+
+    // [SECTION] Goals and missions (Goals.cpp)
+    void ChangeUFOGoalCount(int32_t value);
+    void ChangeDropGoalCount(int32_t value);
+    void ChangeOverGoalCount(int32_t value);
+    void ChangeScoreGoalCount();
+    void CheckCompleteDropGoal();
+    void CheckCompleteUFOGoal();
+    void CheckCompleteComboGoal();
+    /// Whether all eleven goal flags are set.
+    bool IsAllGoalClear() const;
+    /// With the board open, outside fever time: a complete goal set ends the mission.
+    void CheckCompleteAllGoal();
+    /// On a clear-all step with no chain left: true when the mission can no longer complete.
+    bool IsEndAllClearMission() const;
+    void ResetTargetCount();
+    void ResetBombTargetCount();
+    void ResetBossCount();
+    void ResetUFOCount();
+    void ResetOverCount();
+    void ResetRockTargetCount();
+    void ResetJellyTargetCount();
+    void ResetDropTargetCount();
+    void RefreshMaxScoreUI();
+    void RefreshTargetScoreUI();
+    void ResetScoreCountUI();
+    void ResetTargetCombo();
+    void ResetBestScoreCount();
+    void ResetItemCountText();
+
+    // [SECTION] Calls of the play into later issues (GameMasterPending.cpp)
+    // Items and hints
+    void ResetShuffleGauge();
+    void OnClickedAddForceButton(bool isCost);
+    bool IsMatchedBalls(Ball* ball);
+    Sequence PlayAutoFindMatchBall();
+    void StartAutoFindMatchBall();
+    // Special balls
+    void CreateWall();
+    Ball* CreateBossBall();
+    Ball* CreateDropBall();
+    Sequence PlayCreateUFOBall(float delayTime);
+    void ResetBossHpUI();
+    void ResetUFOHpUI(int32_t slot);
+    void ChangeBossHpUI(int32_t hp);
+    // Bombs, results and rank modes
+    Sequence ClearAllBombPlay();
+    Sequence PlayStageClear();
+    void GameOver();
+    Sequence PlayGameOver();
+    Sequence PlayOpenNextStageInfo();
+    void FinishRankGame();
+    Sequence PlayFinishRankGame();
+    // Tutorials: the scripts of the tutorial issue
+    bool RunTutorialScript(TutorialScript script);
+    // Managers not in the game yet (menu, advertising) and the tutorial layer of the HUD
+    void AdHideBannerAD();
+    void AdShowInterstitialRankAD();
+    void MenuOnClickStageEndButton();
+    void MenuSetWaitFrameInvisible(bool isOn);
+    void MenuSetWaitFrameBlack(bool isOn);
+    void MenuSetActiveMissionStepTutoArrow(bool isOn);
+    void HudHideTutoObject();
+    void HudShowTutoObject(int32_t step);
+    void HudSetActiveTutorialFrame(bool isOn);
+    void HudMoveDefaultDepthForceButton();
+
+private:
+    void BindPlayScene();
+    void WireHudButtons();
+    void TickHintCountdown();
+    /// The seconds of a Time step; true when the timer must end.
+    bool TickTime();
 };
 
 } // namespace nibbora

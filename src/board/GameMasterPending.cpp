@@ -8,8 +8,7 @@
 //                        CancelAttackSeed, BreakRock, AttackRock, HitBoss, PlayDamageUFO,
 //                        PlayRockHitEffect, ShowRockHitEffect, OnColEnterDropBall
 //   items issue          ApplyItem, CancelUseItem, OnUsedItem
-//   play issue           FinishTurn, ComboCounter, the Change...GoalCount and CheckComplete...
-//                        operations, LevelUpOver, LevelUpSurvive
+//   rank issue           LevelUpOver, LevelUpSurvive
 
 #include "board/GameMaster.h"
 
@@ -44,31 +43,75 @@ void GameMaster::ApplyItem(Ball* ball) { (void)ball; }
 void GameMaster::CancelUseItem() {}
 void GameMaster::OnUsedItem(ItemType type) { (void)type; }
 
-// Limits, combo, goals, rank modes
-void GameMaster::FinishTurn() {}
-Sequence GameMaster::ComboCounter() { co_return; }
-
-void GameMaster::ChangeGoalCount(BallType type, int32_t value) {
-    (void)type;
-    (void)value;
-}
-
-void GameMaster::ChangeBombGoalCount(BombType type, int32_t value) {
-    (void)type;
-    (void)value;
-}
-
-void GameMaster::ChangeRockGoalCount(int32_t value) { (void)value; }
-void GameMaster::ChangeJellyGoalCount(int32_t value) { (void)value; }
-void GameMaster::CheckCompleteGoal() {}
-void GameMaster::CheckCompleteBombGoal() {}
-void GameMaster::CheckCompleteScoreGoal() {}
-void GameMaster::CheckCompleteRockGoal() {}
-void GameMaster::CheckCompleteJellyGoal() {}
-void GameMaster::CheckCompleteOverGoal() {}
-void GameMaster::CheckCompleteClearStarGoal() {}
-void GameMaster::CheckCompleteAll() {}
+// Rank modes
 void GameMaster::LevelUpOver() {}
 void GameMaster::LevelUpSurvive() {}
+
+
+// [SECTION] Called by the play, completed by later issues
+// The play's start, timer and results call these. Until their issues land they do nothing (a
+// sequence ends at once), except where a line says what the stub keeps.
+
+// Items and hints
+void GameMaster::ResetShuffleGauge() {}
+void GameMaster::OnClickedAddForceButton(bool isCost) { (void)isCost; }
+bool GameMaster::IsMatchedBalls(Ball* ball) { return ball != nullptr && !ball->isDead; }
+Sequence GameMaster::PlayAutoFindMatchBall() { co_return; }
+
+void GameMaster::StartAutoFindMatchBall() {
+    sequences.Stop("PlayAutoFindMatchBall");
+    sequences.Start("PlayAutoFindMatchBall", PlayAutoFindMatchBall());
+}
+
+// Special balls
+void GameMaster::CreateWall() {}
+Ball* GameMaster::CreateBossBall() { return nullptr; }
+Ball* GameMaster::CreateDropBall() { return nullptr; }
+
+Sequence GameMaster::PlayCreateUFOBall(float delayTime) {
+    (void)delayTime;
+    co_return;
+}
+
+void GameMaster::ResetBossHpUI() {}
+void GameMaster::ResetUFOHpUI(int32_t slot) { (void)slot; }
+void GameMaster::ChangeBossHpUI(int32_t hp) { (void)hp; }
+
+// Bombs, results and rank modes
+Sequence GameMaster::ClearAllBombPlay() { co_return; }
+
+// Keeps the first step of the clear sequence: the board closes and the mission counts as
+// cleared, so the limit decision sees the clear.
+Sequence GameMaster::PlayStageClear() {
+    flags.isPlayable = false;
+    flags.isStageClear = true;
+    co_return;
+}
+
+void GameMaster::GameOver() {}
+Sequence GameMaster::PlayGameOver() { co_return; }
+Sequence GameMaster::PlayOpenNextStageInfo() { co_return; }
+void GameMaster::FinishRankGame() {}
+
+Sequence GameMaster::PlayFinishRankGame() { co_return; }
+
+// Tutorials. The one place where the tutorial steps differ from the others until the scripts
+// come: without a script every step starts with the normal start sequence.
+bool GameMaster::RunTutorialScript(TutorialScript script) {
+    (void)script;
+    return false;
+}
+
+// The menu, advertising and the HUD's tutorial layer
+void GameMaster::AdHideBannerAD() {}
+void GameMaster::AdShowInterstitialRankAD() {}
+void GameMaster::MenuOnClickStageEndButton() {}
+void GameMaster::MenuSetWaitFrameInvisible(bool isOn) { (void)isOn; }
+void GameMaster::MenuSetWaitFrameBlack(bool isOn) { (void)isOn; }
+void GameMaster::MenuSetActiveMissionStepTutoArrow(bool isOn) { (void)isOn; }
+void GameMaster::HudHideTutoObject() {}
+void GameMaster::HudShowTutoObject(int32_t step) { (void)step; }
+void GameMaster::HudSetActiveTutorialFrame(bool isOn) { (void)isOn; }
+void GameMaster::HudMoveDefaultDepthForceButton() {}
 
 } // namespace nibbora

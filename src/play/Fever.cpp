@@ -102,13 +102,13 @@ Sequence GameMaster::PlayFeverTime() {
     if (isFirstStep) {
         if (ui != nullptr) {
             ui->SetActiveBlackFrame(true);
-            ui->ShowTutoObject(8);
         }
+        HudShowTutoObject(8);
         co_await WaitSeconds(2.0f);
         if (UIManager* later = Hud()) {
             later->SetActiveBlackFrame(false);
-            later->HideTutoObject();
         }
+        HudHideTutoObject();
     }
 
     if (aniFever != nullptr) {

@@ -309,7 +309,7 @@ void GameMaster::ResetBossCount() {
         ui->InitBossHpSlots(goals.leftBoss);
         ui->SetBosssGoalUI(goals.leftBoss, goals.bossHp);
     }
-    ResetBossHpUI();
+    ChangeBossHpUI(goals.bossHp);
 }
 
 void GameMaster::ResetUFOCount() {

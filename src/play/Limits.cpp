@@ -75,9 +75,9 @@ void GameMaster::FinishTurn() {
     --limit.leftTurn;
     if (ui != nullptr) {
         ui->DrawLeftTurn(limit.leftTurn);
-        if (limit.leftTurnMax - limit.leftTurn == 5) {
-            ui->HideTutoObject();
-        }
+    }
+    if (limit.leftTurnMax - limit.leftTurn == 5) {
+        HudHideTutoObject();
     }
     if (limit.leftTurn >= 6 || flags.isStageClear) {
         if (flags.isWarning) {
@@ -147,8 +147,8 @@ bool GameMaster::TickTime() {
     UIManager* ui = Hud();
     if (limit.leftTime > 0) {
         --limit.leftTime;
-        if (limit.leftTimeMax - limit.leftTime == 5 && ui != nullptr) {
-            ui->HideTutoObject();
+        if (limit.leftTimeMax - limit.leftTime == 5) {
+            HudHideTutoObject();
         }
     }
     if (ui != nullptr) {

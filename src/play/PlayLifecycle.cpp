@@ -3,12 +3,13 @@
 // Every new play and mission step first stops all of the controller's timed sequences, so
 // nothing of an earlier play survives into the next.
 //
-// Index: [SECTION] Starting a play, Initialisation, Start sequence, Game set, Pause and time,
+// Index: [SECTION] Scene hooks, Starting a play, Initialisation, Start sequence, Game set, Pause and time,
 // Continue, Retry and next mission, Ending, Buttons, Tutorial triggers, Queries
 
 #include "board/GameMaster.h"
 #include "play/PlayAccess.h"
 #include "platform/Log.h"
+#include "presentation/ResourceManager.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,53 @@ RankGameType RankModeOfStep(int32_t step) {
     return modes[static_cast<size_t>(step - 1)];
 }
 } // namespace
+
+// [SECTION] Scene hooks
+
+void GameMaster::Start() {
+    BindPlayScene();
+    WireHudButtons();
+}
+
+void GameMaster::BindPlayScene() {
+    // Effects a scene may leave out: without them the play runs the same and shows less.
+    if (Node* fever = node->FindDeep("aniFever")) {
+        aniFever = fever->animator();
+    }
+    objMissionClearEffect = node->FindDeep("objMissionClearEffect");
+    objClearAllBlock = node->FindDeep("objClearAllBlock");
+    objClearAllBlockTop = node->FindDeep("objClearAllBlockTop");
+    if (Node* ground = node->FindDeep("objGround")) {
+        spriteGround = ground->sprite();
+    }
+    if (UIManager* ui = Hud(); ui != nullptr && ui->node != nullptr) {
+        objTutoFrameButton = ui->node->FindDeep("objTutoFrameButton");
+    }
+}
+
+void GameMaster::WireHudButtons() {
+    UIManager* ui = Hud();
+    if (ui == nullptr) {
+        return;
+    }
+    UIManager::Handlers& on = ui->handlers;
+    on.onClickedPauseButton = [this] { OnClickedPauseButton(); };
+    on.onClickedResumeButton = [this] { OnClickedResumeButton(); };
+    on.onClickedRetryButton = [this] { OnClickedRetryButton(); };
+    on.onClickedNextStageButton = [this] { OnClickedNextStageButton(); };
+    on.onClickedContinueButton = [this] { OnClickedContinueButton(); };
+    on.onClickedRewardToContinueButton = [] {
+        if (PlayerInfoManager* profile = Profile()) {
+            profile->OnClickedRewardToContinueButton();
+        }
+    };
+    on.onClickedGiveUpButton = [this] { OnClickedGiveUpButton(); };
+    on.onClickStageEndButton = [this] { MenuOnClickStageEndButton(); };
+    on.onClickedShowTip = [this] { OnClickedShowTip(); };
+    on.onClickedChangeTip = [this] { OnClickedChangeTip(); };
+    on.onClickedCloseTip = [this] { OnClickedCloseTip(); };
+    on.onClickedAddForceButton = [this] { OnClickedAddForceButton(true); };
+}
 
 // [SECTION] Starting a play
 
@@ -62,9 +110,7 @@ void GameMaster::StartGame() {
         profile->isGaming = true;
     }
     mode.rankGameType = RankGameType::End;
-    if (ui != nullptr) {
-        ui->MoveDefaultDepthForceButton();
-    }
+    HudMoveDefaultDepthForceButton();
     if (StartFullTutorial(stage, step, true)) {
         return;
     }
@@ -119,7 +165,9 @@ void GameMaster::Init() {
     }
     MenuSetActiveMissionStepTutoArrow(false);
 
-    ResetUFOHpUI();
+    for (int32_t slot = 0; slot < static_cast<int32_t>(special.objImageUFOHps.size()); ++slot) {
+        ResetUFOHpUI(slot);
+    }
     ResetBossHpUI();
     ResetTargetCount();
     ResetBombTargetCount();
@@ -394,27 +442,23 @@ void GameMaster::HideFeverAnimation() {
 void GameMaster::Pause() {
     SetTimeScale(0.0f);
     flags.isPlayable = false;
-    UIManager* ui = Hud();
-    if (ui == nullptr) {
-        return;
-    }
     if (flags.isTuturialMission) {
-        ui->SetActiveTutorialFrame(false);
+        HudSetActiveTutorialFrame(false);
     }
-    ui->ShowGamePauseUI();
+    if (UIManager* ui = Hud()) {
+        ui->ShowGamePauseUI();
+    }
 }
 
 void GameMaster::Resume() {
     SetTimeScale(1.0f);
     flags.isPlayable = true;
-    UIManager* ui = Hud();
-    if (ui == nullptr) {
-        return;
-    }
     if (flags.isTuturialMission) {
-        ui->SetActiveTutorialFrame(true);
+        HudSetActiveTutorialFrame(true);
     }
-    ui->HideGamePauseUI();
+    if (UIManager* ui = Hud()) {
+        ui->HideGamePauseUI();
+    }
 }
 
 void GameMaster::OnApplicationBackground() {
@@ -634,9 +678,7 @@ void GameMaster::OnClickedCloseTip() {
 void GameMaster::OnClickCloseTutorialButton() {
     SetTimeScale(1.0f);
     flags.isPlayable = true;
-    if (UIManager* ui = Hud()) {
-        ui->HideTutoObject();
-    }
+    HudHideTutoObject();
 }
 
 void GameMaster::OnClickedFocusBoxButton() {
@@ -695,8 +737,7 @@ void GameMaster::OnClickedGiveUpButton() {
 
 // [SECTION] Tutorial triggers
 
-std::optional<GameMaster::TutorialScript> GameMaster::FullTutorialOf(int32_t stageNum, int32_t stepNum,
-                                                                     bool isFirstStart) {
+GameMaster::TutorialScript GameMaster::FullTutorialOf(int32_t stageNum, int32_t stepNum, bool isFirstStart) {
     struct Trigger {
         int32_t stage;
         int32_t step;
@@ -718,10 +759,10 @@ std::optional<GameMaster::TutorialScript> GameMaster::FullTutorialOf(int32_t sta
             return trigger.script;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<GameMaster::TutorialScript> GameMaster::SmallTutorialOf(int32_t stageNum, int32_t stepNum) {
+GameMaster::TutorialScript GameMaster::SmallTutorialOf(int32_t stageNum, int32_t stepNum) {
     struct Trigger {
         int32_t stage;
         int32_t step;
@@ -740,17 +781,17 @@ std::optional<GameMaster::TutorialScript> GameMaster::SmallTutorialOf(int32_t st
             return trigger.script;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 bool GameMaster::StartFullTutorial(int32_t stageNum, int32_t stepNum, bool isFirstStart) {
-    const std::optional<TutorialScript> script = FullTutorialOf(stageNum, stepNum, isFirstStart);
-    return script.has_value() && RunTutorialScript(*script);
+    const TutorialScript script = FullTutorialOf(stageNum, stepNum, isFirstStart);
+    return script.number != 0 && RunTutorialScript(script);
 }
 
 bool GameMaster::StartSmallTutorial(int32_t stageNum, int32_t stepNum) {
-    const std::optional<TutorialScript> script = SmallTutorialOf(stageNum, stepNum);
-    return script.has_value() && RunTutorialScript(*script);
+    const TutorialScript script = SmallTutorialOf(stageNum, stepNum);
+    return script.number != 0 && RunTutorialScript(script);
 }
 
 // [SECTION] Queries

@@ -44,6 +44,20 @@ public:
     // Called by the HUD
     void PlayScoreUpSE();
     void PlayStageStartSE();
+    // Called by the play
+    void PlayMainBgmTurn();
+    void PlayMainBgmTime();
+    void PlayNibboBgm();
+    /// Stops the music and the warning loop.
+    void StopBgm();
+    void PlayWarningSE();
+    void StopWarningSE();
+    /// The combo step's sound; num is clamped into the list.
+    void PlayComboSE(int num);
+    void PlayColorLightSE();
+    void PlayTimeUpSE();
+    void PlayNibboTimeSE();
+    void PlayTouchScreenSE();
 };
 
 } // namespace nibbora

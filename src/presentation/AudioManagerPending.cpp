@@ -25,4 +25,17 @@ void AudioManager::PlaySEOnce(const AudioClip& clip, bool isLong) {
     (void)isLong;
 }
 
+// Called by the play
+void AudioManager::PlayMainBgmTurn() {}
+void AudioManager::PlayMainBgmTime() {}
+void AudioManager::PlayNibboBgm() {}
+void AudioManager::StopBgm() {}
+void AudioManager::PlayWarningSE() {}
+void AudioManager::StopWarningSE() {}
+void AudioManager::PlayComboSE(int num) { (void)num; }
+void AudioManager::PlayColorLightSE() {}
+void AudioManager::PlayTimeUpSE() {}
+void AudioManager::PlayNibboTimeSE() {}
+void AudioManager::PlayTouchScreenSE() {}
+
 } // namespace nibbora

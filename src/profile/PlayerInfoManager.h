@@ -96,7 +96,7 @@ public:
     /// Refill price in gold: 500, 1000, 1500, 3000 for Hammer, Rainbow, Pallette, Bomb; 0 otherwise.
     static int32_t ItemValue(ItemType type);
 
-    /// Replace the balance, show it in the gold counter and store it (the two are the same).
+    /// Replaces the balance, shows it in the gold counter and stores it (the two are the same).
     void ChangeGoldCount(int32_t count);
     void ChangeGold(int32_t count);
     void AddGold(int32_t count);

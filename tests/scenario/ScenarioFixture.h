@@ -23,7 +23,9 @@ protected:
 
     void SetUp() override {
         game.reset(); // one engine at a time: the old scene goes before the new one is built
-        game = std::make_unique<HeadlessGame>(HeadlessGameOptions{.seed = 7});
+        HeadlessGameOptions options;
+        options.seed = 7;
+        game = std::make_unique<HeadlessGame>(options);
         ASSERT_NE(game->Scene().game, nullptr) << "the board scene did not load";
         ASSERT_TRUE(game->Game().BindErrors().empty());
     }

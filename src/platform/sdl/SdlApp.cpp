@@ -1,8 +1,10 @@
 #include "platform/sdl/SdlApp.h"
 
+#include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
 #include "platform/sdl/Screenshot.h"
+#include "platform/sdl/SvgRasterizer.h"
 
 #include <SDL.h>
 
@@ -46,6 +48,11 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
     window = Window::Open(fullscreen, error);
     if (!window)
         return false;
+    // The title bar and task switcher show the game's icon.
+    if (SvgRaster icon = RasterizeSvg(ContentPaths::Content("art/icon.svg"), 64, 64); icon.surface) {
+        SDL_SetWindowIcon(window->Handle(), icon.surface);
+        SDL_FreeSurface(icon.surface);
+    }
     drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
     input = std::make_unique<SdlInput>(engine.input);
     geometry = window->Geometry();

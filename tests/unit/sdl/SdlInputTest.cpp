@@ -1,0 +1,91 @@
+#include "platform/sdl/SdlInput.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+namespace nibbora {
+namespace {
+
+// A HiDPI window of 540 × 960 points drawing 1080 × 1920 pixels.
+const ScreenGeometry kGeometry{{540, 960}, {1080, 1920}, {0, 0, 1080, 1920}};
+
+SDL_Event MouseButton(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.which = which;
+    return event;
+}
+
+SDL_Event Key(SDL_Keycode key, Uint8 repeat = 0) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = key;
+    event.key.repeat = repeat;
+    return event;
+}
+
+SDL_Event Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.fingerId = id;
+    event.tfinger.x = x;
+    event.tfinger.y = y;
+    return event;
+}
+
+TEST(SdlInputTest, GivenALeftClick_WhenFed_ThenButtonZeroIsDownAtTheMappedPixel) {
+    Input input;
+    SdlInput sdl(input);
+    EXPECT_TRUE(sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 135, 240), kGeometry));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetMouseButtonDown(0));
+    EXPECT_EQ(input.MousePosition(), (Point2{270.0f, 1440.0f}));
+}
+
+TEST(SdlInputTest, GivenOtherButtonsAndMouseEventsMadeByTouches_WhenFed_ThenTheyAreDropped) {
+    Input input;
+    SdlInput sdl(input);
+    EXPECT_FALSE(sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10), kGeometry));
+    EXPECT_FALSE(
+        sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, SDL_TOUCH_MOUSEID), kGeometry));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetMouseButtonDown(0));
+}
+
+TEST(SdlInputTest, GivenAFinger_WhenItGoesDownMovesAndLifts_ThenItIsOneTouch) {
+    Input input;
+    SdlInput sdl(input);
+    sdl.HandleEvent(Finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), kGeometry);
+    input.BeginFrame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).fingerId, 7);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.GetTouch(0).position, (Point2{540.0f, 1440.0f}));
+    EXPECT_FALSE(input.GetMouseButtonDown(0));
+    sdl.HandleEvent(Finger(SDL_FINGERUP, 7, 0.5f, 0.25f), kGeometry);
+    input.BeginFrame();
+    ASSERT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST(SdlInputTest, GivenEscapeOrTheAndroidBackKey_WhenPressed_ThenTheBackKeyIsDownOnceAndRepeatsAreIgnored) {
+    for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        Input input;
+        SdlInput sdl(input);
+        EXPECT_TRUE(sdl.HandleEvent(Key(key), kGeometry));
+        EXPECT_FALSE(sdl.HandleEvent(Key(key, 1), kGeometry));
+        input.BeginFrame();
+        EXPECT_TRUE(input.BackKeyDown());
+        input.BeginFrame();
+        EXPECT_FALSE(input.BackKeyDown());
+    }
+    Input input;
+    SdlInput sdl(input);
+    EXPECT_FALSE(sdl.HandleEvent(Key(SDLK_SPACE), kGeometry));
+}
+
+} // namespace
+} // namespace nibbora
