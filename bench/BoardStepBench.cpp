@@ -72,6 +72,11 @@ void BM_BoardFixedStep(benchmark::State& state) {
         StepPhysics(game->GetPhysics());
     }
     state.counters["chain"] = static_cast<double>(board.board.checkList.size());
+    int awake = 0;
+    for (Ball* ball : board.board.ballList) {
+        awake += ball->rigid->IsAwake() ? 1 : 0;
+    }
+    state.counters["awake"] = awake;
 }
 BENCHMARK(BM_BoardFixedStep);
 

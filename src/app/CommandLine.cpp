@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Session.h"
+#include "definitions/DataMaster.h"
 #include "platform/Log.h"
 
 #include <CLI/CLI.hpp>
@@ -24,17 +25,42 @@ int RunFromCommandLine(int argc, char** argv) {
     app.add_flag("--verbose", verbose, "Log debug messages to stderr");
     SessionOptions session;
     app.add_flag("--demo", session.demo, "Physics demo: 45 creatures in the container; click to shove them");
-    app.add_option("--script", session.script,
-                   "Driver commands (JSON Lines) from FILE, or - for standard input; the window closes at its end")
+    app.add_option(
+           "--script", session.script,
+           "Driver commands (JSON Lines) from FILE, or - for standard input; the window closes at its end")
         ->type_name("FILE");
+    int32_t stage = 0;
+    int32_t step = 1;
+    auto* stageOption =
+        app.add_option("--stage", stage, "Play this stage in the window (1-50; 98, 99 the rank modes)")
+            ->check(CLI::Range(1, 99));
+    app.add_option("--step", step, "Step of --stage to play (default 1)")
+        ->check(CLI::Range(1, 99))
+        ->needs(stageOption);
     bool windowed = false;
     bool fullscreen = false;
     auto* windowedFlag = app.add_flag("--windowed", windowed, "Open in a window (F11 or Alt+Enter toggles)");
-    app.add_flag("--fullscreen", fullscreen, "Open fullscreen (F11 or Alt+Enter toggles)")->excludes(windowedFlag);
+    app.add_flag("--fullscreen", fullscreen, "Open fullscreen (F11 or Alt+Enter toggles)")
+        ->excludes(windowedFlag);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e, std::cout, std::cerr);
+    }
+    if (app.count("--stage") > 0) {
+        const bool isMapStage = stage >= 1 && stage <= DataMaster::stageCount;
+        const bool isRankStage = stage == 98 || stage == 99;
+        const int32_t steps = isMapStage ? DataMaster::stageStepCounts[static_cast<size_t>(stage - 1)] : 5;
+        if ((!isMapStage && !isRankStage) || step > steps) {
+            std::cerr << "nibbora: there is no stage " << stage << " step " << step
+                      << " (stages 1-50 and the rank stages 98 and 99)\n";
+            return 2;
+        }
+        if (headless) {
+            std::cerr
+                << "nibbora: --stage is for the window; headless runs start steps with the start command\n";
+            return 2;
+        }
     }
     Log::Init(verbose);
     Log::Info("nibbora {} starting", NIBBORA_VERSION);
@@ -42,6 +68,10 @@ int RunFromCommandLine(int argc, char** argv) {
     session.profile = profile;
     if (app.count("--seed") > 0)
         session.seed = seed;
+    if (app.count("--stage") > 0) {
+        session.stage = stage;
+        session.step = step;
+    }
     if (windowed || fullscreen)
         session.fullscreen = fullscreen;
     return RunSession(session);

@@ -27,7 +27,9 @@ constexpr float kLinearDamping = 0.5f;
 constexpr float kAngularDamping = 1.0f;
 
 // The board's spawn columns: seven from -2.4 to 2.4, each creature a little higher than the last.
-Point2 SpawnPosition(int n) { return {static_cast<float>(n % 7) * 0.8f - 2.4f, 4.0f + 0.05f * static_cast<float>(n)}; }
+Point2 SpawnPosition(int n) {
+    return {static_cast<float>(n % 7) * 0.8f - 2.4f, 4.0f + 0.05f * static_cast<float>(n)};
+}
 
 } // namespace
 
@@ -120,7 +122,9 @@ Demo::Creature Demo::MakeCreature(int colour, int number) {
     def.angularDamping = kAngularDamping;
     auto rigid = physics->CreateBody(&node, def);
     rigid->AddCircle(DataMaster::ballColSize, {},
-                     {.layer = PhysicsLayers::Ball, .friction = kFriction, .restitution = kRestitution,
+                     {.layer = PhysicsLayers::Ball,
+                      .friction = kFriction,
+                      .restitution = kRestitution,
                       .density = kDensity});
     node.SetBody(std::move(rigid));
 
@@ -152,7 +156,8 @@ void Demo::ShoveAll() {
         PhysicsBody* body = creature.node->body.get();
         if (!body)
             continue;
-        const Point2 change{random.Range(-stirSideways, stirSideways), random.Range(stirUpward * 0.7f, stirUpward)};
+        const Point2 change{random.Range(-stirSideways, stirSideways),
+                            random.Range(stirUpward * 0.7f, stirUpward)};
         body->AddImpulse(change * body->GetMass());
         body->SetAngularVelocity(body->GetAngularVelocity() + random.Range(-240.0f, 240.0f));
     }

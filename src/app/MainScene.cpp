@@ -39,10 +39,10 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     scene.profile = AddManager<PlayerInfoManager>(managers, "PlayerInfoManager");
     scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
     Append(scene.problems, scene.resources->Load(manifest));
-    scene.ui = AddManager<UIManager>(managers, "UIManager");
     scene.audio = AddManager<AudioManager>(managers, "AudioManager");
 
     scene.gameLayer = &scene.root->AddChild("GameLayer");
+    scene.ui = UIManager::Create(*scene.gameLayer, scene.problems);
     Scene boardScene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
     Append(scene.problems, boardScene.errors);
     if (boardScene.root) {

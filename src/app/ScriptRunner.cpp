@@ -112,9 +112,13 @@ std::unique_ptr<LineSource> LineSource::FromFile(const std::filesystem::path& pa
     return std::make_unique<VectorLines>(std::move(lines));
 }
 
-std::unique_ptr<LineSource> LineSource::FromStream(std::istream& in) { return std::make_unique<StreamLines>(in); }
+std::unique_ptr<LineSource> LineSource::FromStream(std::istream& in) {
+    return std::make_unique<StreamLines>(in);
+}
 
-std::unique_ptr<LineSource> LineSource::FromStdinNonBlocking() { return std::make_unique<NonBlockingStdin>(); }
+std::unique_ptr<LineSource> LineSource::FromStdinNonBlocking() {
+    return std::make_unique<NonBlockingStdin>();
+}
 
 // [SECTION] Runner
 
@@ -134,7 +138,9 @@ ScriptRunner::Result ScriptRunner::Result::Error(const std::string& message) {
 ScriptRunner::ScriptRunner(std::unique_ptr<LineSource> source_, std::ostream& out_)
     : source(std::move(source_)), out(out_) {}
 
-void ScriptRunner::AddCommand(const std::string& name, Handler handler) { commands[name] = std::move(handler); }
+void ScriptRunner::AddCommand(const std::string& name, Handler handler) {
+    commands[name] = std::move(handler);
+}
 
 void ScriptRunner::Answer(const nlohmann::json& answer) {
     // Replacement characters instead of an exception for text that is not UTF-8.
@@ -200,7 +206,8 @@ ScriptRunner::Status ScriptRunner::Poll(float frameSeconds) {
 
 // [SECTION] Basic commands
 
-void ScriptRunner::AddBasicCommands(std::function<bool(const std::filesystem::path&, std::string&)> screenshot) {
+void ScriptRunner::AddBasicCommands(
+    std::function<bool(const std::filesystem::path&, std::string&)> screenshot) {
     AddCommand("wait", [](const nlohmann::json& command) {
         const auto seconds = command.find("seconds");
         if (seconds == command.end() || !seconds->is_number() || seconds->get<double>() < 0.0 ||
@@ -212,7 +219,8 @@ void ScriptRunner::AddBasicCommands(std::function<bool(const std::filesystem::pa
     });
     AddCommand("frames", [](const nlohmann::json& command) {
         const auto n = command.find("n");
-        if (n == command.end() || !n->is_number_integer() || n->get<int64_t>() < 0 || n->get<int64_t>() > kMaxFrames)
+        if (n == command.end() || !n->is_number_integer() || n->get<int64_t>() < 0 ||
+            n->get<int64_t>() > kMaxFrames)
             return Result::Error("frames needs an integer \"n\" from 0 to 216000");
         Result result = Result::Ok({{"frames", n->get<int64_t>()}});
         result.frames = static_cast<int>(n->get<int64_t>());

@@ -1,17 +1,23 @@
 #include "app/Session.h"
 
 #include "app/Demo.h"
+#include "app/MainScene.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowPlayKeys.h"
+#include "board/GameMaster.h"
+#include "definitions/DBManager.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
 #include "platform/PrefsStore.h"
 #include "platform/ProfileDir.h"
+#include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SpriteAtlas.h"
-#include "platform/sdl/LabelRaster.h"
+#include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
 
 #include <chrono>
 #include <iostream>
@@ -68,6 +74,27 @@ Demo* StartScene(Engine& engine, Physics2D& physics, const SpriteManifest& manif
 
 // [SECTION] Window
 
+// A play of one stage step in the main scene, started the way the stage start button starts it:
+// the profile records the step, then GameMaster::StartGame. Null when the scene has no board or
+// the table no such step (the reason on stderr).
+GameMaster* StartPlay(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
+                      const SessionOptions& options, uint64_t seed) {
+    MainScene scene = MainScene::Create(engine, physics, manifest);
+    if (scene.game == nullptr || scene.profile == nullptr || scene.db == nullptr) {
+        std::cerr << "nibbora: the game scene cannot be loaded\n";
+        return nullptr;
+    }
+    const int32_t stage = *options.stage;
+    if (!scene.db->IsContainStageData(stage, options.step, 0)) {
+        std::cerr << "nibbora: stage " << stage << " has no step " << options.step << '\n';
+        return nullptr;
+    }
+    scene.game->SeedRandom(seed);
+    scene.profile->InitStageInfo(stage, options.step);
+    scene.game->StartGame();
+    return scene.game;
+}
+
 int RunWindow(const SessionOptions& options) {
     std::unique_ptr<PrefsStore> prefs = OpenPrefs(options.profile);
     Engine engine;
@@ -96,8 +123,21 @@ int RunWindow(const SessionOptions& options) {
     app.LoadArt();
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    Demo* demo = StartScene(engine, physics, atlas.Manifest(), seed);
-    if (demo) {
+    std::unique_ptr<LocalSettings> settings;
+    if (options.stage) {
+        const std::filesystem::path dir = ProfileDir::Choose(options.profile);
+        std::string why;
+        if (ProfileDir::Create(dir, why))
+            settings = std::make_unique<LocalSettings>(dir);
+        GameMaster* game = StartPlay(engine, physics, atlas.Manifest(), options, seed);
+        if (!game)
+            return 1;
+        app.onBackground = [game](bool background) {
+            if (background)
+                game->OnApplicationBackground();
+        };
+        app.onKeyDown = [](char key) { HandleResultKey(key); };
+    } else if (Demo* demo = StartScene(engine, physics, atlas.Manifest(), seed)) {
         demo->onQuit = [&app] { app.Quit(); };
         app.onBackground = [demo](bool background) { demo->SetInBackground(background); };
     }
@@ -119,7 +159,8 @@ int RunWindow(const SessionOptions& options) {
 
 int RunHeadless(const SessionOptions& options) {
     std::string error;
-    std::unique_ptr<LineSource> source = OpenScript(options.script.empty() ? "-" : options.script, true, error);
+    std::unique_ptr<LineSource> source =
+        OpenScript(options.script.empty() ? "-" : options.script, true, error);
     if (!source) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;
@@ -152,7 +193,7 @@ int RunHeadless(const SessionOptions& options) {
 } // namespace
 
 int RunSession(const SessionOptions& options) {
-    if (!options.demo)
+    if (!options.demo && !options.stage)
         Log::Info("The title and the menus are not in this build yet; starting the demo");
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -12,10 +12,13 @@ namespace nibbora {
 struct SessionOptions {
     bool headless = false;
     bool demo = false;
-    std::optional<uint64_t> seed;    ///< none: headless uses 0, the window the clock
-    std::string profile;             ///< empty: the default profile directory
-    std::string script;              ///< a JSON Lines file, "-" for standard input, empty for none
-    std::optional<bool> fullscreen;  ///< --fullscreen / --windowed; none: the saved choice
+    std::optional<uint64_t> seed;   ///< none: headless uses 0, the window the clock
+    std::string profile;            ///< empty: the default profile directory
+    std::string script;             ///< a JSON Lines file, "-" for standard input, empty for none
+    std::optional<bool> fullscreen; ///< --fullscreen / --windowed; none: the saved choice
+    /// --stage / --step: play this stage step in the window, started as its start button does.
+    std::optional<int32_t> stage;
+    int32_t step = 1;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

@@ -462,6 +462,7 @@ void Ball::UnMarkBall() {
 
 void Ball::DrawLine(Node* objTarget) {
     objLineTarget = objTarget;
+    lineValid = false;
     ShowNode(spriteLine, true);
     UpdateLine();
 }
@@ -664,8 +665,17 @@ void Ball::UpdateLine() {
         return;
     }
     Node* lineRoot = spriteLine->node->Parent();
-    const Point2 from = transform->WorldPosition().XY();
-    const Point2 to = objLineTarget->WorldPosition().XY();
+    const Point2 from = Position();
+    const Point2 to =
+        objLineTarget->body ? objLineTarget->body->GetPosition() : objLineTarget->WorldPosition().XY();
+    const float rotation = transform->LocalRotation();
+    if (lineValid && from == lineFrom && to == lineTo && rotation == lineRotation) {
+        return; // a resting chain keeps its lines
+    }
+    lineValid = true;
+    lineFrom = from;
+    lineTo = to;
+    lineRotation = rotation;
     const Point2 delta = to - from;
     dist = delta.Length();
     const float degrees = std::atan2(delta.y, delta.x) * 180.0f / std::numbers::pi_v<float>;

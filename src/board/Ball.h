@@ -72,6 +72,8 @@ public:
 
     /// Stable id for the ball's life on the board (given by the board at creation; 0 in the pool).
     int64_t id = 0;
+    /// The board's group search marks the balls it reached with its run number.
+    uint32_t searchStamp = 0;
 
     // Read accessors of the game's names.
     BallType GetBallType() const { return ballType; }
@@ -89,7 +91,8 @@ public:
     bool IsMarked() const { return isMarked; }
     /// A colour ball: kind Yellow to Blue.
     bool IsColour() const { return static_cast<int32_t>(ballType) < CountOf<BallType>(); }
-    Point2 Position() const { return transform->WorldPosition().XY(); }
+    /// World position: the body's, which physics keeps equal to the node's (and is cheaper).
+    Point2 Position() const { return rigid != nullptr ? rigid->GetPosition() : transform->WorldPosition().XY(); }
     /// Position in the board's space (the pool's space, where balls are placed).
     Point2 LocalPosition() const { return transform->LocalPosition().XY(); }
 
@@ -159,6 +162,12 @@ private:
     void ShowAnimator(Animator* animator, bool shown);
     void StopSequences() { sequences.StopAll(); }
     void UpdateLine();
+
+    // The link line's ends when it was last stretched: an unmoved line is left as it is.
+    Point2 lineFrom;
+    Point2 lineTo;
+    float lineRotation = 0.0f;
+    bool lineValid = false;
 };
 
 } // namespace nibbora

@@ -34,6 +34,7 @@ void GameMaster::Awake() {
     }
     BindScene();
     PreparePools();
+    PrepareBombAreas();
 }
 
 void GameMaster::OnDestroy() {

@@ -38,6 +38,7 @@
 
 namespace nibbora {
 
+class BombArea;
 class Collider;
 class Physics2D;
 
@@ -362,6 +363,8 @@ public:
 
     void FindMatchBalls(Ball* ball, bool isGlowImmediately);
     void StartFindMatchBalls(Ball* ball, bool isGlowImmediately);
+    /// The held chain's periodic glow refresh: the unchecked glows hidden, `ball`'s group glowing.
+    void RefreshChainGlow(Ball* ball);
 
     // [SECTION] Pending operations (GameMasterPending.cpp; completed by the bombs, special
     // balls, items, hints and play issues). Each does nothing yet unless noted there.
@@ -413,6 +416,8 @@ private:
     /// allocates nothing.
     std::deque<std::vector<Collider*>> queryScratch;
     std::vector<BallType> firstFillScratch;
+    std::vector<Ball*> glowScratch;
+    uint32_t searchStampNow = 0;
 
     void BindScene();
     void PreparePools();
@@ -638,6 +643,73 @@ private:
     void TickHintCountdown();
     /// The seconds of a Time step; true when the timer must end.
     bool TickTime();
+
+    // ---------------------------------------------------------------------------------------
+    // Bombs (board/Bombs.cpp) and stage results (play/StageResults.cpp). SetBombArea,
+    // DisableBombArea, ShowBombArea, BombPlay, CreateBomb, ClearAllBombPlay, PlayStageClear,
+    // GameOver, PlayGameOver and PlayOpenNextStageInfo are declared above and defined there.
+public:
+    // [SECTION] Bomb tuning (scaled seconds)
+    /// Time an area is given to collect its balls before the blast, and the blast's show time.
+    static constexpr float bombAreaSeconds = 0.2f;
+    static constexpr float bombBlastSeconds = 0.2f;
+    /// Pause between two bombs of one BombPlay.
+    static constexpr float nextBombSeconds = 0.75f;
+    /// How often the end-of-play bombs look again for running bomb or pop sequences.
+    static constexpr float clearAllBombPollSeconds = 0.3f;
+    /// Time a blast effect stays before it goes back to its pool.
+    static constexpr float bombEffectSeconds = 1.0f;
+    /// Hit points a blast takes from a UFO, whatever the bomb's size.
+    static constexpr int32_t ufoBlastDamage = 3;
+
+    // [SECTION] Bombs
+    /// The area sensor of a bomb size; null for End (or an area the scene lacks).
+    BombArea* GetBombModel(BombType type) const;
+    /// The blast of the area in use: pops what it holds, hits obstacles and the boss, scores and
+    /// feeds the goals, then switches the area off (selectBomb back to End). Null: nothing.
+    void Bomb(BombArea* bomb);
+    /// Waits bombEffectSeconds, then returns the effect to the pool of its size. Null: nothing.
+    Sequence PlayBombEffect(Node* bombEffect, BombType type);
+    /// The Bomb item: the ball becomes an item bomb in place, with a small blast effect.
+    void ChangeToItemBomb(Ball* ball);
+    /// Points shown when a bomb of the shield's size hits a shielded boss (300, 200, 100).
+    static int32_t GetShieldScore(BombType type);
+
+    // [SECTION] Stage results
+    /// The clear result, at the end of the last bombs: gold, records, achievements, the panel.
+    void GameClear();
+    /// Stars of the play against the stored ones: star gold, the stored stars, the progress
+    /// record and star-reward points when more were earned; "FailCount" back to 0.
+    void SaveGameData();
+    /// Gold a first clear pays for the balls popped in fever time (10 with none, up to 50).
+    static int32_t GetFeverCoin(int32_t feverCount);
+    /// Star gold for stars earned against stars stored: 2, 3 and 5 for the first to third star.
+    static int32_t GetStarGold(int32_t stars, int32_t storedStars);
+    /// The achievement a clear of that step unlocks, 0 for none.
+    static int32_t GetStageAchievement(int32_t stageNum, int32_t stepNum);
+    /// The highest rescue achievement a rescue total reaches, 0 below 100.
+    static int32_t GetRescueAchievement(int32_t total);
+
+    // [SECTION] Calls of the bombs and results into later issues (GameMasterPending.cpp)
+    void AttackSeed(Ball* ball);
+    Sequence PlayRankGameResultEffect();
+    void AdShowBannerAD();
+    void AdShowInterstitialAD();
+    /// The advertising manager's interstitial pacing counter (1 until an interstitial shows).
+    int32_t AdGetAdCount() const;
+    void GameServiceOnUnlockAchievement(int32_t number);
+    void GameServiceAddScoreToLeaderBoardRankStage(int32_t stage);
+    void MenuShowReviewPopup();
+    void MenuOnClickPopupItemButton(int32_t stage, int32_t step);
+
+private:
+    /// Puts the area sensors on the three area objects and finds the blast animation.
+    void PrepareBombAreas();
+    Sequence RunBombPlay();
+    ObjectPool* BombEffectPool(BombType type) const;
+    std::vector<Node*>* BombEffectList(BombType type);
+    /// A blast effect of that size from its pool, pushed onto its stack; null when none is idle.
+    Node* PopBombEffect(BombType type);
 };
 
 } // namespace nibbora

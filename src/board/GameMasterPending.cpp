@@ -3,7 +3,6 @@
 // Operations of bombs, special balls, items, limits, goals and rank modes that the board already
 // calls. Each does nothing yet (a sequence ends at once), so a chain still resolves, scores and
 // refills; the issue that owns an operation moves it into its own subsystem file:
-//   bombs issue          SetBombArea, DisableBombArea, ShowBombArea, BombPlay
 //   special-balls issue  CheckAllAttackBoss, CheckAllAttackRock, CheckAllAttackSeed,
 //                        CancelAttackSeed, BreakRock, AttackRock, HitBoss, PlayDamageUFO,
 //                        PlayRockHitEffect, ShowRockHitEffect, OnColEnterDropBall
@@ -13,12 +12,6 @@
 #include "board/GameMaster.h"
 
 namespace nibbora {
-
-// Bombs
-void GameMaster::SetBombArea(Ball* bomb) { (void)bomb; }
-void GameMaster::DisableBombArea(Ball* bomb) { (void)bomb; }
-void GameMaster::ShowBombArea() {}
-void GameMaster::BombPlay() {}
 
 // Special balls
 void GameMaster::CheckAllAttackBoss() {}
@@ -77,20 +70,7 @@ void GameMaster::ResetBossHpUI() {}
 void GameMaster::ResetUFOHpUI(int32_t slot) { (void)slot; }
 void GameMaster::ChangeBossHpUI(int32_t hp) { (void)hp; }
 
-// Bombs, results and rank modes
-Sequence GameMaster::ClearAllBombPlay() { co_return; }
-
-// Keeps the first step of the clear sequence: the board closes and the mission counts as
-// cleared, so the limit decision sees the clear.
-Sequence GameMaster::PlayStageClear() {
-    flags.isPlayable = false;
-    flags.isStageClear = true;
-    co_return;
-}
-
-void GameMaster::GameOver() {}
-Sequence GameMaster::PlayGameOver() { co_return; }
-Sequence GameMaster::PlayOpenNextStageInfo() { co_return; }
+// Rank modes
 void GameMaster::FinishRankGame() {}
 
 Sequence GameMaster::PlayFinishRankGame() { co_return; }
@@ -113,5 +93,24 @@ void GameMaster::HudHideTutoObject() {}
 void GameMaster::HudShowTutoObject(int32_t step) { (void)step; }
 void GameMaster::HudSetActiveTutorialFrame(bool isOn) { (void)isOn; }
 void GameMaster::HudMoveDefaultDepthForceButton() {}
+
+
+// [SECTION] Called by the bombs and the results, completed by later issues
+// Special balls, the rank result, the games service, advertising and the menu. Until their
+// issues land these do nothing; the advertising counter reads 1, as when no interstitial has
+// shown yet.
+void GameMaster::AttackSeed(Ball* ball) { (void)ball; }
+Sequence GameMaster::PlayRankGameResultEffect() { co_return; }
+void GameMaster::AdShowBannerAD() {}
+void GameMaster::AdShowInterstitialAD() {}
+int32_t GameMaster::AdGetAdCount() const { return 1; }
+void GameMaster::GameServiceOnUnlockAchievement(int32_t number) { (void)number; }
+void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) { (void)stage; }
+void GameMaster::MenuShowReviewPopup() {}
+
+void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
+    (void)stage;
+    (void)step;
+}
 
 } // namespace nibbora

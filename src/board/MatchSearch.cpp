@@ -29,8 +29,25 @@ bool IsGroupMember(const Ball& ball, const Ball& other) {
 
 void GameMaster::FindMatchBalls(Ball* ball, bool isGlowImmediately) {
     board.recommandList.clear();
+    ++searchStampNow;
     if (ball != nullptr) {
         StartFindMatchBalls(ball, isGlowImmediately);
+    }
+}
+
+void GameMaster::RefreshChainGlow(Ball* ball) {
+    // The end state of hiding every unchecked glow and glowing the group again, without
+    // switching off (and restarting the pulse of) the balls that stay in the group.
+    glowScratch.assign(board.recommandList.begin(), board.recommandList.end());
+    FindMatchBalls(ball, false);
+    for (Ball* old : glowScratch) {
+        if (old->searchStamp != searchStampNow && !old->isMarked && !Contains(board.rockCheckList, old) &&
+            !Contains(board.seedCheckList, old)) {
+            HideGlowBall(old);
+        }
+    }
+    for (Ball* member : board.recommandList) {
+        member->ShowGlowEffect();
     }
 }
 
@@ -44,6 +61,7 @@ void GameMaster::StartFindMatchBalls(Ball* ball, bool isGlowImmediately) {
             if (glow) {
                 current->ShowGlowEffect();
             }
+            current->searchStamp = game.searchStampNow;
             game.board.recommandList.push_back(current);
             if (game.physics == nullptr) {
                 return;
@@ -52,8 +70,9 @@ void GameMaster::StartFindMatchBalls(Ball* ball, bool isGlowImmediately) {
             game.physics->OverlapCircleAll(current->Position(), neighbourRadius, ballLayerMask, neighbours);
             for (size_t i = 0; i < neighbours.size(); ++i) {
                 Ball* other = game.BallOf(neighbours[i]);
+                // Marked balls are exactly the chain's (checkList).
                 if (other == nullptr || other->isDead || !IsGroupMember(*current, *other) ||
-                    Contains(game.board.recommandList, other) || Contains(game.board.checkList, other)) {
+                    other->searchStamp == game.searchStampNow || other->isMarked) {
                     continue;
                 }
                 Visit(other, depth + 1);

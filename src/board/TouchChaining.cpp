@@ -246,8 +246,7 @@ void GameMaster::HoldTouch() {
     if (held->isMarked && !held->isDead) {
         if (--touch.findMatchDelay <= 0) {
             touch.findMatchDelay = findMatchDelayMax;
-            HideAllUnCheckedGlowBall();
-            FindMatchBalls(held, true);
+            RefreshChainGlow(held);
         }
     }
 }

@@ -33,7 +33,8 @@ bool GameMaster::IsFeverTimeEarned(int32_t stageNum, int32_t stepNum, bool isNew
 
 bool GameMaster::IsFeverTimeEarned() const {
     const bool isTurn = mode.limitType == LimitType::Turn;
-    return IsFeverTimeEarned(StageNum(), StepNum(), mode.isNewStageClear, isTurn ? limit.leftTurn : limit.leftTime,
+    return IsFeverTimeEarned(StageNum(), StepNum(), mode.isNewStageClear,
+                             isTurn ? limit.leftTurn : limit.leftTime,
                              isTurn ? limit.leftTurnMax : limit.leftTimeMax);
 }
 

@@ -21,7 +21,9 @@ void Lower(int32_t& counter, int32_t value) {
     counter = counter <= 0 ? 0 : std::max(0, counter - std::max(0, value));
 }
 
-int32_t NonNegative(int32_t value) { return std::max(0, value); }
+int32_t NonNegative(int32_t value) {
+    return std::max(0, value);
+}
 
 template <size_t N> std::array<int32_t, N> NonNegative(const std::optional<std::array<int32_t, N>>& list) {
     std::array<int32_t, N> result{};
@@ -75,9 +77,13 @@ void GameMaster::ChangeUFOGoalCount(int32_t value) {
     }
 }
 
-void GameMaster::ChangeDropGoalCount(int32_t value) { Lower(goals.dropGoalCount, value); }
+void GameMaster::ChangeDropGoalCount(int32_t value) {
+    Lower(goals.dropGoalCount, value);
+}
 
-void GameMaster::ChangeOverGoalCount(int32_t value) { Lower(goals.leftOver, value); }
+void GameMaster::ChangeOverGoalCount(int32_t value) {
+    Lower(goals.leftOver, value);
+}
 
 void GameMaster::ChangeScoreGoalCount() {
     if (UIManager* ui = Hud()) {
@@ -183,9 +189,9 @@ void GameMaster::CheckCompleteClearStarGoal() {
             continue;
         }
         const auto kind = static_cast<BallType>(colour);
-        const bool isGone = std::none_of(board.ballList.begin(), board.ballList.end(), [kind](const Ball* ball) {
-            return !ball->isDead && ball->ballType == kind;
-        });
+        const bool isGone =
+            std::none_of(board.ballList.begin(), board.ballList.end(),
+                         [kind](const Ball* ball) { return !ball->isDead && ball->ballType == kind; });
         if (ui != nullptr) {
             ui->ChangeAllClearGoalCount(static_cast<int>(colour), isGone);
         }
@@ -217,9 +223,10 @@ void GameMaster::CheckCompleteAll() {
 // [SECTION] Whole goal set
 
 bool GameMaster::IsAllGoalClear() const {
-    return goals.isClearStarGoal && goals.isClearSpecialGoal && goals.isClearScoreGoal && goals.isClearBossGoal &&
-           goals.isClearRockGoal && goals.isClearJellyGoal && goals.isClearDropGoal && goals.isClearUFOGoal &&
-           goals.isClearOverGoal && goals.isClearComboGoal && goals.isClearAllStarGoal;
+    return goals.isClearStarGoal && goals.isClearSpecialGoal && goals.isClearScoreGoal &&
+           goals.isClearBossGoal && goals.isClearRockGoal && goals.isClearJellyGoal &&
+           goals.isClearDropGoal && goals.isClearUFOGoal && goals.isClearOverGoal && goals.isClearComboGoal &&
+           goals.isClearAllStarGoal;
 }
 
 void GameMaster::CheckCompleteAllGoal() {
@@ -304,7 +311,8 @@ void GameMaster::ResetBombTargetCount() {
 void GameMaster::ResetBossCount() {
     const DBManager* db = Table();
     goals.bossHp = db != nullptr ? NonNegative(db->GetBossHp(StageNum(), StepNum(), mode.missionStep)) : 0;
-    goals.leftBoss = db != nullptr ? NonNegative(db->GetBossCount(StageNum(), StepNum(), mode.missionStep)) : 0;
+    goals.leftBoss =
+        db != nullptr ? NonNegative(db->GetBossCount(StageNum(), StepNum(), mode.missionStep)) : 0;
     if (UIManager* ui = Hud()) {
         ui->InitBossHpSlots(goals.leftBoss);
         ui->SetBosssGoalUI(goals.leftBoss, goals.bossHp);
@@ -317,7 +325,8 @@ void GameMaster::ResetUFOCount() {
     const int32_t stage = StageNum();
     const int32_t step = StepNum();
     goals.ufoHpMax = db != nullptr ? NonNegative(db->GetUFOHp(stage, step, mode.missionStep)) : 0;
-    goals.ufoGoalCounts = NonNegative(db != nullptr ? db->GetUFOGoalList(stage, step, mode.missionStep) : std::nullopt);
+    goals.ufoGoalCounts =
+        NonNegative(db != nullptr ? db->GetUFOGoalList(stage, step, mode.missionStep) : std::nullopt);
     const int32_t total = std::accumulate(goals.ufoGoalCounts.begin(), goals.ufoGoalCounts.end(), 0);
     goals.leftUFOMax = total;
     goals.ufoCountAll = total;
@@ -417,7 +426,8 @@ void GameMaster::RefreshMaxScoreUI() {
 
 void GameMaster::RefreshTargetScoreUI() {
     const DBManager* db = Table();
-    goals.scoreGoal = db != nullptr ? NonNegative(db->GetGoalScore(StageNum(), StepNum(), mode.missionStep)) : 0;
+    goals.scoreGoal =
+        db != nullptr ? NonNegative(db->GetGoalScore(StageNum(), StepNum(), mode.missionStep)) : 0;
     if (UIManager* ui = Hud()) {
         ui->SetTargetScore(goals.scoreGoal);
     }

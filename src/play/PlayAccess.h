@@ -13,11 +13,21 @@
 
 namespace nibbora::play {
 
-inline UIManager* Hud() { return UIManager::getInstance(); }
-inline AudioManager* Audio() { return AudioManager::getInstance(); }
-inline PlayerInfoManager* Profile() { return PlayerInfoManager::getInstance(); }
-inline const DBManager* Table() { return DBManager::getInstance(); }
-inline LocalSettings* Settings() { return LocalSettings::Current(); }
+inline UIManager* Hud() {
+    return UIManager::getInstance();
+}
+inline AudioManager* Audio() {
+    return AudioManager::getInstance();
+}
+inline PlayerInfoManager* Profile() {
+    return PlayerInfoManager::getInstance();
+}
+inline const DBManager* Table() {
+    return DBManager::getInstance();
+}
+inline LocalSettings* Settings() {
+    return LocalSettings::Current();
+}
 
 /// The selected stage and step; stage 1 step 1 without a profile.
 inline int32_t StageNum() {
@@ -34,7 +44,9 @@ inline int32_t Score() {
 }
 
 /// Rank modes are played on the pseudo-stages 98 and 99.
-inline bool IsRankStage(int32_t stageNum) { return stageNum > 97; }
+inline bool IsRankStage(int32_t stageNum) {
+    return stageNum > 97;
+}
 
 /// Sets the engine's time scale (read from the next frame on).
 inline void SetTimeScale(float scale) {

@@ -7,8 +7,8 @@
 // Continue, Retry and next mission, Ending, Buttons, Tutorial triggers, Queries
 
 #include "board/GameMaster.h"
-#include "play/PlayAccess.h"
 #include "platform/Log.h"
+#include "play/PlayAccess.h"
 #include "presentation/ResourceManager.h"
 
 #include <algorithm>
@@ -19,7 +19,9 @@ namespace nibbora {
 using namespace play;
 
 namespace {
-int32_t StageKeyOf(int32_t stage, int32_t step) { return DBManager::GetStageKey(stage, step); }
+int32_t StageKeyOf(int32_t stage, int32_t step) {
+    return DBManager::GetStageKey(stage, step);
+}
 
 RankGameType RankModeOfStep(int32_t step) {
     static constexpr std::array<RankGameType, 5> modes = {RankGameType::Turn, RankGameType::Time,
@@ -120,7 +122,9 @@ void GameMaster::StartGame() {
     sequences.Start("StartProcess", StartProcess());
 }
 
-void GameMaster::StartNextStage() { StartGame(); }
+void GameMaster::StartNextStage() {
+    StartGame();
+}
 
 void GameMaster::ResetMissionStepUI() {
     const DBManager* db = Table();
@@ -157,8 +161,8 @@ void GameMaster::Init() {
     if (objPhysicFrames != nullptr) {
         objPhysicFrames->SetActive(true);
     }
-    for (Node* hidden : {objMissionClearEffect, special.objImageBossHp, items.objTutoboxButton, objTutoFrameButton,
-                         objClearAllBlock, objClearAllBlockTop}) {
+    for (Node* hidden : {objMissionClearEffect, special.objImageBossHp, items.objTutoboxButton,
+                         objTutoFrameButton, objClearAllBlock, objClearAllBlockTop}) {
         if (hidden != nullptr) {
             hidden->SetActive(false);
         }
@@ -223,7 +227,8 @@ void GameMaster::InitVariable() {
 
 void GameMaster::SetGameLimitType() {
     const DBManager* db = Table();
-    mode.limitType = db != nullptr ? db->GetLimitType(StageNum(), StepNum(), mode.missionStep) : LimitType::End;
+    mode.limitType =
+        db != nullptr ? db->GetLimitType(StageNum(), StepNum(), mode.missionStep) : LimitType::End;
     if (UIManager* ui = Hud()) {
         ui->SetGameLimitUI(mode.limitType);
     }
@@ -234,7 +239,8 @@ void GameMaster::SetGameLimitType() {
 
 void GameMaster::SetGameGoalTypeMode() {
     const DBManager* db = Table();
-    const GoalTypeSet* set = db != nullptr ? db->GetGoalType(StageNum(), StepNum(), mode.missionStep) : nullptr;
+    const GoalTypeSet* set =
+        db != nullptr ? db->GetGoalType(StageNum(), StepNum(), mode.missionStep) : nullptr;
     mode.goalTypes = set != nullptr ? *set : GoalTypeSet{};
     if (UIManager* ui = Hud()) {
         ui->SetGameGoalUI(mode.goalTypes);
@@ -381,7 +387,9 @@ void GameMaster::PlayGameMusic() {
 
 // [SECTION] Game set
 
-void GameMaster::GameSetReady() { sequences.Start("PlayGameSetReady", PlayGameSetReady()); }
+void GameMaster::GameSetReady() {
+    sequences.Start("PlayGameSetReady", PlayGameSetReady());
+}
 
 Sequence GameMaster::PlayGameSetReady() {
     flags.isPlayable = false;
@@ -755,7 +763,8 @@ GameMaster::TutorialScript GameMaster::FullTutorialOf(int32_t stageNum, int32_t 
         {15, 2, {3}, true},
     }};
     for (const Trigger& trigger : triggers) {
-        if (trigger.stage == stageNum && trigger.step == stepNum && (isFirstStart || !trigger.isFirstStartOnly)) {
+        if (trigger.stage == stageNum && trigger.step == stepNum &&
+            (isFirstStart || !trigger.isFirstStartOnly)) {
             return trigger.script;
         }
     }
@@ -769,12 +778,11 @@ GameMaster::TutorialScript GameMaster::SmallTutorialOf(int32_t stageNum, int32_t
         TutorialScript script;
     };
     static constexpr std::array<Trigger, 29> triggers = {{
-        {1, 4, {5}},       {2, 1, {14, 0}},  {2, 2, {6}},      {2, 3, {17}},      {2, 4, {24, 4}},
-        {2, 5, {24, 5}},   {2, 6, {9}},      {3, 1, {24, 5}},  {3, 2, {11}},      {3, 3, {24, 1}},
-        {3, 5, {24, 7}},   {3, 6, {24, 7}},  {4, 1, {7}},      {4, 3, {14, 2}},   {4, 6, {27}},
-        {4, 7, {27}},      {5, 4, {14, 3}},  {5, 6, {10}},     {5, 10, {22}},     {5, 11, {24, 6}},
-        {6, 1, {8}},       {6, 2, {24, 3}},  {6, 8, {20}},     {7, 2, {24, 8}},   {7, 3, {24, 8}},
-        {8, 1, {7}},       {9, 6, {7}},      {10, 8, {21}},    {10, 9, {24, 6}},
+        {1, 4, {5}},     {2, 1, {14, 0}},  {2, 2, {6}},  {2, 3, {17}},    {2, 4, {24, 4}},  {2, 5, {24, 5}},
+        {2, 6, {9}},     {3, 1, {24, 5}},  {3, 2, {11}}, {3, 3, {24, 1}}, {3, 5, {24, 7}},  {3, 6, {24, 7}},
+        {4, 1, {7}},     {4, 3, {14, 2}},  {4, 6, {27}}, {4, 7, {27}},    {5, 4, {14, 3}},  {5, 6, {10}},
+        {5, 10, {22}},   {5, 11, {24, 6}}, {6, 1, {8}},  {6, 2, {24, 3}}, {6, 8, {20}},     {7, 2, {24, 8}},
+        {7, 3, {24, 8}}, {8, 1, {7}},      {9, 6, {7}},  {10, 8, {21}},   {10, 9, {24, 6}},
     }};
     for (const Trigger& trigger : triggers) {
         if (trigger.stage == stageNum && trigger.step == stepNum) {
@@ -796,9 +804,17 @@ bool GameMaster::StartSmallTutorial(int32_t stageNum, int32_t stepNum) {
 
 // [SECTION] Queries
 
-bool GameMaster::IsGameMode() const { return flags.isGameMode; }
-bool GameMaster::IsNewStageClear() const { return mode.isNewStageClear; }
-RankGameType GameMaster::GetRankGameType() const { return mode.rankGameType; }
-LimitType GameMaster::GetLimitType() const { return mode.limitType; }
+bool GameMaster::IsGameMode() const {
+    return flags.isGameMode;
+}
+bool GameMaster::IsNewStageClear() const {
+    return mode.isNewStageClear;
+}
+RankGameType GameMaster::GetRankGameType() const {
+    return mode.rankGameType;
+}
+LimitType GameMaster::GetLimitType() const {
+    return mode.limitType;
+}
 
 } // namespace nibbora

@@ -24,6 +24,7 @@ public:
 
     // [SECTION] Clips
     AudioClip getCoinSE;
+    AudioClip feverOverSE;
 
     // [SECTION] Operations called by the board
     void PlayGoodSE();
@@ -58,6 +59,14 @@ public:
     void PlayTimeUpSE();
     void PlayNibboTimeSE();
     void PlayTouchScreenSE();
+    // Called by the bombs and the results
+    /// The blast of a bomb of that size.
+    void PlayBombSE(BombType bombType);
+    void PlayLinkBallSE();
+    void PlayClearSE();
+    void PlayWinBgm();
+    void PlayFailBgm();
+    void PlayContinueBgm();
 };
 
 } // namespace nibbora

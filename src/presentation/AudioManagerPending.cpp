@@ -38,4 +38,12 @@ void AudioManager::PlayTimeUpSE() {}
 void AudioManager::PlayNibboTimeSE() {}
 void AudioManager::PlayTouchScreenSE() {}
 
+// Called by the bombs and the results
+void AudioManager::PlayBombSE(BombType bombType) { (void)bombType; }
+void AudioManager::PlayLinkBallSE() {}
+void AudioManager::PlayClearSE() {}
+void AudioManager::PlayWinBgm() {}
+void AudioManager::PlayFailBgm() {}
+void AudioManager::PlayContinueBgm() {}
+
 } // namespace nibbora

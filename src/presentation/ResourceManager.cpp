@@ -26,52 +26,117 @@ struct Field {
 };
 
 // The field's own name is its key in the manifest, so it is spelled once, here.
-#define NIBBORA_SINGLE(f) Field{#f, -1, [](ResourceManager& r) { return std::span<Sprite>(&r.f, 1); }, {}}
-#define NIBBORA_LIST(f)                                                                                         \
-    Field{#f, static_cast<int>(std::tuple_size_v<decltype(ResourceManager::f)>),                              \
-          [](ResourceManager& r) { return std::span<Sprite>(r.f); }, {}}
-#define NIBBORA_AUTHORED(f) Field{#f, 0, {}, [](ResourceManager& r) -> std::vector<Sprite>& { return r.f; }}
+#define NIBBORA_SINGLE(f)                                                                                    \
+    Field {                                                                                                  \
+#f, -1, [](ResourceManager & r) { return std::span<Sprite>(&r.f, 1); }, {}                           \
+    }
+#define NIBBORA_LIST(f)                                                                                      \
+    Field {                                                                                                  \
+#f, static_cast < int>(std::tuple_size_v <decltype(ResourceManager::f)>),                            \
+            [](ResourceManager & r) { return std::span<Sprite>(r.f); }, {}                                   \
+    }
+#define NIBBORA_AUTHORED(f)                                                                                  \
+    Field {                                                                                                  \
+#f, 0, {}, [](ResourceManager & r) -> std::vector < Sprite>& { return r.f; }                         \
+    }
 
 const std::vector<Field>& Fields() {
     static const std::vector<Field> fields{
         // Board
-        NIBBORA_LIST(ballSprites), NIBBORA_LIST(ballFrontSprites), NIBBORA_LIST(ballGlowSprites),
-        NIBBORA_LIST(ballReleaseSprites), NIBBORA_LIST(ufoHitBallSprites), NIBBORA_LIST(bombSprites),
-        NIBBORA_SINGLE(itemBombSprite), NIBBORA_SINGLE(bombGlowSprite), NIBBORA_SINGLE(ballLinkSprite),
-        NIBBORA_SINGLE(ballCoverA), NIBBORA_SINGLE(ballCoverB), NIBBORA_LIST(rockSprites),
-        NIBBORA_SINGLE(seedBallSprite), NIBBORA_LIST(flowerBallSprites), NIBBORA_LIST(fruitsBallSprites),
-        NIBBORA_LIST(groundSprites), NIBBORA_SINGLE(bossSprite), NIBBORA_SINGLE(bossFrontSprite),
-        NIBBORA_SINGLE(bossGlowSprite), NIBBORA_SINGLE(bossHitSprite), NIBBORA_LIST(bossShieldSprites),
-        NIBBORA_AUTHORED(ballUFOSprites), NIBBORA_AUTHORED(ballUFOFrontSprites), NIBBORA_SINGLE(ballUFOGlowSprite),
-        NIBBORA_SINGLE(ballUFOCompSprite), NIBBORA_LIST(countSprites),
+        NIBBORA_LIST(ballSprites),
+        NIBBORA_LIST(ballFrontSprites),
+        NIBBORA_LIST(ballGlowSprites),
+        NIBBORA_LIST(ballReleaseSprites),
+        NIBBORA_LIST(ufoHitBallSprites),
+        NIBBORA_LIST(bombSprites),
+        NIBBORA_SINGLE(itemBombSprite),
+        NIBBORA_SINGLE(bombGlowSprite),
+        NIBBORA_SINGLE(ballLinkSprite),
+        NIBBORA_SINGLE(ballCoverA),
+        NIBBORA_SINGLE(ballCoverB),
+        NIBBORA_LIST(rockSprites),
+        NIBBORA_SINGLE(seedBallSprite),
+        NIBBORA_LIST(flowerBallSprites),
+        NIBBORA_LIST(fruitsBallSprites),
+        NIBBORA_LIST(groundSprites),
+        NIBBORA_SINGLE(bossSprite),
+        NIBBORA_SINGLE(bossFrontSprite),
+        NIBBORA_SINGLE(bossGlowSprite),
+        NIBBORA_SINGLE(bossHitSprite),
+        NIBBORA_LIST(bossShieldSprites),
+        NIBBORA_AUTHORED(ballUFOSprites),
+        NIBBORA_AUTHORED(ballUFOFrontSprites),
+        NIBBORA_SINGLE(ballUFOGlowSprite),
+        NIBBORA_SINGLE(ballUFOCompSprite),
+        NIBBORA_LIST(countSprites),
         // HUD
-        NIBBORA_LIST(comboCountSprites), NIBBORA_LIST(chainEffectSprites), NIBBORA_LIST(iconBombBornSprite),
-        NIBBORA_LIST(getCoinSprites), NIBBORA_LIST(overGoalSprite), NIBBORA_SINGLE(overIconSprite),
-        NIBBORA_LIST(feverCountDownSprites), NIBBORA_LIST(itemEffectTexts), NIBBORA_LIST(itemIcons),
-        NIBBORA_SINGLE(ufoStartMark), NIBBORA_SINGLE(ufoCompMark), NIBBORA_SINGLE(ufoHitMark),
-        NIBBORA_SINGLE(buttonJumpSpriteYellow), NIBBORA_SINGLE(buttonJumpSpriteOrange),
-        NIBBORA_SINGLE(handClickSmallSprite), NIBBORA_SINGLE(handClickBigSprite), NIBBORA_AUTHORED(tutotialImage),
+        NIBBORA_LIST(comboCountSprites),
+        NIBBORA_LIST(chainEffectSprites),
+        NIBBORA_LIST(iconBombBornSprite),
+        NIBBORA_LIST(getCoinSprites),
+        NIBBORA_LIST(overGoalSprite),
+        NIBBORA_SINGLE(overIconSprite),
+        NIBBORA_LIST(feverCountDownSprites),
+        NIBBORA_LIST(itemEffectTexts),
+        NIBBORA_LIST(itemIcons),
+        NIBBORA_SINGLE(ufoStartMark),
+        NIBBORA_SINGLE(ufoCompMark),
+        NIBBORA_SINGLE(ufoHitMark),
+        NIBBORA_SINGLE(buttonJumpSpriteYellow),
+        NIBBORA_SINGLE(buttonJumpSpriteOrange),
+        NIBBORA_SINGLE(handClickSmallSprite),
+        NIBBORA_SINGLE(handClickBigSprite),
+        NIBBORA_AUTHORED(tutotialImage),
         NIBBORA_AUTHORED(tutotialSmallImage),
         // Menu
-        NIBBORA_LIST(clearTypeTimeSprites), NIBBORA_LIST(clearTypeTurnSprites), NIBBORA_LIST(slotStageStarSprites),
-        NIBBORA_SINGLE(slotStageOpenSprite), NIBBORA_SINGLE(slotStageSpecialOpenSprite),
-        NIBBORA_SINGLE(slotStageSpecialClearSprite), NIBBORA_SINGLE(bgmOnSprite), NIBBORA_SINGLE(bgmOffSprite),
-        NIBBORA_SINGLE(SEOnSprite), NIBBORA_SINGLE(SEOffSprite), NIBBORA_SINGLE(LoginSprite),
-        NIBBORA_SINGLE(LogoutSprite), NIBBORA_SINGLE(starRewardBoxCloseSprite),
-        NIBBORA_SINGLE(starRewardBoxOpenSprite), NIBBORA_SINGLE(starRewardGoldSprite),
-        NIBBORA_SINGLE(coinIconSprite), NIBBORA_SINGLE(playButtonEN), NIBBORA_SINGLE(playButtonJP),
+        NIBBORA_LIST(clearTypeTimeSprites),
+        NIBBORA_LIST(clearTypeTurnSprites),
+        NIBBORA_LIST(slotStageStarSprites),
+        NIBBORA_SINGLE(slotStageOpenSprite),
+        NIBBORA_SINGLE(slotStageSpecialOpenSprite),
+        NIBBORA_SINGLE(slotStageSpecialClearSprite),
+        NIBBORA_SINGLE(bgmOnSprite),
+        NIBBORA_SINGLE(bgmOffSprite),
+        NIBBORA_SINGLE(SEOnSprite),
+        NIBBORA_SINGLE(SEOffSprite),
+        NIBBORA_SINGLE(LoginSprite),
+        NIBBORA_SINGLE(LogoutSprite),
+        NIBBORA_SINGLE(starRewardBoxCloseSprite),
+        NIBBORA_SINGLE(starRewardBoxOpenSprite),
+        NIBBORA_SINGLE(starRewardGoldSprite),
+        NIBBORA_SINGLE(coinIconSprite),
+        NIBBORA_SINGLE(playButtonEN),
+        NIBBORA_SINGLE(playButtonJP),
         NIBBORA_SINGLE(playButtonKR),
         // Language pictures
-        NIBBORA_SINGLE(levelFailTextEN), NIBBORA_SINGLE(levelFailTextKR), NIBBORA_SINGLE(missionOutTextEN),
-        NIBBORA_SINGLE(missionOutTextKR), NIBBORA_SINGLE(challengeTextEN), NIBBORA_SINGLE(challengeTextKR),
-        NIBBORA_SINGLE(noLinkNibboTextEN), NIBBORA_SINGLE(noLinkNibboTextKR),
-        NIBBORA_SINGLE(newRankModeOpenTextEN), NIBBORA_SINGLE(newRankModeOpenTextKR),
-        NIBBORA_SINGLE(newRankModeTextEN), NIBBORA_SINGLE(newRankModeTextKR), NIBBORA_SINGLE(newStarTextEN),
-        NIBBORA_SINGLE(newStarTextKR), NIBBORA_SINGLE(QuitGameTextEN), NIBBORA_SINGLE(QuitGameTextKR),
-        NIBBORA_SINGLE(laterTextEN), NIBBORA_SINGLE(laterTextKR), NIBBORA_SINGLE(rateTextEN),
-        NIBBORA_SINGLE(rateTextKR), NIBBORA_SINGLE(reviewTextEN), NIBBORA_SINGLE(reviewTextKR),
-        NIBBORA_SINGLE(optionLangEN), NIBBORA_SINGLE(optionLangKR), NIBBORA_SINGLE(errorTextEN),
-        NIBBORA_SINGLE(errorTextKR), NIBBORA_SINGLE(loadQuestionEN), NIBBORA_SINGLE(loadSuccessEN),
+        NIBBORA_SINGLE(levelFailTextEN),
+        NIBBORA_SINGLE(levelFailTextKR),
+        NIBBORA_SINGLE(missionOutTextEN),
+        NIBBORA_SINGLE(missionOutTextKR),
+        NIBBORA_SINGLE(challengeTextEN),
+        NIBBORA_SINGLE(challengeTextKR),
+        NIBBORA_SINGLE(noLinkNibboTextEN),
+        NIBBORA_SINGLE(noLinkNibboTextKR),
+        NIBBORA_SINGLE(newRankModeOpenTextEN),
+        NIBBORA_SINGLE(newRankModeOpenTextKR),
+        NIBBORA_SINGLE(newRankModeTextEN),
+        NIBBORA_SINGLE(newRankModeTextKR),
+        NIBBORA_SINGLE(newStarTextEN),
+        NIBBORA_SINGLE(newStarTextKR),
+        NIBBORA_SINGLE(QuitGameTextEN),
+        NIBBORA_SINGLE(QuitGameTextKR),
+        NIBBORA_SINGLE(laterTextEN),
+        NIBBORA_SINGLE(laterTextKR),
+        NIBBORA_SINGLE(rateTextEN),
+        NIBBORA_SINGLE(rateTextKR),
+        NIBBORA_SINGLE(reviewTextEN),
+        NIBBORA_SINGLE(reviewTextKR),
+        NIBBORA_SINGLE(optionLangEN),
+        NIBBORA_SINGLE(optionLangKR),
+        NIBBORA_SINGLE(errorTextEN),
+        NIBBORA_SINGLE(errorTextKR),
+        NIBBORA_SINGLE(loadQuestionEN),
+        NIBBORA_SINGLE(loadSuccessEN),
         NIBBORA_SINGLE(saveSuccessEN),
     };
     return fields;
@@ -110,13 +175,16 @@ const Sprite& ResourceManager::GroundSprite(char dropLetter) const {
     return groundSprites[1];
 }
 
-const Sprite& ResourceManager::RockSprite(int hp) const { return rockSprites[hp <= 0 ? 0 : hp == 1 ? 1 : 2]; }
+const Sprite& ResourceManager::RockSprite(int hp) const {
+    return rockSprites[hp <= 0 ? 0 : hp == 1 ? 1 : 2];
+}
 
 const Sprite& ResourceManager::OverGoalSprite(int line) const {
     return overGoalSprite[line >= 5 && line <= 15 ? static_cast<size_t>(line - 4) : 0];
 }
 
-const Sprite& ResourceManager::ClearTypeSprite(LimitType limit, GoalType mainGoal, bool hasMoreMissionSteps) const {
+const Sprite& ResourceManager::ClearTypeSprite(LimitType limit, GoalType mainGoal,
+                                               bool hasMoreMissionSteps) const {
     const auto& list = limit == LimitType::Time ? clearTypeTimeSprites : clearTypeTurnSprites;
     return At(list, hasMoreMissionSteps ? 11 : static_cast<int>(mainGoal));
 }
@@ -137,7 +205,8 @@ const Sprite& ResourceManager::BallUFOFrontSprite(int index) const {
     return ballUFOFrontSprites[static_cast<size_t>(std::clamp(index, 0, last))];
 }
 
-const Sprite& ResourceManager::ByLanguage(LanguageType language, const Sprite& english, const Sprite& korean) {
+const Sprite& ResourceManager::ByLanguage(LanguageType language, const Sprite& english,
+                                          const Sprite& korean) {
     return language == LanguageType::English ? english : korean;
 }
 
@@ -165,7 +234,7 @@ std::vector<std::string> ResourceManager::Load(const SpriteManifest& manifest) {
             problem(std::string(field.name) + ": missing from sprites.json");
         else if (entry->second.isList != (field.count >= 0))
             problem(std::string(field.name) + (field.count < 0 ? ": must be one sprite name, not a list"
-                                                                : ": must be a list of sprite names"));
+                                                               : ": must be a list of sprite names"));
         if (field.count == 0) {
             std::vector<Sprite>& list = field.authored(*this);
             list = names;

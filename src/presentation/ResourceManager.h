@@ -10,9 +10,8 @@
 //
 // Index: [SECTION] Board, HUD, Menu, Language pictures, Index rules, Loading
 
-#include "platform/Behaviour.h"
-
 #include "definitions/DataMaster.h"
+#include "platform/Behaviour.h"
 
 #include <array>
 #include <string>
@@ -36,8 +35,8 @@ public:
     Sprite itemBombSprite;
     Sprite bombGlowSprite;
     Sprite ballLinkSprite;
-    Sprite ballCoverA; ///< jelly cover, one layer left
-    Sprite ballCoverB; ///< jelly cover, two or more layers left
+    Sprite ballCoverA;                 ///< jelly cover, one layer left
+    Sprite ballCoverB;                 ///< jelly cover, two or more layers left
     std::array<Sprite, 3> rockSprites; ///< by strength left 0, 1, 2
     Sprite seedBallSprite;
     std::array<Sprite, 9> flowerBallSprites;  ///< kind × 3 + growth − 1
@@ -55,11 +54,11 @@ public:
     std::array<Sprite, 10> countSprites; ///< digits 0–9 on the board
 
     // [SECTION] HUD
-    std::array<Sprite, 10> comboCountSprites;    ///< digits 0–9
-    std::array<Sprite, 3> chainEffectSprites;    ///< by KillEffectType
-    std::array<Sprite, 3> iconBombBornSprite;    ///< by bomb size
-    std::array<Sprite, 7> getCoinSprites;        ///< spinning coin frames
-    std::array<Sprite, 12> overGoalSprite;       ///< see OverGoalSprite
+    std::array<Sprite, 10> comboCountSprites; ///< digits 0–9
+    std::array<Sprite, 3> chainEffectSprites; ///< by KillEffectType
+    std::array<Sprite, 3> iconBombBornSprite; ///< by bomb size
+    std::array<Sprite, 7> getCoinSprites;     ///< spinning coin frames
+    std::array<Sprite, 12> overGoalSprite;    ///< see OverGoalSprite
     Sprite overIconSprite;
     std::array<Sprite, 5> feverCountDownSprites; ///< shown from entry 4 down to 0
     std::array<Sprite, 4> itemEffectTexts;       ///< by ItemType

@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
+#include "presentation/CanvasPointer.h"
 #include "presentation/HudOps.h"
 #include "presentation/ReleaseEffect.h"
 #include "presentation/ResourceManager.h"
@@ -44,6 +45,7 @@ UIManager* UIManager::Create(Node& parent, std::vector<std::string>& problems) {
     }
     Node& hudRoot = parent.AddChild(std::move(scene.root));
     auto* ui = hudRoot.AddBehaviour<UIManager>();
+    hudRoot.AddBehaviour<CanvasPointer>();
     problems.insert(problems.end(), ui->BindErrors().begin(), ui->BindErrors().end());
     return ui;
 }

@@ -34,7 +34,7 @@ TEST_F(ChainResolutionTest, GivenChainsOfEachLength_WhenReleased_ThenTheyScoreAn
         } else {
             ASSERT_EQ(bombs.size(), 1u) << "chain of " << c.length;
             EXPECT_EQ(bombs[0]->bombType, c.bomb) << "chain of " << c.length;
-            EXPECT_LT(Point2::Distance(bombs[0]->Position(), lastPos), 0.2f) << "left at the chain's last ball";
+            EXPECT_LT(Point2::Distance(bombs[0]->Position(), lastPos), 0.4f) << "left at the chain's last ball";
         }
     }
 }

@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
     std::map<uint32_t, long> distinct;
     const long total = static_cast<long>(picture->w) * picture->h;
     for (int y = 0; y < picture->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(picture->pixels) + y * picture->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const unsigned char*>(picture->pixels) + y * picture->pitch);
         for (int x = 0; x < picture->w; ++x) {
             const uint32_t p = row[x] & 0xFFFFFFu;
             if (distinct.size() < 100000)
@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
     for (const Expected& colour : expected) {
         const double fraction = static_cast<double>(colour.hits) / static_cast<double>(total);
         const bool seen = fraction >= minFraction;
-        std::printf("%s %-8s %.4f of the pixels near #%02X%02X%02X\n", seen ? "ok  " : "FAIL", colour.name.c_str(),
-                    fraction, colour.r, colour.g, colour.b);
+        std::printf("%s %-8s %.4f of the pixels near #%02X%02X%02X\n", seen ? "ok  " : "FAIL",
+                    colour.name.c_str(), fraction, colour.r, colour.g, colour.b);
         ok = ok && seen;
     }
     SDL_FreeSurface(picture);

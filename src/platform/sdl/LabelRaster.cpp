@@ -4,9 +4,13 @@
 
 namespace nibbora {
 
-void TextRendererDeleter::operator()(TextRenderer* text) const { delete text; }
+void TextRendererDeleter::operator()(TextRenderer* text) const {
+    delete text;
+}
 
-TextRendererPtr MakeTextRenderer() { return TextRendererPtr(new TextRenderer(1.0f)); }
+TextRendererPtr MakeTextRenderer() {
+    return TextRendererPtr(new TextRenderer(1.0f));
+}
 
 SDL_Surface* RasterizeLabel(TextRenderer& text, const std::string& utf8, const std::string& languageCode,
                             int pixelSize, int wrapPixels, LabelAlign align) {

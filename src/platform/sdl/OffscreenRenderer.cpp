@@ -7,7 +7,8 @@
 
 namespace nibbora {
 
-OffscreenRenderer::OffscreenRenderer(const SpriteAtlas& atlas, TextRenderer* text, PixelSize size_) : size(size_) {
+OffscreenRenderer::OffscreenRenderer(const SpriteAtlas& atlas, TextRenderer* text, PixelSize size_)
+    : size(size_) {
     surface = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         Log::Error("Offscreen screen of {}x{} cannot be made: {}", size.w, size.h, SDL_GetError());

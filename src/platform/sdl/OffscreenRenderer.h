@@ -32,7 +32,8 @@ public:
     /// call. Null when not Ok().
     SDL_Surface* Render(const Node& root, const Camera& camera);
     /// Render then write the picture as a PNG; false with the reason in `error`.
-    bool SavePng(const Node& root, const Camera& camera, const std::filesystem::path& path, std::string& error);
+    bool SavePng(const Node& root, const Camera& camera, const std::filesystem::path& path,
+                 std::string& error);
 
 private:
     PixelSize size;

@@ -35,9 +35,13 @@ namespace {
 constexpr int64_t kTextKeepFrames = 120;
 constexpr int kDotSize = 32;
 
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
-Color Multiply(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+Color Multiply(Color c, float alpha) {
+    return {c.r, c.g, c.b, c.a * alpha};
+}
 
 void ApplyColor(SDL_Texture* texture, Color c) {
     SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
@@ -72,11 +76,13 @@ void CollectWorld(const Node& node, std::vector<const Node*>& sprites, std::vect
 
 Renderer::Renderer(SDL_Renderer* target_, const SpriteAtlas& atlas_, TextRenderer* text_)
     : target(target_), atlas(atlas_), text(text_) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, kDotSize, kDotSize, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface) {
         // A soft white disc: bright core, feathered rim.
         for (int y = 0; y < kDotSize; ++y) {
-            auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch);
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface->pixels) +
+                                                    y * surface->pitch);
             for (int x = 0; x < kDotSize; ++x) {
                 const float dx = (static_cast<float>(x) + 0.5f) / kDotSize * 2.0f - 1.0f;
                 const float dy = (static_cast<float>(y) + 0.5f) / kDotSize * 2.0f - 1.0f;
@@ -118,6 +124,9 @@ void Renderer::UploadPages() {
     if (uploadedGeneration == atlas.Generation() && static_cast<int>(pages.size()) == atlas.PageCount())
         return;
     FreePages();
+    // Pages still being rasterised are the workers' alone: pictures appear once they are done.
+    if (!atlas.IsBuilt())
+        return;
     for (int i = 0; i < atlas.PageCount(); ++i) {
         SDL_Texture* texture = SDL_CreateTextureFromSurface(target, atlas.Page(i));
         if (!texture) {
@@ -151,8 +160,8 @@ void Renderer::Draw(const Node& root, const Camera& camera, PixelRect area) {
     const SDL_Rect clip{0, 0, viewport.w, viewport.h};
     SDL_RenderSetClipRect(target, &clip);
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(target, ToByte(backgroundColor.r), ToByte(backgroundColor.g), ToByte(backgroundColor.b),
-                           255);
+    SDL_SetRenderDrawColor(target, ToByte(backgroundColor.r), ToByte(backgroundColor.g),
+                           ToByte(backgroundColor.b), 255);
     SDL_RenderFillRect(target, nullptr);
     DrawWorld(root, camera);
     TrimTextCache();
@@ -171,8 +180,9 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
     const float pixelsPerUnit =
         static_cast<float>(viewport.h) / (2.0f * std::max(camera.orthographicSize, 0.001f));
     const auto toPixels = [&](Point3 world) {
-        return SDL_FPoint{static_cast<float>(viewport.w) * 0.5f + (world.x - camera.position.x) * pixelsPerUnit,
-                          static_cast<float>(viewport.h) * 0.5f - (world.y - camera.position.y) * pixelsPerUnit};
+        return SDL_FPoint{
+            static_cast<float>(viewport.w) * 0.5f + (world.x - camera.position.x) * pixelsPerUnit,
+            static_cast<float>(viewport.h) * 0.5f - (world.y - camera.position.y) * pixelsPerUnit};
     };
     const float manifestPixelsPerUnit = atlas.Manifest().pixelsPerUnit;
     for (const Node* node : sprites) {
@@ -180,8 +190,10 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
         const SpriteAtlas::Region& region = atlas.Find(sprite.sprite);
         Point2 size = sprite.size;
         if (size.x <= 0.0f || size.y <= 0.0f) {
-            const float w = region.info ? static_cast<float>(region.info->width) : static_cast<float>(region.width);
-            const float h = region.info ? static_cast<float>(region.info->height) : static_cast<float>(region.height);
+            const float w =
+                region.info ? static_cast<float>(region.info->width) : static_cast<float>(region.width);
+            const float h =
+                region.info ? static_cast<float>(region.info->height) : static_cast<float>(region.height);
             size = {w / manifestPixelsPerUnit, h / manifestPixelsPerUnit};
         }
         const Point3 scale = node->WorldScale();
@@ -206,20 +218,28 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
             DrawSprite(region, p, color);
         ++stats.sprites;
     }
-    if (dot) {
+    // Particles are the art's spark when it has one, else a soft dot; tinted by the burst.
+    const bool spark =
+        !particleSprite.empty() && atlas.Has(particleSprite) && PageTexture(atlas.Find(particleSprite).page);
+    const SpriteAtlas::Region* sparkRegion = spark ? &atlas.Find(particleSprite) : nullptr;
+    SDL_Texture* particleTexture = sparkRegion ? PageTexture(sparkRegion->page) : dot;
+    if (particleTexture) {
+        const SDL_Rect sparkSource =
+            sparkRegion ? SDL_Rect{sparkRegion->x, sparkRegion->y, sparkRegion->width, sparkRegion->height}
+                        : SDL_Rect{};
         for (const Node* node : bursts) {
             const ParticleBurst& burst = *node->particles();
             const float alpha = burst.ParticleAlpha() * node->WorldAlpha();
             if (alpha <= 0.0f)
                 continue;
-            ApplyColor(dot, Multiply(burst.startColor, alpha));
+            ApplyColor(particleTexture, Multiply(burst.startColor, alpha));
             const float side = burst.size * pixelsPerUnit;
             const Point3 centre = node->WorldPosition();
             for (int i = 0; i < burst.count; ++i) {
                 const Point2 offset = burst.ParticleOffset(i);
                 const SDL_FPoint at = toPixels({centre.x + offset.x, centre.y + offset.y, 0.0f});
                 const SDL_FRect dst{at.x - side * 0.5f, at.y - side * 0.5f, side, side};
-                SDL_RenderCopyF(target, dot, nullptr, &dst);
+                SDL_RenderCopyF(target, particleTexture, sparkRegion ? &sparkSource : nullptr, &dst);
                 ++stats.particles;
             }
         }
@@ -231,8 +251,8 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
 // [SECTION] Canvas
 
 void Renderer::DrawCanvas(const Node& canvasNode) {
-    const float scale = canvasNode.canvas()->ScaleFactor(
-        {static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
+    const float scale =
+        canvasNode.canvas()->ScaleFactor({static_cast<float>(viewport.w), static_cast<float>(viewport.h)});
     DrawUiNode(canvasNode, canvasNode, scale);
 }
 
@@ -292,7 +312,8 @@ void Renderer::DrawSprite(const SpriteAtlas::Region& region, const Placement& p,
     if (p.angle == 0.0 && flip == 0)
         SDL_RenderCopyF(target, texture, &src, &dst);
     else
-        SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &p.pivot, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &p.pivot,
+                          static_cast<SDL_RendererFlip>(flip));
 }
 
 void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p, Color color) {
@@ -320,17 +341,20 @@ void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p,
         bottom *= k;
     }
     const std::array<int, 4> sx{region.x, region.x + static_cast<int>(std::lround(info.border[0] * rasterX)),
-                                region.x + region.width - static_cast<int>(std::lround(info.border[2] * rasterX)),
+                                region.x + region.width -
+                                    static_cast<int>(std::lround(info.border[2] * rasterX)),
                                 region.x + region.width};
     const std::array<int, 4> sy{region.y, region.y + static_cast<int>(std::lround(info.border[3] * rasterY)),
-                                region.y + region.height - static_cast<int>(std::lround(info.border[1] * rasterY)),
+                                region.y + region.height -
+                                    static_cast<int>(std::lround(info.border[1] * rasterY)),
                                 region.y + region.height};
     const std::array<float, 4> dx{0.0f, left, p.w - right, p.w};
     const std::array<float, 4> dy{0.0f, top, p.h - bottom, p.h};
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             const SDL_Rect src{sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]};
-            const SDL_FRect dst{p.x + dx[column], p.y + dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]};
+            const SDL_FRect dst{p.x + dx[column], p.y + dy[row], dx[column + 1] - dx[column],
+                                dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || dst.w <= 0.0f || dst.h <= 0.0f)
                 continue;
             if (p.angle == 0.0) {
@@ -350,7 +374,8 @@ void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p,
     }
 }
 
-void Renderer::DrawFilled(const SpriteAtlas::Region& region, const Placement& p, Color color, const UIImage& image) {
+void Renderer::DrawFilled(const SpriteAtlas::Region& region, const Placement& p, Color color,
+                          const UIImage& image) {
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (fill <= 0.0f)
         return;
@@ -393,7 +418,8 @@ void Renderer::DrawFilled(const SpriteAtlas::Region& region, const Placement& p,
     }
 }
 
-void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p, Color color, const UIImage& image) {
+void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p, Color color,
+                          const UIImage& image) {
     SDL_Texture* texture = PageTexture(region.page);
     SDL_Surface* page = atlas.Page(region.page);
     if (!texture || !page)
@@ -435,7 +461,8 @@ void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p,
         const double dx = origin.x * std::cos(a) - origin.y * std::sin(a);
         const double dy = origin.x * std::sin(a) + origin.y * std::cos(a);
         const double reach = 0.5 / std::max(std::fabs(dx), std::fabs(dy));
-        vertices.push_back(vertexAt(static_cast<float>(0.5 + dx * reach), static_cast<float>(0.5 + dy * reach)));
+        vertices.push_back(
+            vertexAt(static_cast<float>(0.5 + dx * reach), static_cast<float>(0.5 + dy * reach)));
     }
     std::vector<int> indices;
     for (size_t i = 1; i + 1 < vertices.size(); ++i) {
@@ -457,7 +484,8 @@ void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& c
         return;
     // Rasterised at the canvas's pixel density; the node's own scale (a tween's pop) only
     // stretches the picture, so an animated label is shaped once.
-    const TextKey key{label.text, languageCode, std::max(1, static_cast<int>(std::lround(label.fontSize * scale))),
+    const TextKey key{label.text, languageCode,
+                      std::max(1, static_cast<int>(std::lround(label.fontSize * scale))),
                       static_cast<int>(std::lround(label.maxWidth * scale)), static_cast<int>(label.align)};
     const TextEntry* entry = LabelTexture(key);
     if (!entry)
@@ -475,7 +503,9 @@ void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& c
         const float left = anchorX - rect->pivot.x * rw;
         const float top = anchorY - (1.0f - rect->pivot.y) * rh;
         anchorY = top + rh * 0.5f;
-        anchorX = label.align == TextAlign::Left ? left : label.align == TextAlign::Right ? left + rw : left + rw * 0.5f;
+        anchorX = label.align == TextAlign::Left    ? left
+                  : label.align == TextAlign::Right ? left + rw
+                                                    : left + rw * 0.5f;
     }
     float x = anchorX - w * 0.5f;
     if (label.align == TextAlign::Left)
@@ -504,7 +534,8 @@ const Renderer::TextEntry* Renderer::LabelTexture(const TextKey& key) {
     const LabelAlign align = key.align == static_cast<int>(TextAlign::Left)    ? LabelAlign::Left
                              : key.align == static_cast<int>(TextAlign::Right) ? LabelAlign::Right
                                                                                : LabelAlign::Centre;
-    if (SDL_Surface* surface = RasterizeLabel(*text, key.text, key.language, key.pixelSize, key.wrapPixels, align)) {
+    if (SDL_Surface* surface =
+            RasterizeLabel(*text, key.text, key.language, key.pixelSize, key.wrapPixels, align)) {
         entry.texture = SDL_CreateTextureFromSurface(target, surface);
         entry.width = surface->w;
         entry.height = surface->h;

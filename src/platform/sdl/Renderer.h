@@ -41,6 +41,8 @@ public:
     /// Colour of the bars outside the viewport and of the empty screen behind the scene.
     Color barColor{0.0f, 0.0f, 0.0f, 1.0f};
     Color backgroundColor{0.05f, 0.04f, 0.12f, 1.0f};
+    /// The picture of every particle (white, tinted by its burst); a soft dot when the atlas lacks it.
+    std::string particleSprite = "fx_spark";
     /// Language of the labels' text (an ISO code such as "en", "ja", "ar"), for shaping and fonts.
     std::string languageCode = "en";
 

@@ -18,7 +18,8 @@ SDL_Surface* Capture(SDL_Renderer* renderer, PixelRect area, std::string& error)
         return nullptr;
     }
     const SDL_Rect rect{area.x, area.y, area.w, area.h};
-    if (SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer, &rect, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch) !=
+        0) {
         error = std::string("cannot read the screen: ") + SDL_GetError();
         SDL_FreeSurface(surface);
         return nullptr;

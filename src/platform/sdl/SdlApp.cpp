@@ -22,8 +22,12 @@ constexpr float kWorldMagnification = 1.28f;
 // After a resize the art is rasterised again once the size has held this long (seconds).
 constexpr double kRescaleSettleSeconds = 0.5;
 
+// Seconds between the frame-time lines of the verbose log.
+constexpr double kStatsSeconds = 10.0;
+
 double Now() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
 } // namespace
@@ -56,7 +60,8 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
     drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
     input = std::make_unique<SdlInput>(engine.input);
     geometry = window->Geometry();
-    engine.camera.screenSize = {static_cast<float>(geometry.viewport.w), static_cast<float>(geometry.viewport.h)};
+    engine.camera.screenSize = {static_cast<float>(geometry.viewport.w),
+                                static_cast<float>(geometry.viewport.h)};
     engine.SetRenderHook([this] { DrawFrame(); });
     return true;
 }
@@ -84,12 +89,16 @@ int SdlApp::Run() {
         const float frame = static_cast<float>(now - frameStart);
         frameStart = now;
         geometry = window->Geometry();
-        engine.camera.screenSize = {static_cast<float>(geometry.viewport.w), static_cast<float>(geometry.viewport.h)};
+        engine.camera.screenSize = {static_cast<float>(geometry.viewport.w),
+                                    static_cast<float>(geometry.viewport.h)};
         RescaleArtIfNeeded(now);
         if (beforeFrame && !beforeFrame(frame))
             break;
+        const double runStart = Now();
         engine.RunFrame(frame);
+        const double presentStart = Now();
         SDL_RenderPresent(window->Target());
+        stats.Add(presentStart - runStart, Now() - presentStart, now);
         // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun.
         const double left = frameSeconds - (Now() - frameStart);
         if (left > 0.001)
@@ -103,6 +112,20 @@ void SdlApp::DrawFrame() {
         drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
 }
 
+void SdlApp::FrameStats::Add(double run, double present, double now) {
+    ++frames;
+    runSeconds += run;
+    presentSeconds += present;
+    if (since < 0.0)
+        since = now;
+    if (now - since < kStatsSeconds)
+        return;
+    Log::Debug("Frames: {:.1f} a second, {:.2f} ms to run and draw, {:.2f} ms to present",
+               frames / (now - since), runSeconds * 1000.0 / frames, presentSeconds * 1000.0 / frames);
+    *this = FrameStats{};
+    since = now;
+}
+
 // [SECTION] Events
 
 void SdlApp::HandleEvent(const SDL_Event& event) {
@@ -111,10 +134,18 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         quitRequested = true;
         return;
     case SDL_KEYDOWN:
-        if (event.key.repeat == 0 && (event.key.keysym.sym == SDLK_F11 ||
-                                      (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+        if (event.key.repeat == 0 &&
+            (event.key.keysym.sym == SDLK_F11 ||
+             (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
             ToggleFullscreen();
             return;
+        }
+        if (event.key.repeat == 0 && onKeyDown) {
+            const SDL_Keycode key = event.key.keysym.sym;
+            if (key >= SDLK_a && key <= SDLK_z)
+                onKeyDown(static_cast<char>('a' + (key - SDLK_a)));
+            else if (key == SDLK_ESCAPE)
+                onKeyDown(27);
         }
         break;
     case SDL_WINDOWEVENT:
@@ -242,7 +273,8 @@ void SdlApp::DrawLoadingBar(float fraction) {
     const SDL_Rect track{vp.x + (vp.w - barWidth) / 2, vp.y + vp.h * 7 / 10, barWidth, barHeight};
     SDL_SetRenderDrawColor(target, 60, 52, 110, 255);
     SDL_RenderFillRect(target, &track);
-    const SDL_Rect filled{track.x, track.y, static_cast<int>(static_cast<float>(barWidth) * fraction), barHeight};
+    const SDL_Rect filled{track.x, track.y, static_cast<int>(static_cast<float>(barWidth) * fraction),
+                          barHeight};
     SDL_SetRenderDrawColor(target, 255, 207, 51, 255);
     SDL_RenderFillRect(target, &filled);
     SDL_RenderPresent(target);

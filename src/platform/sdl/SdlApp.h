@@ -59,6 +59,9 @@ public:
     /// Called with true when the game is sent to the background (focus lost, minimised) and with
     /// false when it is back.
     std::function<void(bool background)> onBackground;
+    /// Called with a letter key ('a' to 'z') or Escape (27) when pressed, repeats left out;
+    /// Escape still reaches the game as the back key too.
+    std::function<void(char key)> onKeyDown;
     /// Called before each frame with its real length; returning false ends the loop.
     std::function<bool(float frameSeconds)> beforeFrame;
     /// While true (a script is being played) the loop keeps running in the background.
@@ -84,6 +87,14 @@ private:
     bool minimised = false;
     bool reportedBackground = false;
     double resizedAt = -1.0; // when the drawable last changed size, for the art's rescale
+    // Frame times summed for the verbose log, one line every few seconds.
+    struct FrameStats {
+        int frames = 0;
+        double runSeconds = 0.0;
+        double presentSeconds = 0.0;
+        double since = -1.0;
+        void Add(double run, double present, double now);
+    } stats;
 
     void HandleEvent(const SDL_Event& event);
     void ToggleFullscreen();

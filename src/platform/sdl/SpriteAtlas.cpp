@@ -124,17 +124,20 @@ void SpriteAtlas::BeginBuild(float scale) {
     for (int page = 0; page < packer.PageCount(); ++page) {
         // Pages are cut to the height in use: the last page is often short.
         const int height = std::max(packer.UsedHeight(page), 1);
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pageSize, height, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, pageSize, height, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!surface) {
-            Log::Error("Atlas page {} ({}x{}) cannot be allocated: {}", page, pageSize, height, SDL_GetError());
+            Log::Error("Atlas page {} ({}x{}) cannot be allocated: {}", page, pageSize, height,
+                       SDL_GetError());
             continue;
         }
         SDL_FillRect(surface, nullptr, 0);
         pages.push_back(surface);
     }
     const auto regionOf = [&](size_t i) {
-        return Region{placements[i].page, placements[i].x, placements[i].y, sizes[i].width, sizes[i].height,
-                      i < manifest.sprites.size() ? &manifest.sprites[i] : nullptr};
+        return Region{placements[i].page, placements[i].x,
+                      placements[i].y,    sizes[i].width,
+                      sizes[i].height,    i < manifest.sprites.size() ? &manifest.sprites[i] : nullptr};
     };
     for (size_t i = 0; i < manifest.sprites.size(); ++i)
         regions[manifest.sprites[i].name] = regionOf(i);

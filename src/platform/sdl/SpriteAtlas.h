@@ -5,9 +5,9 @@
 // sprite's place from the manifest's sizes and starts worker threads that rasterise the sprites
 // into their places (the pictures are many and large; one core would take seconds), BuildStep
 // tells whether they are done, and Progress how far they are. Only the workers touch the pages
-// while building; everything else happens on the caller's thread. A sprite whose file is missing or broken becomes the placeholder
-// (a visible checker) and its error is kept. The pages live in memory; each Renderer uploads them
-// to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
+// while building; everything else happens on the caller's thread. A sprite whose file is missing or broken
+// becomes the placeholder (a visible checker) and its error is kept. The pages live in memory; each Renderer
+// uploads them to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
 
 #include "platform/sdl/SpriteManifest.h"
 

@@ -186,7 +186,8 @@ const SpriteInfo* SpriteManifest::Find(const std::string& name) const {
 }
 
 Point2 SpriteManifest::WorldSize(const SpriteInfo& sprite) const {
-    return {static_cast<float>(sprite.width) / pixelsPerUnit, static_cast<float>(sprite.height) / pixelsPerUnit};
+    return {static_cast<float>(sprite.width) / pixelsPerUnit,
+            static_cast<float>(sprite.height) / pixelsPerUnit};
 }
 
 } // namespace nibbora

@@ -28,8 +28,8 @@ struct SpriteInfo {
     std::string file; ///< relative to the manifest's directory; never absolute, never "..".
     int width = 0;    ///< pixels at the reference scale
     int height = 0;
-    Point2 pivot{0.5f, 0.5f};          ///< 0..1 from the bottom-left corner
-    std::array<int, 4> border{};       ///< 9-slice margins in pixels: left, bottom, right, top
+    Point2 pivot{0.5f, 0.5f};    ///< 0..1 from the bottom-left corner
+    std::array<int, 4> border{}; ///< 9-slice margins in pixels: left, bottom, right, top
     bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 

@@ -2,6 +2,7 @@
 // five colours are there, and a click shoves only the creatures near it.
 
 #include "app/Demo.h"
+
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"

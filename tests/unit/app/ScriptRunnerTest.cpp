@@ -48,7 +48,8 @@ struct Driver {
 };
 
 TEST(ScriptRunnerTest, GivenWaitAndFrames_WhenRun_ThenTheHostRunsThatManyFramesBeforeEachAnswer) {
-    Driver driver("{\"cmd\":\"wait\",\"seconds\":0.5}\n\n{\"cmd\":\"frames\",\"n\":3}\n{\"cmd\":\"frames\",\"n\":0}\n");
+    Driver driver(
+        "{\"cmd\":\"wait\",\"seconds\":0.5}\n\n{\"cmd\":\"frames\",\"n\":3}\n{\"cmd\":\"frames\",\"n\":0}\n");
     EXPECT_EQ(driver.Run(), 33);
     const auto answers = driver.Answers();
     ASSERT_EQ(answers.size(), 3u); // the blank line has no answer
@@ -82,8 +83,10 @@ TEST_P(ScriptRunnerBadInputTest, GivenBadInput_WhenRun_ThenItIsAnsweredWithAnErr
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptRunnerBadInputTest,
     testing::Values(BadLine{"{\"cmd\":", "not JSON"}, BadLine{"[1,2]", "a command is a JSON object"},
-                    BadLine{"{\"seconds\":1}", "no \"cmd\""}, BadLine{"{\"cmd\":\"fly\"}", "unknown command \"fly\""},
-                    BadLine{"{\"cmd\":\"wait\"}", "wait needs"}, BadLine{"{\"cmd\":\"wait\",\"seconds\":-1}", "wait needs"},
+                    BadLine{"{\"seconds\":1}", "no \"cmd\""},
+                    BadLine{"{\"cmd\":\"fly\"}", "unknown command \"fly\""},
+                    BadLine{"{\"cmd\":\"wait\"}", "wait needs"},
+                    BadLine{"{\"cmd\":\"wait\",\"seconds\":-1}", "wait needs"},
                     BadLine{"{\"cmd\":\"wait\",\"seconds\":\"3\"}", "wait needs"},
                     BadLine{"{\"cmd\":\"frames\",\"n\":1.5}", "frames needs"},
                     BadLine{"{\"cmd\":\"frames\",\"n\":-2}", "frames needs"},

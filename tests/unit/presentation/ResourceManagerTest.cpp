@@ -99,17 +99,20 @@ TEST_F(ResourceManagerIndexTest, GivenTheIndexRules_WhenAsked_ThenEachPicksItsEn
         {table.PlayButton(LanguageType::Japanese), "playButtonJP"},
         {table.PlayButton(LanguageType::Korean), "playButtonKR"},
         {table.PlayButton(LanguageType::Thai), "playButtonEN"},
-        {ResourceManager::ByLanguage(LanguageType::English, table.rateTextEN, table.rateTextKR), "rateTextEN"},
+        {ResourceManager::ByLanguage(LanguageType::English, table.rateTextEN, table.rateTextKR),
+         "rateTextEN"},
         {ResourceManager::ByLanguage(LanguageType::German, table.rateTextEN, table.rateTextKR), "rateTextKR"},
         {table.FlowerBallSprite(2, 4), SpriteManifest::placeholderName},
-        {ResourceManager::At(table.bombSprites, static_cast<int>(BombType::End)), SpriteManifest::placeholderName},
+        {ResourceManager::At(table.bombSprites, static_cast<int>(BombType::End)),
+         SpriteManifest::placeholderName},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.want);
     EXPECT_EQ(table.ClampUfoIndex(99), 2);
 }
 
-TEST(ResourceManagerSceneTest, GivenATableInTheScene_WhenAskedForTheInstance_ThenItIsFoundAndForgottenWithTheScene) {
+TEST(ResourceManagerSceneTest,
+     GivenATableInTheScene_WhenAskedForTheInstance_ThenItIsFoundAndForgottenWithTheScene) {
     ASSERT_EQ(ResourceManager::instance, nullptr);
     {
         Engine engine;

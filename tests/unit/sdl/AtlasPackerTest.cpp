@@ -54,10 +54,9 @@ TEST(AtlasPackerTest, GivenManySizes_WhenPackingAll_ThenNoTwoPlacementsOverlapAn
         for (size_t j = i + 1; j < placed.size(); ++j) {
             if (placed[i].page != placed[j].page)
                 continue;
-            const bool apart = placed[i].x + sizes[i].width <= placed[j].x ||
-                               placed[j].x + sizes[j].width <= placed[i].x ||
-                               placed[i].y + sizes[i].height <= placed[j].y ||
-                               placed[j].y + sizes[j].height <= placed[i].y;
+            const bool apart =
+                placed[i].x + sizes[i].width <= placed[j].x || placed[j].x + sizes[j].width <= placed[i].x ||
+                placed[i].y + sizes[i].height <= placed[j].y || placed[j].y + sizes[j].height <= placed[i].y;
             EXPECT_TRUE(apart) << "placements " << i << " and " << j << " overlap";
         }
     }

@@ -18,11 +18,11 @@ TEST_P(LetterboxViewportTest, GivenADrawable_WhenFitting_ThenTheViewportHasAnAll
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetterboxViewportTest,
-    testing::Values(ViewportCase{{540, 960}, {0, 0, 540, 960}},       // 9:16 fills the window
-                    ViewportCase{{1080, 2340}, {0, 0, 1080, 2340}},   // a tall phone still fills
-                    ViewportCase{{768, 1024}, {0, 0, 768, 1024}},     // 3:4 exactly fills
-                    ViewportCase{{1920, 1080}, {555, 0, 810, 1080}},  // landscape: bars left and right
-                    ViewportCase{{400, 1200}, {0, 120, 400, 960}},    // taller than 2.4: bars above and below
+    testing::Values(ViewportCase{{540, 960}, {0, 0, 540, 960}},      // 9:16 fills the window
+                    ViewportCase{{1080, 2340}, {0, 0, 1080, 2340}},  // a tall phone still fills
+                    ViewportCase{{768, 1024}, {0, 0, 768, 1024}},    // 3:4 exactly fills
+                    ViewportCase{{1920, 1080}, {555, 0, 810, 1080}}, // landscape: bars left and right
+                    ViewportCase{{400, 1200}, {0, 120, 400, 960}},   // taller than 2.4: bars above and below
                     ViewportCase{{0, 960}, {0, 0, 0, 0}}));
 
 TEST(LetterboxTest, GivenAHiDpiWindow_WhenMappingAPoint_ThenItLandsInDrawablePixelsWithYUp) {

@@ -30,12 +30,19 @@ Rgb PixelAt(SDL_Surface* surface, int x, int y) {
     const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(surface->pixels) +
                                                         y * surface->pitch);
     const uint32_t p = row[x];
-    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+            static_cast<int>(p & 0xFF)};
 }
 
-bool IsRed(Rgb c) { return c.r > 200 && c.g < 40 && c.b < 40; }
-bool IsBlue(Rgb c) { return c.b > 200 && c.r < 80 && c.g < 100; }
-bool IsBlack(Rgb c) { return c.r < 10 && c.g < 10 && c.b < 10; }
+bool IsRed(Rgb c) {
+    return c.r > 200 && c.g < 40 && c.b < 40;
+}
+bool IsBlue(Rgb c) {
+    return c.b > 200 && c.r < 80 && c.g < 100;
+}
+bool IsBlack(Rgb c) {
+    return c.r < 10 && c.g < 10 && c.b < 10;
+}
 
 class RendererTest : public testing::Test {
 protected:
@@ -66,7 +73,8 @@ protected:
     Camera camera;
 };
 
-TEST_F(RendererTest, GivenTwoOverlappingSprites_WhenDrawn_ThenTheHigherSortingOrderIsOnTopWhateverTheTreeOrder) {
+TEST_F(RendererTest,
+       GivenTwoOverlappingSprites_WhenDrawn_ThenTheHigherSortingOrderIsOnTopWhateverTheTreeOrder) {
     OffscreenRenderer screen(atlas, nullptr);
     ASSERT_TRUE(screen.Ok());
     Node& dot = WorldSprite("dot", 5);
@@ -134,6 +142,21 @@ TEST_F(RendererTest, GivenNodeAlphaAndTint_WhenDrawn_ThenTheyMultiplyTheColour) 
     EXPECT_NEAR(half.r, 128, 3);
     image.color = {0.0f, 1.0f, 1.0f, 1.0f}; // no red left to show
     EXPECT_TRUE(IsBlack(PixelAt(screen.Render(root, camera), 360, 640)));
+}
+
+TEST_F(RendererTest, GivenAPlayingBurst_WhenDrawn_ThenEachParticleShowsInTheBurstsColour) {
+    OffscreenRenderer screen(atlas, nullptr);
+    screen.Drawing()->backgroundColor = {0.0f, 0.0f, 0.0f, 1.0f};
+    ParticleBurst& burst = root.AddChild("sparks").AddParticles();
+    burst.startColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    burst.count = 6;
+    burst.size = 0.5f;
+    EXPECT_TRUE(IsBlack(PixelAt(screen.Render(root, camera), 360, 640)));
+    burst.Play();
+    SDL_Surface* picture = screen.Render(root, camera);
+    EXPECT_EQ(screen.Drawing()->LastStats().particles, 6);
+    EXPECT_GT(PixelAt(picture, 360, 640).r, 200);
+    EXPECT_LT(PixelAt(picture, 360, 640).g, 40);
 }
 
 TEST_F(RendererTest, GivenALandscapeScreen_WhenDrawn_ThenBarsFlankThePortraitViewport) {

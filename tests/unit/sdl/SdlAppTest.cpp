@@ -36,8 +36,8 @@ class SdlAppTest : public testing::Test {
 protected:
     void SetUp() override {
         profile = std::filesystem::temp_directory_path() /
-                  ("nibbora_sdlapp_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                  ("nibbora_sdlapp_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(profile);
         std::filesystem::create_directories(profile);
         prefs = std::make_unique<PrefsStore>(profile);
@@ -113,7 +113,8 @@ TEST_F(SdlAppTest, GivenFocusLostAndRegained_WhenTheLoopReadsThem_ThenTheBackgro
     EXPECT_FALSE(app.IsInBackground());
 }
 
-TEST_F(SdlAppTest, GivenTheWindowShowingASprite_WhenAScreenshotIsSaved_ThenThePngHasTheScreensSizeAndThePicture) {
+TEST_F(SdlAppTest,
+       GivenTheWindowShowingASprite_WhenAScreenshotIsSaved_ThenThePngHasTheScreensSizeAndThePicture) {
     Engine engine;
     SdlApp app(engine, atlas);
     std::string error;
@@ -132,7 +133,8 @@ TEST_F(SdlAppTest, GivenTheWindowShowingASprite_WhenAScreenshotIsSaved_ThenThePn
     EXPECT_EQ(picture->w, geometry.viewport.w);
     EXPECT_EQ(picture->h, geometry.viewport.h);
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_ARGB8888, 0);
-    const auto* centre = static_cast<const uint32_t*>(argb->pixels) + (argb->h / 2) * (argb->pitch / 4) + argb->w / 2;
+    const auto* centre =
+        static_cast<const uint32_t*>(argb->pixels) + (argb->h / 2) * (argb->pitch / 4) + argb->w / 2;
     EXPECT_EQ(*centre & 0xFFFFFFu, 0xFF0000u); // the red dot
     SDL_FreeSurface(argb);
     SDL_FreeSurface(picture);

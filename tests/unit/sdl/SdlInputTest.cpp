@@ -49,8 +49,8 @@ TEST(SdlInputTest, GivenOtherButtonsAndMouseEventsMadeByTouches_WhenFed_ThenThey
     Input input;
     SdlInput sdl(input);
     EXPECT_FALSE(sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 10), kGeometry));
-    EXPECT_FALSE(
-        sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, SDL_TOUCH_MOUSEID), kGeometry));
+    EXPECT_FALSE(sdl.HandleEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, SDL_TOUCH_MOUSEID),
+                                 kGeometry));
     input.BeginFrame();
     EXPECT_FALSE(input.GetMouseButtonDown(0));
 }

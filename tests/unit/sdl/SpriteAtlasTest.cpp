@@ -90,7 +90,8 @@ TEST(SpriteAtlasTest, GivenABuildUnderWay_WhenRestartedOrDestroyed_ThenNothingIs
     abandoned.BeginBuild(2.0f);
 }
 
-TEST(SpriteAtlasTest, GivenATransparentPixelBesideColour_WhenBleeding_ThenItTakesTheColourButStaysTransparent) {
+TEST(SpriteAtlasTest,
+     GivenATransparentPixelBesideColour_WhenBleeding_ThenItTakesTheColourButStaysTransparent) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 1, 32, SDL_PIXELFORMAT_ARGB8888);
     ASSERT_NE(surface, nullptr);
     auto* pixels = static_cast<uint32_t*>(surface->pixels);

@@ -42,8 +42,9 @@ struct BadRecord {
 class SpriteManifestBadRecordTest : public testing::TestWithParam<BadRecord> {};
 
 TEST_P(SpriteManifestBadRecordTest, GivenABadRecord_WhenLoading_ThenItIsSkippedWithItsPlaceAndTheRestLoads) {
-    const std::string text = std::string(R"({"sprites": [{"name": "ok", "file": "ok.svg", "width": 4, "height": 4}, )") +
-                             GetParam().text + R"(], "table": {"bossSprite": "ok"}})";
+    const std::string text =
+        std::string(R"({"sprites": [{"name": "ok", "file": "ok.svg", "width": 4, "height": 4}, )") +
+        GetParam().text + R"(], "table": {"bossSprite": "ok"}})";
     const SpriteManifest manifest = SpriteManifest::LoadText(text, "sprites.json", kArt);
     EXPECT_TRUE(HasErrorContaining(manifest, GetParam().error)) << testing::PrintToString(manifest.errors);
     EXPECT_NE(manifest.Find("ok"), nullptr);
@@ -52,15 +53,14 @@ TEST_P(SpriteManifestBadRecordTest, GivenABadRecord_WhenLoading_ThenItIsSkippedW
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SpriteManifestBadRecordTest,
-    testing::Values(BadRecord{R"({"file": "a.svg", "width": 4, "height": 4})", "sprites.json: /sprites/1/name"},
-                    BadRecord{R"({"name": "ok", "file": "b.svg", "width": 4, "height": 4})", "defined twice"},
-                    BadRecord{R"({"name": "up", "file": "../../secret.svg", "width": 4, "height": 4})",
-                              "/sprites/1/file"},
-                    BadRecord{R"({"name": "abs", "file": "/etc/x.svg", "width": 4, "height": 4})",
-                              "/sprites/1/file"},
-                    BadRecord{R"({"name": "flat", "file": "f.svg", "width": 0, "height": 4})",
-                              "/sprites/1/width"},
-                    BadRecord{R"("just a string")", "/sprites/1: must be an object"}));
+    testing::Values(
+        BadRecord{R"({"file": "a.svg", "width": 4, "height": 4})", "sprites.json: /sprites/1/name"},
+        BadRecord{R"({"name": "ok", "file": "b.svg", "width": 4, "height": 4})", "defined twice"},
+        BadRecord{R"({"name": "up", "file": "../../secret.svg", "width": 4, "height": 4})",
+                  "/sprites/1/file"},
+        BadRecord{R"({"name": "abs", "file": "/etc/x.svg", "width": 4, "height": 4})", "/sprites/1/file"},
+        BadRecord{R"({"name": "flat", "file": "f.svg", "width": 0, "height": 4})", "/sprites/1/width"},
+        BadRecord{R"("just a string")", "/sprites/1: must be an object"}));
 
 TEST(SpriteManifestTest, GivenTableProblems_WhenLoading_ThenEachNamesTheField) {
     const SpriteManifest manifest = SpriteManifest::LoadText(

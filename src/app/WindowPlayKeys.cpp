@@ -1,0 +1,49 @@
+#include "app/WindowPlayKeys.h"
+
+#include "board/GameMaster.h"
+#include "platform/Log.h"
+#include "presentation/UIManager.h"
+#include "profile/PlayerInfoManager.h"
+
+#include <cctype>
+
+namespace nibbora {
+
+bool HandleResultKey(char key) {
+    GameMaster* game = GameMaster::getInstance();
+    UIManager* ui = UIManager::getInstance();
+    PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    if (game == nullptr || ui == nullptr || profile == nullptr) {
+        return false;
+    }
+    const bool isClear = ui->IsActivedClearPopup() || ui->IsActivedRankGameClearPopup();
+    const bool isOver = ui->IsActivedGameOverPopup();
+    if (!isClear && !isOver) {
+        return false;
+    }
+    switch (std::tolower(static_cast<unsigned char>(key))) {
+    case 'n':
+        if (!isClear) {
+            return false;
+        }
+        // The next button moves the selection once per play; the stage start button starts it.
+        if (!game->mode.isOpenNextStage) {
+            game->mode.isOpenNextStage = true;
+            profile->SetNextStageInit();
+        }
+        Log::Info("Next: stage {} step {}", profile->stageNum, profile->stepNum);
+        game->StartNextStage();
+        return true;
+    case 'r':
+        game->OnClickedRetryButton();
+        return true;
+    case escapeKey:
+        game->EndStage();
+        game->StartGame();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace nibbora

@@ -1,0 +1,108 @@
+#include "presentation/CanvasPointer.h"
+
+#include "platform/Engine.h"
+#include "platform/Node.h"
+
+#include <cmath>
+
+namespace nibbora {
+
+namespace {
+
+struct Hit {
+    Button* button = nullptr;
+    bool found = false;
+};
+
+bool Contains(const Node& node, const Node& canvasRoot, Point2 point) {
+    const UIRect* rect = node.rect();
+    if (rect == nullptr) {
+        return false;
+    }
+    const Point3 centre = node.WorldPosition() - canvasRoot.WorldPosition();
+    const Point3 scale = node.WorldScale();
+    const float width = rect->size.x * std::fabs(scale.x);
+    const float height = rect->size.y * std::fabs(scale.y);
+    const float left = centre.x - rect->pivot.x * width;
+    const float bottom = centre.y - rect->pivot.y * height;
+    return point.x >= left && point.x <= left + width && point.y >= bottom && point.y <= bottom + height;
+}
+
+Button* ButtonInParent(const Node& node) {
+    for (const Node* n = &node; n != nullptr; n = n->Parent()) {
+        if (n->button() != nullptr) {
+            return n->button();
+        }
+    }
+    return nullptr;
+}
+
+// Visits in draw order, so the last hit is the topmost widget.
+void Visit(const Node& node, const Node& canvasRoot, Point2 point, Hit& hit) {
+    if (!node.ActiveInHierarchy()) {
+        return;
+    }
+    if (&node != &canvasRoot && Contains(node, canvasRoot, point)) {
+        const UIImage* image = node.image();
+        const bool isTarget = node.button() != nullptr ||
+                              (image != nullptr && image->raycastTarget && !image->sprite.empty() &&
+                               image->color.a > 0.0f && node.WorldAlpha() > 0.0f);
+        if (isTarget) {
+            hit.found = true;
+            hit.button = ButtonInParent(node);
+        }
+    }
+    for (const auto& child : node.Children()) {
+        Visit(*child, canvasRoot, point, hit);
+    }
+}
+
+} // namespace
+
+Button* CanvasPointer::ButtonAt(const Node& canvasRoot, Point2 canvasPoint) {
+    Hit hit;
+    Visit(canvasRoot, canvasRoot, canvasPoint, hit);
+    if (hit.button != nullptr && !hit.button->interactable) {
+        return nullptr;
+    }
+    return hit.button;
+}
+
+Point2 CanvasPointer::ScreenToCanvas(const Node& canvasRoot, Point2 pixels, Point2 screenSize) {
+    const CanvasScaler* canvas = canvasRoot.canvas();
+    const float scale = canvas != nullptr ? canvas->ScaleFactor(screenSize) : 1.0f;
+    return {(pixels.x - screenSize.x * 0.5f) / scale, (pixels.y - screenSize.y * 0.5f) / scale};
+}
+
+void CanvasPointer::Update() {
+    const Engine* engine = Engine::Current();
+    if (engine == nullptr) {
+        return;
+    }
+    const Input& input = engine->input;
+    bool down = input.GetMouseButtonDown(0);
+    bool up = input.GetMouseButtonUp(0);
+    Point2 pixels = input.MousePosition();
+    if (input.TouchCount() > 0) {
+        const Touch touch = input.GetTouch(0);
+        down = down || touch.phase == TouchPhase::Began;
+        up = up || touch.phase == TouchPhase::Ended;
+        pixels = touch.position;
+    }
+    if (!down && !up) {
+        return;
+    }
+    const Point2 point = ScreenToCanvas(*node, pixels, engine->camera.screenSize);
+    if (down) {
+        pressed = ButtonAt(*node, point);
+    }
+    if (up) {
+        Button* released = pressed;
+        pressed = nullptr;
+        if (released != nullptr && ButtonAt(*node, point) == released) {
+            released->Click();
+        }
+    }
+}
+
+} // namespace nibbora

@@ -1,0 +1,34 @@
+#pragma once
+// Clicks the buttons of one UI canvas with the mouse or the first finger: a button is clicked
+// when the pointer goes down and comes up over it. The topmost widget under the pointer decides
+// (the one drawn last): a button, or a picture inside a button, takes the click; any other
+// picture that is a raycast target (a dimming panel, a popup's back) swallows it, so buttons
+// under an open panel cannot be pressed.
+//
+// Attach it to the canvas's root node. It reads the engine's input once per frame and does not
+// consume it: the board reads the same pointer for its own touches.
+
+#include "platform/Behaviour.h"
+#include "platform/Types.h"
+
+namespace nibbora {
+
+class Node;
+struct Button;
+
+class CanvasPointer : public Behaviour {
+public:
+    /// The interactable button whose widget is topmost at `canvasPoint` (canvas units, origin at
+    /// the centre), or null when nothing or a non-button picture is on top there.
+    static Button* ButtonAt(const Node& canvasRoot, Point2 canvasPoint);
+    /// Screen pixels (origin bottom-left) to canvas units of the canvas at `canvasRoot`.
+    static Point2 ScreenToCanvas(const Node& canvasRoot, Point2 pixels, Point2 screenSize);
+
+    void Update() override;
+    void OnDisable() override { pressed = nullptr; }
+
+private:
+    Button* pressed = nullptr;
+};
+
+} // namespace nibbora

@@ -1,0 +1,60 @@
+// A stage step of three mission steps: the balls and the remaining limit carry into the next
+// mission step, a spent limit carries in as 1, and each mission shows its own goals.
+
+#include "PlayFixture.h"
+#include "definitions/DBManager.h"
+
+#include <algorithm>
+
+namespace nibbora::test {
+namespace {
+
+class MissionStepsTest : public PlayFixture {};
+
+std::vector<int64_t> SortedIds(const std::vector<Ball*>& balls) {
+    std::vector<int64_t> ids;
+    for (const Ball* ball : balls) {
+        ids.push_back(ball->id);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+TEST_F(MissionStepsTest,
+       GivenAThreeMissionStep_WhenTheMissionsAdvance_ThenBallsAndLimitCarryAndASpentLimitBecomesOne) {
+    constexpr int32_t stage = 7; // 7-8: UFO, then drops, then blue stars, on one move limit
+    constexpr int32_t step = 8;
+    const StageTable& table = game->Scene().db->Table();
+    ASSERT_NE(table.FindStageInfo(stage, step, 2), nullptr);
+    StartPlay(stage, step);
+    GameMaster& play = Board();
+    ASSERT_EQ(play.mode.missionStepMax, 2);
+    ASSERT_EQ(play.mode.missionStep, 0);
+    const std::vector<int64_t> ballsBefore = SortedIds(game->Balls());
+    ASSERT_EQ(ballsBefore.size(), static_cast<size_t>(DataMaster::startBallCount));
+    play.limit.leftTurn = 10;
+
+    play.NextMission();
+    ASSERT_TRUE(game->RunUntil([&play] { return play.flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+
+    EXPECT_EQ(play.mode.missionStep, 1);
+    EXPECT_EQ(play.limit.leftTurn, 10);
+    EXPECT_EQ(SortedIds(game->Balls()), ballsBefore) << "the same balls stay in the container";
+    EXPECT_EQ(play.mode.goalTypes, table.FindStageInfo(stage, step, 1)->goalTypes);
+    EXPECT_EQ(play.goals.dropGoalCount, table.FindStageInfo(stage, step, 1)->dropGoal);
+
+    play.limit.leftTurn = 0;
+    play.NextMission();
+    ASSERT_TRUE(game->RunUntil([&play] { return play.flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+
+    EXPECT_EQ(play.mode.missionStep, 2);
+    EXPECT_EQ(play.limit.leftTurn, 1) << "a spent limit carries in as one last move";
+    EXPECT_EQ(play.goals.starGoalCountsMax, table.FindStageInfo(stage, step, 2)->starGoals);
+    EXPECT_EQ(SortedIds(game->Balls()), ballsBefore);
+
+    play.NextMission();
+    EXPECT_EQ(play.mode.missionStep, 2) << "there is no mission after the last";
+}
+
+} // namespace
+} // namespace nibbora::test
