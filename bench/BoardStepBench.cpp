@@ -80,6 +80,19 @@ void BM_BoardFixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFixedStep);
 
+// The game's share alone: the same step without the physics.
+void BM_BoardGameOnly(benchmark::State& state) {
+    auto game = HeldChainBoard();
+    GameMaster& board = game->Game();
+    for (auto _ : state) {
+        board.FixedUpdate();
+        for (Ball* ball : board.board.ballList) {
+            ball->FixedUpdate();
+        }
+    }
+}
+BENCHMARK(BM_BoardGameOnly);
+
 void BM_BarePhysicsStep(benchmark::State& state) {
     auto game = HeldChainBoard();
     for (auto _ : state) {

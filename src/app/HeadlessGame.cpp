@@ -4,29 +4,64 @@
 #include "definitions/DBManager.h"
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
+#include "platform/ProfileDir.h"
 #include "platform/sdl/SpriteManifest.h"
+#include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <system_error>
 
 namespace nibbora {
 
 namespace {
 // The manifest is the same for every game of a run; reading it once keeps tests quick.
 const SpriteManifest& SharedManifest() {
-    static const SpriteManifest manifest = SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json"));
+    static const SpriteManifest manifest =
+        SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json"));
     return manifest;
 }
 
-int FramesFor(float seconds) { return static_cast<int>(std::ceil(seconds / Engine::kHeadlessFrameSeconds)); }
+int FramesFor(float seconds) {
+    return static_cast<int>(std::ceil(seconds / Engine::kHeadlessFrameSeconds));
+}
+
+// A fresh directory per game, so that no run sees another's saves; empty when none can be made.
+std::filesystem::path MakeTemporaryProfile() {
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::string pattern =
+        ((error ? std::filesystem::path("/tmp") : base) / "nibbora-profile-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        Log::Warn("No temporary profile directory could be made; the stores work in memory");
+        return {};
+    }
+    return pattern;
+}
 } // namespace
 
 HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
-    : seed(options.seed), engine(std::make_unique<Engine>()), physics(std::make_unique<Physics2D>()) {
+    : seed(options.seed),
+      temporaryProfile(options.profileDir.empty() ? MakeTemporaryProfile() : std::filesystem::path()),
+      profileDir(options.profileDir.empty() ? temporaryProfile
+                                            : ProfileDir::Choose(options.profileDir.string())),
+      engine(std::make_unique<Engine>()), physics(std::make_unique<Physics2D>()) {
+    // The stores open before the scene: the profile reads them when it wakes.
+    std::string why;
+    if (profileDir.empty()) {
+        // A directory that does not exist: both stores then work in memory.
+        std::error_code ignored;
+        profileDir = std::filesystem::temp_directory_path(ignored) / "nibbora-profile-unavailable";
+    } else if (!ProfileDir::Create(profileDir, why)) {
+        Log::Warn("Profile directory {}: {}; the stores work in memory", profileDir.string(), why);
+    }
+    settings = std::make_unique<LocalSettings>(profileDir);
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
-    scene = MainScene::Create(*engine, *physics, SharedManifest(), {.stageTableText = options.stageTableText});
+    scene =
+        MainScene::Create(*engine, *physics, SharedManifest(), {.stageTableText = options.stageTableText});
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }
@@ -36,13 +71,22 @@ HeadlessGame::~HeadlessGame() {
     // The scene's bodies go with the engine's nodes, before the world they live in.
     engine.reset();
     physics.reset();
+    settings.reset();
+    if (!temporaryProfile.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(temporaryProfile, ignored);
+    }
 }
 
 // [SECTION] Time
 
-void HeadlessGame::RunFrames(int frames) { engine->RunFrames(frames); }
+void HeadlessGame::RunFrames(int frames) {
+    engine->RunFrames(frames);
+}
 
-void HeadlessGame::RunSeconds(float seconds) { engine->RunFrames(FramesFor(seconds)); }
+void HeadlessGame::RunSeconds(float seconds) {
+    engine->RunFrames(FramesFor(seconds));
+}
 
 int HeadlessGame::RunFixedSteps(int steps) {
     int frames = 0;
@@ -163,9 +207,15 @@ void HeadlessGame::StartBoard(int32_t stage, int32_t step, const StageInfo& reco
 
 // [SECTION] Pointer
 
-void HeadlessGame::Press(Point2 world) { input->Press(world); }
-void HeadlessGame::Move(Point2 world) { input->Move(world); }
-void HeadlessGame::Release() { input->Release(); }
+void HeadlessGame::Press(Point2 world) {
+    input->Press(world);
+}
+void HeadlessGame::Move(Point2 world) {
+    input->Move(world);
+}
+void HeadlessGame::Release() {
+    input->Release();
+}
 
 bool HeadlessGame::MovePointerOver(const std::vector<int64_t>& ballIds, std::string* error) {
     for (size_t i = 0; i < ballIds.size(); ++i) {
@@ -211,11 +261,17 @@ bool HeadlessGame::DragChain(const std::vector<int64_t>& ballIds, std::string* e
 
 // [SECTION] Readers
 
-std::vector<Ball*> HeadlessGame::Balls() const { return scene.game->board.ballList; }
+std::vector<Ball*> HeadlessGame::Balls() const {
+    return scene.game->board.ballList;
+}
 
-Ball* HeadlessGame::FindBall(int64_t id) const { return scene.game->FindBall(id); }
+Ball* HeadlessGame::FindBall(int64_t id) const {
+    return scene.game->FindBall(id);
+}
 
-int32_t HeadlessGame::Score() const { return scene.profile->score; }
+int32_t HeadlessGame::Score() const {
+    return scene.profile->score;
+}
 
 int HeadlessGame::CountAlive() const {
     int alive = 0;

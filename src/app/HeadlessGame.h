@@ -15,6 +15,7 @@
 #include "platform/headless/ScriptedInput.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,12 +24,15 @@
 namespace nibbora {
 
 class GameMaster;
+class LocalSettings;
 class PlayerInfoManager;
 
 struct HeadlessGameOptions {
     uint64_t seed = 0;
     /// The stage table text to serve; none: the shipped table.
     std::optional<std::string> stageTableText;
+    /// Where the stores live; empty: a fresh temporary directory, removed with the game.
+    std::filesystem::path profileDir;
 };
 
 class HeadlessGame {
@@ -51,6 +55,9 @@ public:
     const MainScene& Scene() const { return scene; }
     GameMaster& Game() const { return *scene.game; }
     PlayerInfoManager& Profile() const { return *scene.profile; }
+    /// The stores of the game's profile directory, open before the scene's managers woke.
+    LocalSettings& Settings() const { return *settings; }
+    const std::filesystem::path& ProfileDirectory() const { return profileDir; }
     uint64_t Seed() const { return seed; }
 
     // [SECTION] Time
@@ -99,6 +106,10 @@ public:
 
 private:
     uint64_t seed = 0;
+    /// The temporary profile made for this game; empty when the caller gave one.
+    std::filesystem::path temporaryProfile;
+    std::filesystem::path profileDir;
+    std::unique_ptr<LocalSettings> settings;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Physics2D> physics;
     std::unique_ptr<ScriptedInput> input;

@@ -11,6 +11,7 @@
 #include "presentation/AudioManager.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
+#include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
@@ -37,6 +38,7 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                                       : AddManager<DBManager>(managers, "DBManager");
     scene.text = AddManager<TextMaster>(managers, "TextMaster");
     scene.profile = AddManager<PlayerInfoManager>(managers, "PlayerInfoManager");
+    scene.progress = AddManager<GameProgress>(managers, "GameProgress");
     scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
     Append(scene.problems, scene.resources->Load(manifest));
     scene.audio = AddManager<AudioManager>(managers, "AudioManager");

@@ -17,6 +17,7 @@ class AudioManager;
 class DBManager;
 class Engine;
 class GameMaster;
+class GameProgress;
 class Physics2D;
 class PlayerInfoManager;
 class ResourceManager;
@@ -36,6 +37,7 @@ struct MainScene {
     DBManager* db = nullptr;
     TextMaster* text = nullptr;
     PlayerInfoManager* profile = nullptr;
+    GameProgress* progress = nullptr;
     ResourceManager* resources = nullptr;
     GameMaster* game = nullptr;
     UIManager* ui = nullptr;

@@ -182,6 +182,10 @@ ScriptRunner::Status ScriptRunner::Poll(float frameSeconds) {
                 ++framesRun;
                 return Status::RunFrame;
             }
+            if (waiting->advance && !waiting->advance()) {
+                ++framesRun;
+                return Status::RunFrame;
+            }
             nlohmann::json answer = waiting->finish ? waiting->finish() : waiting->answer;
             answer["ok"] = answer.value("ok", true);
             if (!answer.contains("frames"))
@@ -195,7 +199,7 @@ ScriptRunner::Status ScriptRunner::Poll(float frameSeconds) {
         if (line->find_first_not_of(" \t\r") == std::string::npos)
             continue;
         Result result = Execute(*line);
-        if (result.frames > 0 || result.seconds > 0.0) {
+        if (result.frames > 0 || result.seconds > 0.0 || result.advance) {
             framesRun = 0;
             waiting = std::move(result);
             continue;

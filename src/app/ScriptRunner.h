@@ -45,6 +45,10 @@ public:
         double seconds = 0.0; ///< game seconds to run before answering (frames of the host's length)
         /// Builds the answer once the frames have run (replaces `answer`); may be empty.
         std::function<nlohmann::json()> finish;
+        /// Called before each frame once `frames` and `seconds` have run: false asks for one more
+        /// frame, true ends the command. For commands that watch the game or act over several
+        /// frames (until, chain); may be empty.
+        std::function<bool()> advance;
 
         static Result Ok(nlohmann::json data = nlohmann::json::object());
         static Result Error(const std::string& message);

@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/Demo.h"
+#include "app/DriverCommands.h"
 #include "app/MainScene.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
@@ -165,6 +166,12 @@ int RunHeadless(const SessionOptions& options) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;
     }
+    // The game itself, driven by the driver's commands; --demo keeps the physics demo.
+    if (!options.demo) {
+        return RunDriverSession(
+            {.seed = options.seed.value_or(0), .profileDir = ProfileDir::Choose(options.profile)},
+            std::move(source), std::cout);
+    }
     Engine engine;
     Physics2D physics;
     engine.SetPhysics(&physics);
@@ -193,7 +200,7 @@ int RunHeadless(const SessionOptions& options) {
 } // namespace
 
 int RunSession(const SessionOptions& options) {
-    if (!options.demo && !options.stage)
+    if (!options.headless && !options.demo && !options.stage)
         Log::Info("The title and the menus are not in this build yet; starting the demo");
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

@@ -23,7 +23,9 @@ const Sprite& NoSprite() {
 }
 
 // Headless tests may run without a sprite table: balls then carry no picture names.
-const ResourceManager* Art() { return ResourceManager::getInstance(); }
+const ResourceManager* Art() {
+    return ResourceManager::getInstance();
+}
 
 template <typename List> const Sprite& Pick(const List& list, int index) {
     return ResourceManager::At(list, index);
@@ -62,7 +64,9 @@ Sequence PlayUFOEffect(Ball& ball) {
 
 // [SECTION] Binding
 
-void Ball::Awake() { Bind(); }
+void Ball::Awake() {
+    Bind();
+}
 
 void Ball::Bind() {
     transform = node;
@@ -106,11 +110,14 @@ void Ball::Bind() {
         }
     }
     if (rigid == nullptr || col == nullptr || checkCol == nullptr) {
-        Log::Error("{}: ball template needs a body with a solid collider and one on \"CheckCol\"", node->Path());
+        Log::Error("{}: ball template needs a body with a solid collider and one on \"CheckCol\"",
+                   node->Path());
     }
 }
 
-const std::string& Ball::SpriteBall() const { return spriteBall != nullptr ? spriteBall->sprite : NoSprite(); }
+const std::string& Ball::SpriteBall() const {
+    return spriteBall != nullptr ? spriteBall->sprite : NoSprite();
+}
 
 // [SECTION] Set-up
 
@@ -469,7 +476,9 @@ void Ball::DrawLine(Node* objTarget) {
 
 // [SECTION] Glow
 
-bool Ball::IsGlowShowing() const { return spriteGlow != nullptr && spriteGlow->node->ActiveSelf(); }
+bool Ball::IsGlowShowing() const {
+    return spriteGlow != nullptr && spriteGlow->node->ActiveSelf();
+}
 
 void Ball::ShowGlowEffect() {
     if (IsGlowShowing() || ballType == BallType::Bomb || (ballType == BallType::Drop && hp <= 1)) {
@@ -513,8 +522,12 @@ void Ball::HideBombArea() {
     ShowNode(spriteGlow, false);
 }
 
-void Ball::ShowBombFireMark() { ShowNode(spriteGlow, true); }
-void Ball::HideBombFireMark() { ShowNode(spriteGlow, false); }
+void Ball::ShowBombFireMark() {
+    ShowNode(spriteGlow, true);
+}
+void Ball::HideBombFireMark() {
+    ShowNode(spriteGlow, false);
+}
 
 void Ball::PlayHitAnimation() {
     if (aniHitBall != nullptr) {
@@ -534,9 +547,13 @@ void Ball::StopFocusAnimation() {
     }
 }
 
-bool Ball::IsClosedEye() const { return spriteBallFront != nullptr && spriteBallFront->node->ActiveSelf(); }
+bool Ball::IsClosedEye() const {
+    return spriteBallFront != nullptr && spriteBallFront->node->ActiveSelf();
+}
 
-void Ball::BlinkEye() { ShowNode(spriteBallFront, !IsClosedEye()); }
+void Ball::BlinkEye() {
+    ShowNode(spriteBallFront, !IsClosedEye());
+}
 
 // [SECTION] Sizes and colliders
 
@@ -545,8 +562,12 @@ void Ball::SizeUp() {
     SetBodyScale(ballSize * sizeUpScale);
 }
 
-void Ball::SizeDefalut() { SetBodyScale(ballSize); }
-void Ball::SizeBoss() { SetBodyScale(bossSize); }
+void Ball::SizeDefalut() {
+    SetBodyScale(ballSize);
+}
+void Ball::SizeBoss() {
+    SetBodyScale(bossSize);
+}
 
 void Ball::SetBodyScale(float scale) {
     if (spriteBall != nullptr) {

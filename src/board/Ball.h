@@ -21,7 +21,7 @@
 
 namespace nibbora {
 
-class Ball : public Behaviour {
+class Ball final : public Behaviour {
 public:
     // Sizes of the body picture and colliders, world units / scale factors.
     static constexpr float ballSize = DataMaster::ballSize;
@@ -92,7 +92,9 @@ public:
     /// A colour ball: kind Yellow to Blue.
     bool IsColour() const { return static_cast<int32_t>(ballType) < CountOf<BallType>(); }
     /// World position: the body's, which physics keeps equal to the node's (and is cheaper).
-    Point2 Position() const { return rigid != nullptr ? rigid->GetPosition() : transform->WorldPosition().XY(); }
+    Point2 Position() const {
+        return rigid != nullptr ? rigid->GetPosition() : transform->WorldPosition().XY();
+    }
     /// Position in the board's space (the pool's space, where balls are placed).
     Point2 LocalPosition() const { return transform->LocalPosition().XY(); }
 

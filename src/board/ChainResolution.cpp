@@ -40,7 +40,8 @@ int32_t GameMaster::GetBallScore(int32_t matchIndex) {
     if (matchIndex < DataMaster::matchSuccessCount) {
         return DataMaster::ballScore;
     }
-    return DataMaster::ballScore + DataMaster::ballScoreBonus * (matchIndex - DataMaster::matchSuccessCount + 1);
+    return DataMaster::ballScore +
+           DataMaster::ballScoreBonus * (matchIndex - DataMaster::matchSuccessCount + 1);
 }
 
 int32_t GameMaster::GetBallsScore(int32_t matchBallCount) {
@@ -186,8 +187,8 @@ void GameMaster::MatchCheck() {
 
     // 12. UFOs take one point per non-UFO ball of the chain.
     if (goals.leftUFO > 0 && flags.isTargetUFO) {
-        const int32_t damage = static_cast<int32_t>(
-            std::count_if(chain.begin(), chain.end(), [](const Ball* b) { return b->ballType != BallType::UFO; }));
+        const int32_t damage = static_cast<int32_t>(std::count_if(
+            chain.begin(), chain.end(), [](const Ball* b) { return b->ballType != BallType::UFO; }));
         for (Ball* ball : chain) {
             if (ball->ballType == BallType::UFO) {
                 PlayDamageUFO(ball, damage);
@@ -311,8 +312,8 @@ void GameMaster::MatchCheckTutorial() {
         flags.isTargetBoss = false;
     }
     if (goals.leftUFO > 0 && flags.isTargetUFO) {
-        const int32_t damage = static_cast<int32_t>(
-            std::count_if(chain.begin(), chain.end(), [](const Ball* b) { return b->ballType != BallType::UFO; }));
+        const int32_t damage = static_cast<int32_t>(std::count_if(
+            chain.begin(), chain.end(), [](const Ball* b) { return b->ballType != BallType::UFO; }));
         for (Ball* ball : chain) {
             if (ball->ballType == BallType::UFO) {
                 PlayDamageUFO(ball, damage);

@@ -6,6 +6,8 @@
 #include "platform/Log.h"
 #include "platform/SceneBinder.h"
 
+#include <typeinfo>
+
 // Index: [SECTION] Scene object, Binding and pools, Fixed step, Lookups
 
 namespace nibbora {
@@ -101,8 +103,8 @@ void GameMaster::PreparePools() {
     if (board.sparkPool != nullptr) {
         board.sparkPool->onCreate = [](Node& copy) { copy.AddBehaviour<BallDestroyEffect>(); };
     }
-    for (ObjectPool* pool : {board.ballPool, board.sparkPool, board.bombSPool, board.bombMPool, board.bombLPool,
-                             board.rockHitEffectPool}) {
+    for (ObjectPool* pool : {board.ballPool, board.sparkPool, board.bombSPool, board.bombMPool,
+                             board.bombLPool, board.rockHitEffectPool}) {
         if (pool != nullptr && pool->obj != nullptr) {
             pool->Fill();
         }
@@ -128,15 +130,28 @@ Ball* GameMaster::FindBall(int64_t id) const {
     return nullptr;
 }
 
+namespace {
+// The group search asks this for every neighbour it meets: Ball is final, so a type comparison
+// does what a dynamic_cast would, for a fraction of its cost.
+Ball* BallBehaviourOf(const Node& node) {
+    for (const auto& behaviour : node.Behaviours()) {
+        if (typeid(*behaviour) == typeid(Ball)) {
+            return static_cast<Ball*>(behaviour.get());
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 Ball* GameMaster::BallOf(Collider* collider) const {
     if (collider == nullptr || collider->GetNode() == nullptr) {
         return nullptr;
     }
     Node* owner = collider->GetNode();
-    if (Ball* ball = owner->GetBehaviour<Ball>()) {
+    if (Ball* ball = BallBehaviourOf(*owner)) {
         return ball;
     }
-    return owner->Parent() != nullptr ? owner->Parent()->GetBehaviour<Ball>() : nullptr;
+    return owner->Parent() != nullptr ? BallBehaviourOf(*owner->Parent()) : nullptr;
 }
 
 std::vector<Collider*>& GameMaster::ScratchAt(size_t depth) {

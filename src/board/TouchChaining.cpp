@@ -21,9 +21,15 @@ bool Contains(const std::vector<Ball*>& list, const Ball* ball) {
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
 
-bool IsLink(const Ball* ball) { return ball->ballType == BallType::Link; }
-bool IsUfo(const Ball* ball) { return ball->ballType == BallType::UFO; }
-bool IsBomb(const Ball* ball) { return ball->ballType == BallType::Bomb; }
+bool IsLink(const Ball* ball) {
+    return ball->ballType == BallType::Link;
+}
+bool IsUfo(const Ball* ball) {
+    return ball->ballType == BallType::UFO;
+}
+bool IsBomb(const Ball* ball) {
+    return ball->ballType == BallType::Bomb;
+}
 
 // A finger that lifted this frame is still listed, with phase Ended: it is no longer down.
 bool AnyTouchDown(const Input& input) {
@@ -403,7 +409,9 @@ void GameMaster::UnFocusAllCheckedBall() {
 
 // [SECTION] Glow
 
-void GameMaster::HideGlowBall(Ball* ball) { ball->HideGlowEffect(false); }
+void GameMaster::HideGlowBall(Ball* ball) {
+    ball->HideGlowEffect(false);
+}
 
 void GameMaster::HideAllGlowBall() {
     for (Ball* ball : board.ballList) {
@@ -430,7 +438,8 @@ void GameMaster::HideAllUnCheckedGlowBall() {
 
 void GameMaster::DisableCheckCol(BallType type) {
     for (Ball* ball : board.ballList) {
-        if (static_cast<int32_t>(ball->ballType) <= static_cast<int32_t>(BallType::Bomb) && ball->ballType != type) {
+        if (static_cast<int32_t>(ball->ballType) <= static_cast<int32_t>(BallType::Bomb) &&
+            ball->ballType != type) {
             ball->DisableCheckCol();
         }
     }

@@ -295,6 +295,18 @@ void PhysicsWorld::OverlapCircleAll(Point2 centre, float radius, uint32_t mask,
             }
             const b2Shape* shape = fixture->GetShape();
             const b2Transform& placed = fixture->GetBody()->GetTransform();
+            if (shape->GetType() == b2Shape::e_circle) {
+                // Circle against circle is a distance check; GJK would cost several times as
+                // much, and the board's group search asks this for every ball it visits. Same
+                // tolerance as b2TestOverlap.
+                const auto* other = static_cast<const b2CircleShape*>(shape);
+                const b2Vec2 d = b2Mul(placed, other->m_p) - at.p;
+                const float reach = circle.m_radius + other->m_radius + 10.0f * b2_epsilon;
+                if (b2Dot(d, d) < reach * reach) {
+                    results->push_back(collider);
+                }
+                return true;
+            }
             for (int32 child = 0; child < shape->GetChildCount(); ++child) {
                 if (b2TestOverlap(&circle, 0, shape, child, at, placed)) {
                     // An edge collider is several fixtures; report it once.

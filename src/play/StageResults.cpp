@@ -9,8 +9,8 @@
 // Index: [SECTION] Tables, Clear sequence, Clear result, Records, Failure, Next step
 
 #include "board/GameMaster.h"
-#include "play/PlayAccess.h"
 #include "platform/Log.h"
+#include "play/PlayAccess.h"
 #include "profile/GameProgress.h"
 
 #include <array>
@@ -21,7 +21,9 @@ namespace nibbora {
 using namespace play;
 
 namespace {
-int32_t StageKeyOf(int32_t stage, int32_t step) { return DBManager::GetStageKey(stage, step); }
+int32_t StageKeyOf(int32_t stage, int32_t step) {
+    return DBManager::GetStageKey(stage, step);
+}
 
 int32_t StoredStars(int32_t stageKey) {
     const LocalSettings* settings = Settings();
@@ -71,7 +73,8 @@ int32_t GameMaster::GetStageAchievement(int32_t stageNum, int32_t stepNum) {
         int32_t achievement;
     };
     // The last step of each of these stages.
-    static constexpr std::array<Row, 5> rows = {{{1, 4, 1}, {5, 11, 2}, {10, 10, 3}, {15, 10, 4}, {20, 10, 5}}};
+    static constexpr std::array<Row, 5> rows = {
+        {{1, 4, 1}, {5, 11, 2}, {10, 10, 3}, {15, 10, 4}, {20, 10, 5}}};
     for (const Row& row : rows) {
         if (row.stage == stageNum && row.step == stepNum) {
             return row.achievement;
@@ -85,7 +88,8 @@ int32_t GameMaster::GetRescueAchievement(int32_t total) {
         int32_t from;
         int32_t achievement;
     };
-    static constexpr std::array<Band, 6> bands = {{{50000, 17}, {10000, 10}, {5000, 9}, {1000, 8}, {500, 7}, {100, 6}}};
+    static constexpr std::array<Band, 6> bands = {
+        {{50000, 17}, {10000, 10}, {5000, 9}, {1000, 8}, {500, 7}, {100, 6}}};
     for (const Band& band : bands) {
         if (total >= band.from) {
             return band.achievement;
@@ -169,7 +173,8 @@ void GameMaster::GameClear() {
         if (total >= 0) {
             // Saturates: a total that wrapped negative would stop counting for good.
             const int64_t sum = static_cast<int64_t>(total) + std::max(limit.rescueStarCount, 0);
-            const int32_t newTotal = static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
+            const int32_t newTotal =
+                static_cast<int32_t>(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max()));
             settings->Set(StoreKeys::totalRescueStar, newTotal);
             if (const int32_t achievement = GetRescueAchievement(newTotal); achievement != 0) {
                 GameServiceOnUnlockAchievement(achievement);
@@ -260,7 +265,9 @@ void GameMaster::SaveGameData() {
 
 // [SECTION] Failure
 
-void GameMaster::GameOver() { sequences.Start("PlayGameOver", PlayGameOver()); }
+void GameMaster::GameOver() {
+    sequences.Start("PlayGameOver", PlayGameOver());
+}
 
 Sequence GameMaster::PlayGameOver() {
     flags.isGameMode = false;

@@ -44,9 +44,9 @@ void Visit(const Node& node, const Node& canvasRoot, Point2 point, Hit& hit) {
     }
     if (&node != &canvasRoot && Contains(node, canvasRoot, point)) {
         const UIImage* image = node.image();
-        const bool isTarget = node.button() != nullptr ||
-                              (image != nullptr && image->raycastTarget && !image->sprite.empty() &&
-                               image->color.a > 0.0f && node.WorldAlpha() > 0.0f);
+        const bool isTarget =
+            node.button() != nullptr || (image != nullptr && image->raycastTarget && !image->sprite.empty() &&
+                                         image->color.a > 0.0f && node.WorldAlpha() > 0.0f);
         if (isTarget) {
             hit.found = true;
             hit.button = ButtonInParent(node);

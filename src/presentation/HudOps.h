@@ -11,12 +11,24 @@
 
 namespace nibbora::hud {
 
-inline Node* NodeOf(Node* node) { return node; }
-inline Node* NodeOf(TextLabel* label) { return label != nullptr ? label->node : nullptr; }
-inline Node* NodeOf(UIImage* image) { return image != nullptr ? image->node : nullptr; }
-inline Node* NodeOf(Button* button) { return button != nullptr ? button->node : nullptr; }
-inline Node* NodeOf(Animator* animator) { return animator != nullptr ? animator->node : nullptr; }
-inline Node* NodeOf(Tween* tween) { return tween != nullptr ? tween->node : nullptr; }
+inline Node* NodeOf(Node* node) {
+    return node;
+}
+inline Node* NodeOf(TextLabel* label) {
+    return label != nullptr ? label->node : nullptr;
+}
+inline Node* NodeOf(UIImage* image) {
+    return image != nullptr ? image->node : nullptr;
+}
+inline Node* NodeOf(Button* button) {
+    return button != nullptr ? button->node : nullptr;
+}
+inline Node* NodeOf(Animator* animator) {
+    return animator != nullptr ? animator->node : nullptr;
+}
+inline Node* NodeOf(Tween* tween) {
+    return tween != nullptr ? tween->node : nullptr;
+}
 
 template <typename Widget> void Show(Widget* widget, bool isOn) {
     if (Node* node = NodeOf(widget)) {
@@ -35,8 +47,12 @@ inline void SetText(TextLabel* label, std::string text) {
         label->text = std::move(text);
     }
 }
-inline void SetNumber(TextLabel* label, long long value) { SetText(label, fmt::format("{}", value)); }
-inline std::string TextOf(const TextLabel* label) { return label != nullptr ? label->text : std::string(); }
+inline void SetNumber(TextLabel* label, long long value) {
+    SetText(label, fmt::format("{}", value));
+}
+inline std::string TextOf(const TextLabel* label) {
+    return label != nullptr ? label->text : std::string();
+}
 /// The label read as a whole number; none when it is empty or not a number.
 std::optional<int> NumberOf(const TextLabel* label);
 

@@ -13,7 +13,8 @@ namespace {
 // SceneBinder for nodes and parts, plus tweens found by their own name anywhere in the tree.
 class HudBinder {
 public:
-    HudBinder(Node& root, const std::string& sceneFile) : root(root), sceneFile(sceneFile), binder(root, sceneFile) {}
+    HudBinder(Node& root, const std::string& sceneFile)
+        : root(root), sceneFile(sceneFile), binder(root, sceneFile) {}
 
     template <typename Field> void Bind(const std::string& name, Field*& field) { binder.Bind(name, field); }
 

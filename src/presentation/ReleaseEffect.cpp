@@ -62,7 +62,8 @@ void ReleaseEffect::ShowReleaseEffect(ObjectPool* toPool, BallType ballType, Poi
         // A size outside the bomb list keeps whatever the star carried last.
         if (art != nullptr && bomb == BombType::End) {
             picture = art->itemBombSprite;
-        } else if (art != nullptr && static_cast<int>(bomb) >= 0 && static_cast<int>(bomb) < CountOf<BombType>()) {
+        } else if (art != nullptr && static_cast<int>(bomb) >= 0 &&
+                   static_cast<int>(bomb) < CountOf<BombType>()) {
             picture = art->bombSprites[static_cast<size_t>(bomb)];
         }
     } else if (ballType == BallType::Drop) {

@@ -69,7 +69,8 @@ void UIManager::OnDestroy() {
 // [SECTION] Pools and wiring
 
 void UIManager::PreparePools() {
-    auto makePool = [this](Node* poolNode, int16_t count, std::function<void(Node&)> onCreate) -> ObjectPool* {
+    auto makePool = [this](Node* poolNode, int16_t count,
+                           std::function<void(Node&)> onCreate) -> ObjectPool* {
         if (poolNode == nullptr) {
             return nullptr;
         }
@@ -227,10 +228,11 @@ void UIManager::Init() {
     }
 
     // 6-8: panels, banners and marks of the last play.
-    for (Node* hidden : {objImageClear, objClearFrameButtons, objFeverEffect, objStageReadyEffect, objStageGoEffect,
-                         objRankGameWinText, objGameMissionInfoFrame, objGameTutorialFrame, objScoreClearIcon,
-                         objBossClearIconBefore, objBossClearIconAfter, objJellyClearIcon, objDropClearIcon,
-                         objUFOClearIcon, objOverClearIcon, obComboClearIcon, objLimitCover}) {
+    for (Node* hidden :
+         {objImageClear, objClearFrameButtons, objFeverEffect, objStageReadyEffect, objStageGoEffect,
+          objRankGameWinText, objGameMissionInfoFrame, objGameTutorialFrame, objScoreClearIcon,
+          objBossClearIconBefore, objBossClearIconAfter, objJellyClearIcon, objDropClearIcon, objUFOClearIcon,
+          objOverClearIcon, obComboClearIcon, objLimitCover}) {
         Show(hidden, false);
     }
     Show(objMissionStepFrame, true);

@@ -197,7 +197,8 @@ public:
     // [SECTION] Star flights
     /// A star flight of `type` from `pos` to its goal slot, its target ball or off the screen.
     /// targetBall may be null, spritePick empty. Only colours, Bomb, Drop, UFO and Over fly.
-    void ShowReleaseEffect(BallType type, Point2 pos, Ball* targetBall, BombType bombType, const Sprite& spritePick);
+    void ShowReleaseEffect(BallType type, Point2 pos, Ball* targetBall, BombType bombType,
+                           const Sprite& spritePick);
     /// Three stars 0.2 s apart into a UFO (a bomb's flight).
     void PlayHitUFOBombEffect(BallType type, Point2 fromPos, Point2 toPos, Ball* targetBall);
     /// A star landed: the colour, drop or over counter of the goal row counts down by one.

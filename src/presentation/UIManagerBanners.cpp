@@ -3,11 +3,10 @@
 //
 // Index: [SECTION] Start, Banners, Marks, Fever, Characters
 
-#include "presentation/UIManager.h"
-
 #include "presentation/AudioManager.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/UIManager.h"
 
 namespace nibbora {
 

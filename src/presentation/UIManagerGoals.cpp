@@ -3,14 +3,13 @@
 //
 // Index: [SECTION] Limits and stage, Goal kinds, Goal slots, Counters, Star flights, Damage labels
 
-#include "presentation/UIManager.h"
-
 #include "board/Ball.h"
 #include "board/ObjectPool.h"
 #include "presentation/AudioManager.h"
 #include "presentation/HudOps.h"
 #include "presentation/ReleaseEffect.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/UIManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -78,7 +77,8 @@ void UIManager::HideWarning() {
 
 void UIManager::SetStageNumText(int stageNum, int stepNum) {
     if (stageNum >= 98) {
-        static const char* const modes[] = {"Move\nMode", "Time\nMode", "Rush\nMode", "Combo\nMode", "Link\nMode"};
+        static const char* const modes[] = {"Move\nMode", "Time\nMode", "Rush\nMode", "Combo\nMode",
+                                            "Link\nMode"};
         SetText(textStageNum, stepNum >= 1 && stepNum <= 5 ? modes[stepNum - 1] : "Rank\nMode");
     } else {
         SetText(textStageNum, fmt::format("Level {}\nStage {}", stageNum, stepNum));
@@ -92,7 +92,8 @@ void UIManager::SetStageInfoUI(int stageNum, int stepNum) {
 
 void UIManager::SetJumpButtonUI(int stageNum) {
     if (const ResourceManager* art = ResourceManager::getInstance()) {
-        SetSprite(imageJumpButton, stageNum < 11 ? art->buttonJumpSpriteYellow : art->buttonJumpSpriteOrange, false);
+        SetSprite(imageJumpButton, stageNum < 11 ? art->buttonJumpSpriteYellow : art->buttonJumpSpriteOrange,
+                  false);
     }
 }
 
@@ -145,7 +146,8 @@ void UIManager::HideGoalSlot(Node* slot) {
 }
 
 void UIManager::InitBallCountSlots(const ColourList& goalCounts, const ColourList& clearCounts) {
-    const bool allColours = std::none_of(clearCounts.begin(), clearCounts.end(), [](int32_t c) { return c == 0; });
+    const bool allColours =
+        std::none_of(clearCounts.begin(), clearCounts.end(), [](int32_t c) { return c == 0; });
     for (size_t j = 0; j < goalCounts.size(); ++j) {
         const bool hasClear = clearCounts[j] > 0;
         const bool hasGoal = goalCounts[j] > 0;
@@ -257,8 +259,8 @@ void UIManager::CountDownKindLabel(TextLabel* label, Node* clearMark) {
 void UIManager::ChangeBombCount(BombType type, int count) {
     const int index = static_cast<int>(type);
     if (index >= 0 && index < CountOf<BombType>()) {
-        ChangeKindGoalCount(targetBombsCount[static_cast<size_t>(index)], objBombsClearIcon[static_cast<size_t>(index)],
-                            count);
+        ChangeKindGoalCount(targetBombsCount[static_cast<size_t>(index)],
+                            objBombsClearIcon[static_cast<size_t>(index)], count);
     }
 }
 
@@ -330,8 +332,8 @@ Point2 UIManager::SlotFlightTarget(const Node* slot) const {
     return offset.XY() * sizeFix;
 }
 
-void UIManager::StartFlight(Node* star, BallType type, Point2 from, Point2 to, BombType bombType, bool isUfoHit,
-                            const Sprite& spritePick) {
+void UIManager::StartFlight(Node* star, BallType type, Point2 from, Point2 to, BombType bombType,
+                            bool isUfoHit, const Sprite& spritePick) {
     if (auto* effect = star->GetBehaviour<ReleaseEffect>()) {
         effect->ShowReleaseEffect(starPool, type, from, to, bombType, isUfoHit, spritePick);
     }
@@ -372,18 +374,19 @@ void UIManager::ShowReleaseEffect(BallType type, Point2 pos, Ball* targetBall, B
     } else if (isColour) {
         const auto j = static_cast<size_t>(kind);
         const bool toSlot = !TextOf(targetBallsCount[j]).empty() && IsShown(objTargetBallSlots[j]);
-        StartFlight(star, type, from, toSlot ? SlotFlightTarget(objTargetBallSlots[j]) : up, BombType::End, false,
-                    spritePick);
+        StartFlight(star, type, from, toSlot ? SlotFlightTarget(objTargetBallSlots[j]) : up, BombType::End,
+                    false, spritePick);
     } else if (type == BallType::Bomb) {
-        StartFlight(star, type, from, targetBall != nullptr ? to : Point2{from.x, flightBottomY}, bombType, false,
-                    spritePick);
+        StartFlight(star, type, from, targetBall != nullptr ? to : Point2{from.x, flightBottomY}, bombType,
+                    false, spritePick);
     } else if (type == BallType::Drop) {
         StartFlight(star, type, from, SlotFlightTarget(objTargetDropSlot), bombType, false, spritePick);
     } else if (type == BallType::UFO) {
         StartFlight(star, type, from, up, bombType, false, spritePick);
     } else {
         const bool toSlot = !TextOf(targetOverCount).empty() && IsShown(objTargetOverSlot);
-        StartFlight(star, type, from, toSlot ? SlotFlightTarget(objTargetOverSlot) : up, bombType, false, spritePick);
+        StartFlight(star, type, from, toSlot ? SlotFlightTarget(objTargetOverSlot) : up, bombType, false,
+                    spritePick);
     }
     releaseEffectList.push_back(star);
 }
@@ -496,8 +499,8 @@ void UIManager::ShowUFODamage(Ball* ball, int damage) {
     for (TextLabel* label : targetUFOHpDamages) {
         if (label != nullptr && !IsShown(label)) {
             SetText(label, fmt::format("-{}", damage));
-            sequences.Start("PlayUFODamage",
-                            PlayUFODamage(label, ChangeUIVector(ball->Position()) + Point2{0.0f, damageLabelRise}));
+            sequences.Start("PlayUFODamage", PlayUFODamage(label, ChangeUIVector(ball->Position()) +
+                                                                      Point2{0.0f, damageLabelRise}));
             return;
         }
     }

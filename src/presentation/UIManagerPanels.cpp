@@ -4,11 +4,10 @@
 // Index: [SECTION] Stage clear, Rank result, Game over continue and pause, Mission card, Tips,
 // Panel queries
 
-#include "presentation/UIManager.h"
-
 #include "definitions/DBManager.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <algorithm>
@@ -34,7 +33,8 @@ constexpr float missionCardOutSeconds = 0.5f;
 
 // [SECTION] Stage clear
 
-void UIManager::ShowStageClearUI(int score, int getCoin, int starNum, int preStarNum, int stageNum, int stepNum) {
+void UIManager::ShowStageClearUI(int score, int getCoin, int starNum, int preStarNum, int stageNum,
+                                 int stepNum) {
     Show(chainValue, false);
     Show(scoreUpValue, false);
     Show(objStageReadyEffect, false);
@@ -70,7 +70,8 @@ Sequence UIManager::PlayClearStars(int starCount, int preStarCount) {
     if (starCount <= 0) {
         starCount = 1;
     }
-    for (Tween* tween : {tweenScaleFeverCoinText, tweenAlphaFeverCoinText, tweenScaleImageClear, tweenAlphaImageClear}) {
+    for (Tween* tween :
+         {tweenScaleFeverCoinText, tweenAlphaFeverCoinText, tweenScaleImageClear, tweenAlphaImageClear}) {
         ResetTween(tween);
         StopTween(tween);
     }
@@ -176,9 +177,11 @@ void UIManager::ShowRankStageClearUI(RankGameType type, bool isNewRecord, bool i
 
     if (isSurvive) {
         const int level = NumberOf(textRankGameSurviveLevel).value_or(0);
-        sequences.Start("PlayScoreUpEffect", PlayScoreUpEffect(textRankGameLevelClear, 0, level, isNewRecord));
+        sequences.Start("PlayScoreUpEffect",
+                        PlayScoreUpEffect(textRankGameLevelClear, 0, level, isNewRecord));
     } else {
-        sequences.Start("PlayScoreUpEffect", PlayScoreUpEffect(textRankGameScoreClear, 0, uiScore, isNewRecord));
+        sequences.Start("PlayScoreUpEffect",
+                        PlayScoreUpEffect(textRankGameScoreClear, 0, uiScore, isNewRecord));
     }
 }
 
@@ -275,8 +278,9 @@ Sequence UIManager::PlayMissionInfoUI(int missionStep) {
         Show(objLimitTurn, limit == LimitType::Turn);
         Show(objInfoLimitTurn, limit == LimitType::Turn);
         // Moves left carry over between mission steps; later steps show what is left.
-        const std::string limitText =
-            missionStep == 0 ? fmt::format("{}", db->GetLimitValue(stage, step, missionStep)) : TextOf(leftTurn);
+        const std::string limitText = missionStep == 0
+                                          ? fmt::format("{}", db->GetLimitValue(stage, step, missionStep))
+                                          : TextOf(leftTurn);
         SetText(limit == LimitType::Time ? textLimitTimeCount : textLimitTurnCount, limitText);
 
         static const GoalTypeSet noGoals;
@@ -300,7 +304,8 @@ Sequence UIManager::PlayMissionInfoUI(int missionStep) {
         std::vector<Node*> row;
         if (hasStars) {
             const ColourList starGoals = db->GetStarGoalList(stage, step, missionStep).value_or(ColourList{});
-            const ColourList clearStars = db->GetClearStarList(stage, step, missionStep).value_or(ColourList{});
+            const ColourList clearStars =
+                db->GetClearStarList(stage, step, missionStep).value_or(ColourList{});
             const bool allColours =
                 std::none_of(clearStars.begin(), clearStars.end(), [](int32_t c) { return c == 0; });
             for (size_t j = 0; j < starGoals.size(); ++j) {

@@ -3,11 +3,10 @@
 //
 // Index: [SECTION] Score, Pop-ups and expected score, Chain and combo, Bomb-to-come icon, Count-up
 
-#include "presentation/UIManager.h"
-
 #include "board/ObjectPool.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/UIManager.h"
 
 #include <algorithm>
 
@@ -226,9 +225,7 @@ void UIManager::SetBombBornExpect(int ballCount, Point2 pos) {
         HideBornBomb();
         return;
     }
-    const int size = ballCount >= DataMaster::bombLChain   ? 2
-                     : ballCount >= DataMaster::bombMChain ? 1
-                                                           : 0;
+    const int size = ballCount >= DataMaster::bombLChain ? 2 : ballCount >= DataMaster::bombMChain ? 1 : 0;
     if (const ResourceManager* art = ResourceManager::getInstance()) {
         SetSprite(ImageBornBomb, art->iconBombBornSprite[static_cast<size_t>(size)]);
     }

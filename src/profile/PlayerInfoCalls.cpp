@@ -1,23 +1,46 @@
 // [SECTION] Calls into other managers
 // Every operation of GameMaster, UIManager, MenuManager, AudioManager and AdManager that the
-// profile uses goes through one of these. The HUD's are wired; GameMaster, MenuManager,
+// profile uses goes through one of these. The HUD's and GameMaster's are wired; MenuManager,
 // AudioManager and AdManager do not offer theirs yet: until their issues land, those queries
 // answer "not open" and the rest do nothing. Each body then becomes the one call its name
 // spells (GameSetGameTimePass → GameMaster::getInstance()->SetGameTimePass).
 
+#include "board/GameMaster.h"
 #include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
 void PlayerInfoManager::GameSetGameTimePass(bool isPass) {
-    (void)isPass;
+    if (GameMaster* game = GameMaster::getInstance()) {
+        game->SetGameTimePass(isPass);
+    }
 }
-void PlayerInfoManager::GameOnClickedResumeButton() {}
-void PlayerInfoManager::GameOnClickedPauseButton() {}
-void PlayerInfoManager::GameOnClickedGiveUpButton() {}
-void PlayerInfoManager::GameOnClickedCloseTip() {}
-void PlayerInfoManager::GameStartNextStage() {}
+void PlayerInfoManager::GameOnClickedResumeButton() {
+    if (GameMaster* game = GameMaster::getInstance()) {
+        game->OnClickedResumeButton();
+    }
+}
+void PlayerInfoManager::GameOnClickedPauseButton() {
+    if (GameMaster* game = GameMaster::getInstance()) {
+        game->OnClickedPauseButton();
+    }
+}
+void PlayerInfoManager::GameOnClickedGiveUpButton() {
+    if (GameMaster* game = GameMaster::getInstance()) {
+        game->OnClickedGiveUpButton();
+    }
+}
+void PlayerInfoManager::GameOnClickedCloseTip() {
+    if (GameMaster* game = GameMaster::getInstance()) {
+        game->OnClickedCloseTip();
+    }
+}
+void PlayerInfoManager::GameStartNextStage() {
+    if (GameMaster* game = GameMaster::getInstance()) {
+        game->StartNextStage();
+    }
+}
 
 bool PlayerInfoManager::HudIsActivedPausePanel() const {
     const UIManager* ui = UIManager::getInstance();

@@ -34,9 +34,9 @@ struct FavouredCase {
 
 TEST_F(BoardPopulationTest, GivenAFavouredColour_WhenWeighed_ThenItGrowsByStageAndFailures) {
     const FavouredCase cases[] = {
-        {10, 0, 230, 10}, {10, 2, 230, 10}, {10, 3, 264, 12}, {20, 2, 200, 9}, {20, 3, 230, 10},
-        {20, 4, 230, 10}, {20, 5, 264, 12}, {31, 2, 200, 9},  {31, 3, 230, 10}, {31, 6, 230, 10},
-        {31, 7, 264, 12},
+        {10, 0, 230, 10}, {10, 2, 230, 10}, {10, 3, 264, 12}, {20, 2, 200, 9},
+        {20, 3, 230, 10}, {20, 4, 230, 10}, {20, 5, 264, 12}, {31, 2, 200, 9},
+        {31, 3, 230, 10}, {31, 6, 230, 10}, {31, 7, 264, 12},
     };
     for (const FavouredCase& c : cases) {
         game->Profile().InitStageInfo(c.stage, 1);
@@ -54,7 +54,8 @@ TEST_F(BoardPopulationTest, GivenAFavouredColour_WhenWeighed_ThenItGrowsByStageA
     }
 }
 
-TEST_F(BoardPopulationTest, GivenThe100thSpawn_WhenTwoBallsAreMade_ThenTheCounterWrapsToTheFirstColumnHeight) {
+TEST_F(BoardPopulationTest,
+       GivenThe100thSpawn_WhenTwoBallsAreMade_ThenTheCounterWrapsToTheFirstColumnHeight) {
     StartBoard(fiveColours);
     Board().board.ballCreateCount = 100;
 

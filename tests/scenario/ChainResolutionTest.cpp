@@ -15,8 +15,9 @@ struct ChainCase {
 
 TEST_F(ChainResolutionTest, GivenChainsOfEachLength_WhenReleased_ThenTheyScoreAndLeaveTheBombOfTheirSize) {
     const ChainCase cases[] = {
-        {3, 30, BombType::End},   {5, 80, BombType::End},    {6, 120, BombType::BombS}, {7, 170, BombType::BombS},
-        {8, 230, BombType::BombM}, {9, 300, BombType::BombM}, {10, 380, BombType::BombL}, {12, 570, BombType::BombL},
+        {3, 30, BombType::End},     {5, 80, BombType::End},     {6, 120, BombType::BombS},
+        {7, 170, BombType::BombS},  {8, 230, BombType::BombM},  {9, 300, BombType::BombM},
+        {10, 380, BombType::BombL}, {12, 570, BombType::BombL},
     };
     for (const ChainCase& c : cases) {
         SetUp();
@@ -34,12 +35,14 @@ TEST_F(ChainResolutionTest, GivenChainsOfEachLength_WhenReleased_ThenTheyScoreAn
         } else {
             ASSERT_EQ(bombs.size(), 1u) << "chain of " << c.length;
             EXPECT_EQ(bombs[0]->bombType, c.bomb) << "chain of " << c.length;
-            EXPECT_LT(Point2::Distance(bombs[0]->Position(), lastPos), 0.4f) << "left at the chain's last ball";
+            EXPECT_LT(Point2::Distance(bombs[0]->Position(), lastPos), 0.4f)
+                << "left at the chain's last ball";
         }
     }
 }
 
-TEST_F(ChainResolutionTest, GivenACoveredBallLastInAChainOfSix_WhenReleased_ThenItLosesALayerAndIsNotCounted) {
+TEST_F(ChainResolutionTest,
+       GivenACoveredBallLastInAChainOfSix_WhenReleased_ThenItLosesALayerAndIsNotCounted) {
     StartOneColour(BallType::Green);
     const std::vector<Ball*> chain = FindColourPath(6, BallType::Green);
     ASSERT_EQ(chain.size(), 6u);

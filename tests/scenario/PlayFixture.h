@@ -1,39 +1,19 @@
 #pragma once
-// Plays of shipped stage steps started the way the stage start button starts them, with the
-// stores of a fresh temporary profile, and helpers to run a play out of its limit.
+// Plays of shipped stage steps started the way the stage start button starts them (each game on
+// a fresh temporary profile), and helpers to run a play out of its limit.
 
 #include "ScenarioFixture.h"
-#include "platform/ProtectedStore.h"
 #include "profile/LocalSettings.h"
-#include "unit/platform/StoreTestSupport.h"
-
-#include <cstdlib>
-#include <memory>
 
 namespace nibbora::test {
 
 class PlayFixture : public ScenarioFixture {
 protected:
-    TemporaryDirectory profileDir;
-    std::unique_ptr<LocalSettings> settings;
-
-    void SetUp() override {
-        setenv(ProtectedStore::keyVariable,
-               "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff", 1);
-        settings.reset();
-        settings = std::make_unique<LocalSettings>(profileDir.Path());
-        ScenarioFixture::SetUp();
-    }
-    void TearDown() override {
-        game.reset();
-        settings.reset();
-        unsetenv(ProtectedStore::keyVariable);
-    }
-
     /// Starts the step through the profile and StartGame; the board is open and at rest.
     void StartPlay(int32_t stage, int32_t step) { ASSERT_TRUE(game->StartBoard(stage, step)); }
 
-    int32_t StoredFailCount() const { return settings->Get(StoreKeys::failCount); }
+    LocalSettings& Settings() { return game->Settings(); }
+    int32_t StoredFailCount() { return Settings().Get(StoreKeys::failCount); }
 
     /// Pops three touching balls of one colour (any colour that has such a path).
     void ChainThree() {

@@ -71,7 +71,8 @@ protected:
     }
 
     std::vector<Ball*> FindColourPath(size_t length, BallType colour) {
-        return FindPath(length, [colour](const Ball& b, size_t) { return b.ballType == colour && b.hp == 0; });
+        return FindPath(length,
+                        [colour](const Ball& b, size_t) { return b.ballType == colour && b.hp == 0; });
     }
 
     static std::vector<int64_t> Ids(const std::vector<Ball*>& balls) {

@@ -11,7 +11,8 @@ protected:
     /// Red, Red, X, Blue, Blue in link order on a red and blue heap, with X turned into a link.
     std::vector<Ball*> RedLinkBluePath() {
         StartBoard({0, 0, 200, 0, 200});
-        const BallType order[] = {BallType::Red, BallType::Red, BallType::End, BallType::Blue, BallType::Blue};
+        const BallType order[] = {BallType::Red, BallType::Red, BallType::End, BallType::Blue,
+                                  BallType::Blue};
         std::vector<Ball*> path = FindPath(5, [&](const Ball& b, size_t i) {
             return b.hp == 0 && (order[i] == BallType::End || b.ballType == order[i]);
         });
@@ -39,7 +40,8 @@ TEST_F(TouchChainingTest, GivenRedRedLinkBlueBlue_WhenReleased_ThenItResolvesAsO
     }
 }
 
-TEST_F(TouchChainingTest, GivenARedChain_WhenItPassesALink_ThenOtherColoursAreTouchableAgainButBombsStayRefused) {
+TEST_F(TouchChainingTest,
+       GivenARedChain_WhenItPassesALink_ThenOtherColoursAreTouchableAgainButBombsStayRefused) {
     const std::vector<Ball*> path = RedLinkBluePath();
     ASSERT_EQ(path.size(), 5u);
     Ball* blue = path[3];

@@ -33,7 +33,7 @@ def node(name, pos=None, children=None, active=True, **extra):
         n["position"] = list(pos)
     if not active:
         n["active"] = False
-    n.update(extra)
+    n.update({key: value for key, value in extra.items() if value is not None})
     if children:
         n["children"] = children
     return n
@@ -99,13 +99,14 @@ def button(name, sprite, pos, size, children=None, active=True, scale=None):
     return image(name, sprite, pos, size, children, active, button=True, scale=scale)
 
 
-def caption_button(name, sprite, pos, size, caption, font=34, icon=None, code=None):
+def caption_button(name, sprite, pos, size, caption, font=34, icon=None, code=None, name_caption=None):
+    label = name_caption or (name + "Caption")
     kids = []
     if icon:
         kids.append(image(name + "Icon", icon, (-size[0] / 2 + 52, 4), (64, 64)))
-        kids.append(text(name + "Caption", caption, (26, 4), font, CREAM, code=code))
+        kids.append(text(label, caption, (26, 4), font, CREAM, code=code))
     else:
-        kids.append(text(name + "Caption", caption, (0, 4), font, CREAM, code=code))
+        kids.append(text(label, caption, (0, 4), font, CREAM, code=code))
     return button(name, sprite, pos, size, kids)
 
 
@@ -168,7 +169,7 @@ def goal_row():
     for j, colour in enumerate(COLOURS):
         ball_slots.append(goal_slot(
             f"objTargetBallSlots{j}", f"icon_goal_{colour}", f"targetBallsCount{j}", f"objBallsClearIcon{j}",
-            extra=[image(f"objStarAllClearMarks{j}", "hud_all_clear_mark", (0, -34), (54, 34), active=False)],
+            extra=[image(f"objStarAllClearMarks{j}", "hud_all_clear_mark", (-20, -28), (46, 29), active=False)],
             tweens=[bump(f"targetStarScales{j}")]))
     # The all-colours slot keeps its place at the end of the row (it takes no place in it).
     all_colours = node("objTargetBallSlots5", (190, 50), [
@@ -249,14 +250,14 @@ def limit_panel(name, sprite, label_name, caption, caption_name=None):
 
 def top_frame():
     stars = []
-    for i, x in enumerate([-52, 26, 80]):
+    for i, x in enumerate([-40, 24, 75]):
         stars.append(image(f"ScoreStarSlot{i}", "hud_score_star_empty", (x, 2), (30, 30), children=[
             image(f"imageScoreStars{i}", "hud_score_star_full", (0, 0), (30, 30), active=False)]))
-    score_block = node("ScoreBlock", (272, 0), [
+    score_block = node("ScoreBlock", (266, 0), [
         text("ScoreCaption", "SCORE", (0, 74), 20, LILAC),
         text("scoreValue", "0", (0, 30), 44, GOLD),
-        image("ScoreBarBack", "hud_bar_back", (0, -22), (176, 28), children=[
-            image("imageScoreBar", "hud_score_bar_fill", (0, 0), (166, 18), fill=0)]),
+        image("ScoreBarBack", "hud_bar_back", (0, -22), (160, 28), children=[
+            image("imageScoreBar", "hud_score_bar_fill", (0, 0), (150, 18), fill=0)]),
         node("objSliderStars", (0, -22), stars),
     ])
     mission_marks = [image("MissionStepFrameArt", "hud_mission_step_frame", (0, 0), (176, 50))]
@@ -295,6 +296,7 @@ def top_frame():
         goal_row(),
         score_block,
         button("buttonTip", "ui_btn_question", (-326, 96), (48, 48)),
+        button("buttonRetry", "hud_button_retry", (326, 96), (48, 48), active=False),
         node("objMissionStepFrame", (0, -150), mission_marks),
         over_gauge,
     ]
@@ -318,16 +320,18 @@ def item_slot(i, x):
         image(f"objItemFreeImage{i}", "hud_item_free", (0, 44), (84, 38), active=False),
     ])
     lock = image(f"objItemLockImage{i}", "hud_item_lock", (0, 0), (112, 112))
-    return node(f"ItemSlot{i}", (x, 35), [lock, use])
+    return node(f"ItemSlot{i}", (x, 0), [lock, use])
 
 
 def bottom_frame():
     items = [item_slot(i, x) for i, x in enumerate([-295, -175, -55, 65])]
-    force = button("buttonForce", "push_button_yellow", (287.5, -357.5), (124, 124), children=[
+    # The push button's picture changes with the stage (imageJumpButton); the button itself is
+    # only its clickable area.
+    force = image("buttonForce", "ui_white", (287.5, -357.5), (112, 112), color=[1, 1, 1, 0], button=True, children=[
         image("objForceButtonEffect", "hud_limit_cover", (0, 0), (150, 150), active=False, tweens=[
             tween("Scale", "ForceEffectPulse", [0.9, 0.9, 1], [1.12, 1.12, 1], 0.4, "EaseInOut",
                   style="PingPong", playing=True)]),
-        image("imageJumpButton", "push_button_yellow", (0, 0), (124, 124), raycast=False),
+        image("imageJumpButton", "push_button_yellow", (0, 0), (112, 112), raycast=False),
         image("objForceButtonHandEffect", "hand_click_small", (30, -48), (84, 98), active=False, tweens=[
             tween("Position", "ForceHandBob", [30, -48], [22, -60], 0.35, "EaseInOut", style="PingPong",
                   playing=True)]),
@@ -337,20 +341,30 @@ def bottom_frame():
         image("imageShuffleGaugeRed", "hud_shuffle_gauge_red", (0, 0), (120, 16), fill=1),
         image("imageShuffleGauge", "hud_shuffle_gauge_fill", (0, 0), (120, 16), fill=1),
     ])
-    minus = image("transMoveMinusEffect", "hud_move_minus", (287.5, -272), (96, 60), active=False, scale=0.4,
-                  tweens=[tween("Position", "tweenPosMoveMinusEffect", [287.5, -272], [287.5, -212], 0.8,
+    minus = image("transMoveMinusEffect", "hud_move_minus", (287.5, -282.5), (96, 60), active=False, scale=0.4,
+                  tweens=[tween("Position", "tweenPosMoveMinusEffect", [287.5, -282.5], [287.5, -222.5], 0.8,
                                 "EaseOut")])
+    # The caption of the item chosen for use, over the board's floor.
+    def hint(name, value, code=None):
+        return dict(text(name, value, (0, -58), 26, CREAM, active=False, code=code),
+                    image={"sprite": "hud_stage_label_back", "raycastTarget": False}, size=[400, 46])
+
+    item_text = image("imageItemText", "item_caption_hammer", (0, -137.5), (360, 74), active=False, children=[
+        hint("objTextSelectNibbo", "Select a target.", code=35),
+        hint("objTextSelectNibboClear", "Tap a Nibbo to clear it"),
+        hint("objTextSelectNibboReplace", "Tap a Nibbo to change it"),
+    ])
     children = [
-        image("BottomFrameArt", "hud_bottom_frame", (0, -362.5), (720, 210)),
-        node("ItemSlots", (0, -362.5), items),
-        button("buttonPause", "hud_button_pause", (178, -327.5), (84, 84)),
-        button("buttonRetry", "hud_button_retry", (178, -412.5), (64, 64), active=False),
+        item_text,
+        image("BottomFrameArt", "hud_bottom_frame", (0, -362.5), (720, 180)),
+        node("ItemSlots", (0, -360.5), items),
+        button("buttonPause", "hud_button_pause", (178, -360.5), (84, 84)),
         gauge,
         force,
         minus,
     ]
-    return node("objBotFrame", (0, -172.5), children, tweens=[
-        tween("Position", "tweenPositionBotFrame", [0, -172.5], [0, -520], 0.5, "EaseIn", unscaled=True)])
+    return node("objBotFrame", (0, -187.5), children, tweens=[
+        tween("Position", "tweenPositionBotFrame", [0, -187.5], [0, -520], 0.5, "EaseIn", unscaled=True)])
 
 
 # [SECTION] in-play effects ------------------------------------------------------------------
@@ -367,7 +381,7 @@ def play_effects():
     return node("PlayEffects", (0, 0), [
         node("scoreUpEffectPool", (0, 0), [dict(text("ScoreUpLabel", "+0", (0, 0), 28, CREAM, tweens=[
             tween("Scale", "ScoreUpPop", [1.4, 1.4, 1], [1, 1, 1], 0.2, "EaseOut"),
-            tween("Alpha", "ScoreUpFade", 1, 0, 0.5, [1, 1, 1, 0.6, 0])]), active=False, template=True)]),
+            tween("Alpha", "ScoreUpFade", 1, 0, 0.5, [0, 0, 0, 0.4, 1])]), active=False, template=True)]),
         image("imageChainEffect", "praise_good", (0, 150), (460, 140), active=False, tweens=[
             tween("Position", "tweenPosChainEffect", [0, 90], [0, 170], 0.5, "EaseOut"),
             tween("Alpha", "tweenAlphaChainEffect", 0, 1, 1.5, [0, 1, 1, 1, 1, 0.8, 0])]),
@@ -375,12 +389,14 @@ def play_effects():
         image("ImageBornBomb", "bomb_born_s", (0, 0), (72, 72), active=False, tweens=[
             tween("Scale", "BornBombPulse", [0.9, 0.9, 1], [1.1, 1.1, 1], 0.3, "EaseInOut", style="PingPong",
                   playing=True)]),
-        text("chainValue", "+1", (0, 0), 54, CREAM, active=False, tweens=[
+        dict(text("chainValue", "+1", (0, 0), 44, CREAM, active=False, tweens=[
             tween("Position", "tweenPositionChainValue", [0, 0], [0, 50], 0.3, "EaseOut")]),
-        text("scoreUpValue", "0", (0, 0), 38, GOLD, active=False, tweens=[
+            image={"sprite": "hud_item_count_badge", "raycastTarget": False}, size=[66, 66]),
+        dict(text("scoreUpValue", "0", (0, 0), 34, GOLD, active=False, tweens=[
             tween("Position", "tweenPositionScoreUpExpect", [0, 0], [0, 100], 0.35, "EaseOut"),
-            tween("Alpha", "tweenAlphaScoreUpExpect", 1, 0, 0.9, [1, 1, 1, 1, 1, 0]),
+            tween("Alpha", "tweenAlphaScoreUpExpect", 1, 0, 0.9, [0, 0, 0, 0, 0, 1]),
             tween("Scale", "tweenScaleScoreUpExpect", [1.3, 1.3, 1], [1, 1, 1], 0.2, "EaseOut")]),
+            image={"sprite": "hud_stage_label_back", "raycastTarget": False}, size=[128, 50]),
         text("targetBossHpDamage", "-1", (0, 0), 46, RED, active=False, tweens=[
             tween("Position", "tweenPosHitBoss", [0, 0], [0, 100], 1.0, "EaseOut"),
             tween("Alpha", "tweenAlphaHitBoss", 1, 0, 1.0, "EaseIn")]),
@@ -429,7 +445,7 @@ def fever_overlays():
     return [
         image("imageFeverCountText", "fever_count_5", (0, 20), (180, 220), active=False, tweens=[
             tween("Scale", "tweenScaleCountDownText", [1.6, 1.6, 1], [1, 1, 1], 0.3, "EaseOut", unscaled=True),
-            tween("Alpha", "tweenAlphaCountDownText", 1, 0.15, 1.0, "EaseIn", unscaled=True)]),
+            tween("Alpha", "tweenAlphaCountDownText", 1, 0.45, 1.0, "EaseIn", unscaled=True)]),
         image("imageFeverHand", "hand_click_small", (150, -140), (112, 131), active=False),
     ]
 
@@ -488,7 +504,7 @@ def clear_panel():
             "states": {"DestroyCoinBall Event": {"duration": 0.33, "tracks": {
                 "scale": [[0, 0.3, 0.3, 1], [0.33, 1.3, 1.3, 1]], "alpha": [[0, 1], [0.33, 0]]}}}}),
         *coins,
-        image("objImageClear", "banner_clear", (190, 268), (230, 82), active=False, rotation=12, tweens=[
+        image("objImageClear", "banner_clear", (200, 40), (200, 71), active=False, rotation=12, tweens=[
             tween("Scale", "tweenScaleImageClear", [2.2, 2.2, 1], [1, 1, 1], 0.3, "EaseOut", unscaled=True),
             tween("Alpha", "tweenAlphaImageClear", 0, 1, 0.3, "Linear", unscaled=True)]),
         node("objClearFrameButtons", (0, -250), [
@@ -500,42 +516,44 @@ def clear_panel():
 
 
 def rank_panel():
-    best_turn = node("objRankGameLimitTurn", (0, -92), [
-        image("RankBestTurnIcon", "hud_limit_turn", (-110, 0), (64, 64)),
-        text("RankBestTurnCaption", "BEST", (-30, 0), 24, LILAC),
-        text("textRankGameTurnBestClear", "0", (70, 0), 36, CREAM)], active=False)
-    best_time = node("objRankGameLimitTime", (0, -92), [
-        image("RankBestTimeIcon", "hud_limit_time", (-110, 0), (64, 64)),
-        text("RankBestTimeCaption", "BEST", (-30, 0), 24, LILAC),
-        text("textRankGameTimeBestClear", "0", (70, 0), 36, CREAM)], active=False)
+    def best_row(name, icon, label):
+        return node(name, (0, -40), [
+            image(name + "Icon", icon, (-120, 0), (60, 60)),
+            text(name + "Caption", "BEST", (-40, 0), 26, LILAC),
+            text(label, "0", (70, 0), 40, CREAM)], active=False)
+
     limit_frame = node("objLimitGameFrame", (0, 0), [
-        text("RankScoreCaption", "SCORE", (0, 66), 26, LILAC),
-        text("textRankGameScoreClear", "0", (0, 10), 66, GOLD),
-        best_turn, best_time], active=False)
+        text("RankScoreCaption", "SCORE", (0, 118), 28, LILAC),
+        text("textRankGameScoreClear", "0", (0, 56), 72, GOLD),
+        best_row("objRankGameLimitTurn", "icon_goal_best", "textRankGameTurnBestClear"),
+        best_row("objRankGameLimitTime", "icon_goal_best", "textRankGameTimeBestClear")], active=False)
     survive_frame = node("objSurviveGameFrame", (0, 0), [
-        image("RankSurviveIcon", "icon_goal_survive", (-150, 60), (64, 64)),
-        text("RankLevelCaption", "LEVEL", (0, 66), 26, LILAC),
-        text("textRankGameLevelClear", "0", (0, 10), 66, GOLD),
-        text("RankSurviveBestCaption", "BEST", (-30, -92), 24, LILAC),
-        text("textRankGameSurviveBestClear", "0", (70, -92), 36, CREAM)], active=False)
+        image("RankSurviveIcon", "icon_goal_survive", (-150, 118), (56, 56)),
+        text("RankLevelCaption", "LEVEL", (0, 118), 28, LILAC),
+        text("textRankGameLevelClear", "0", (0, 56), 72, GOLD),
+        node("RankSurviveBest", (0, -40), [
+            image("RankSurviveBestIcon", "icon_goal_best", (-120, 0), (60, 60)),
+            text("RankSurviveBestCaption", "BEST", (-40, 0), 26, LILAC),
+            text("textRankGameSurviveBestClear", "0", (70, 0), 40, CREAM)])], active=False)
     return panel("objRankGameClearFrame", "tweenPositionPopupRankClear", (600, 700), (0, 30), [
         image("RankTitleRibbon", "ui_ribbon", (0, 330), (520, 110), children=[
             text("RankTitleText", "RESULT", (0, 8), 40, CREAM)]),
-        image("objRankMissionTitleImageTime", "mode_time", (0, 200), (120, 120), active=False),
-        image("objRankMissionTitleImageLink", "mode_link", (0, 200), (120, 120), active=False),
-        image("objRankMissionTitleImageCombo", "mode_combo", (0, 200), (120, 120), active=False),
-        image("imageMultiRankChallange", "text_challenge_en", (0, -170), (330, 52)),
+        image("objRankMissionTitleImageTime", "mode_time", (0, 225), (110, 110), active=False),
+        image("objRankMissionTitleImageLink", "mode_link", (0, 225), (110, 110), active=False),
+        image("objRankMissionTitleImageCombo", "mode_combo", (0, 225), (110, 110), active=False),
         limit_frame, survive_frame,
-        image("objNewRecordMark", "hud_new_record_mark", (200, 110), (110, 110), active=False, tweens=[
-            tween("Scale", "tweenScaleNewRecordMark", [2, 2, 1], [1, 1, 1], 0.3, "EaseOut", unscaled=True),
-            tween("Alpha", "tweenAlphaNewRecordMark", 0, 1, 0.3, "Linear", unscaled=True)]),
-        image("objNewRecordText", "banner_new_record", (0, 120), (400, 94), active=False, tweens=[
+        image("imageMultiRankChallange", "text_challenge_en", (0, -130), (330, 52), active=False),
+        image("objNewRecordText", "banner_new_record", (0, -130), (380, 89), active=False, tweens=[
             tween("Scale", "tweenScaleNewRecordText", [1.8, 1.8, 1], [1, 1, 1], 0.3, "EaseOut", unscaled=True),
             tween("Alpha", "tweenAlphaNewRecordText", 0, 1, 0.3, "Linear", unscaled=True)]),
-        node("objButtonsRank", (0, -262), [
+        image("objNewRecordMark", "hud_new_record_mark", (190, 90), (100, 100), active=False, rotation=-12,
+              tweens=[
+            tween("Scale", "tweenScaleNewRecordMark", [2, 2, 1], [1, 1, 1], 0.3, "EaseOut", unscaled=True),
+            tween("Alpha", "tweenAlphaNewRecordMark", 0, 1, 0.3, "Linear", unscaled=True)]),
+        node("objButtonsRank", (0, -250), [
             button("buttonRankBack", "ui_btn_home", (-100, 0), (104, 104)),
             button("buttonRankRetry", "ui_btn_retry", (100, 0), (104, 104))], active=False),
-        node("objButtonsRankMission", (0, -262), [
+        node("objButtonsRankMission", (0, -250), [
             button("buttonRankMissionBack", "ui_btn_home", (-110, 0), (104, 104)),
             caption_button("buttonRankMissionNext", "ui_button_green", (80, 0), (200, 96), "Next", 36, code=23)],
             active=False),
@@ -567,9 +585,10 @@ def continue_panel():
 
 def pause_panel():
     return panel("objGamePauseFrame", "tweenPositionPopupPause", (520, 540), (0, 40), [
-        image("PauseTitle", "banner_pause", (0, 250), (400, 143)),
-        text("textPauseTitle", "PAUSE", (0, 130), 30, LILAC),
-        caption_button("buttonPauseResume", "ui_button_green", (0, 20), (300, 100), "RESUME", 38),
+        image("PauseTitle", "ui_ribbon", (0, 250), (460, 100), children=[
+            text("textPauseTitle", "PAUSE", (0, 8), 44, CREAM)]),
+        image("PauseChar", "hud_char_clear", (0, 140), (120, 120)),
+        caption_button("buttonPauseResume", "ui_button_green", (0, 0), (300, 100), "RESUME", 38, name_caption="textPauseResume"),
         button("buttonPauseRetry", "ui_btn_retry", (-90, -140), (104, 104)),
         button("buttonPauseBack", "ui_btn_home", (90, -140), (104, 104)),
     ])
@@ -621,18 +640,18 @@ def mission_card():
             image("InfoRankIcon", "icon_goal_best", (-90, 0), (56, 56)),
             text("InfoRankCaption", "Beat your best!", (40, 0), 26, LILAC, code=7)], active=False),
     ])
-    y = 110
+    y = 60
     return node("objGameMissionInfoFrame", (0, 1500), [
         image("MissionCardBack", "ui_panel", (0, 0), (600, 480)),
-        image("MissionCardTitle", "banner_mission", (0, 210), (520, 122)),
-        node("objInfoLimitTurn", (0, 100), [
-            image("InfoTurnIcon", "hud_limit_turn", (-120, 0), (80, 80)),
-            text("InfoTurnCaption", "MOVES", (-20, 0), 26, LILAC),
-            text("textLimitTurnCount", "0", (80, 0), 44, CREAM)], active=False),
-        node("objInfoLimitTime", (0, 100), [
-            image("InfoTimeIcon", "hud_limit_time", (-120, 0), (80, 80)),
-            text("InfoTimeCaption", "TIME", (-20, 0), 26, LILAC),
-            text("textLimitTimeCount", "0", (80, 0), 44, CREAM)], active=False),
+        image("MissionCardTitle", "banner_mission", (0, 215), (440, 103)),
+        node("objInfoLimitTurn", (0, 95), [
+            image("InfoTurnIcon", "hud_limit_turn", (-70, 0), (104, 104)),
+            text("textLimitTurnCount", "0", (-70, 2), 40, CREAM),
+            text("InfoTurnCaption", "MOVES", (50, 0), 32, LILAC)], active=False),
+        node("objInfoLimitTime", (0, 95), [
+            image("InfoTimeIcon", "hud_limit_time", (-70, 0), (104, 104)),
+            text("textLimitTimeCount", "0", (-70, 2), 40, CREAM),
+            text("InfoTimeCaption", "TIME", (50, 0), 32, LILAC)], active=False),
         row, line,
     ], active=False, tweens=[
         tween("Position", "tweenPosInfoIn", [0, 1500], [0, y], 0.45, "EaseOut"),

@@ -1,0 +1,411 @@
+#include "app/DriverCommands.h"
+
+#include "app/HeadlessGame.h"
+#include "app/StateJson.h"
+#include "board/GameMaster.h"
+#include "definitions/DBManager.h"
+#include "platform/ContentPaths.h"
+#include "platform/Log.h"
+#include "platform/sdl/LabelRaster.h"
+#include "platform/sdl/OffscreenRenderer.h"
+#include "platform/sdl/SpriteAtlas.h"
+#include "profile/PlayerInfoManager.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <ostream>
+
+namespace nibbora {
+
+// Index: [SECTION] Arguments, Registration, Play, Pointer, Buttons and keys, Readers, Session
+
+namespace {
+
+using Result = ScriptRunner::Result;
+using nlohmann::json;
+
+// [SECTION] Arguments
+
+/// A 32-bit integer argument; none (with the reason in `error`) when absent or of another kind.
+std::optional<int32_t> IntArgument(const json& command, const char* name, std::string& error) {
+    const auto value = command.find(name);
+    if (value == command.end() || !value->is_number_integer()) {
+        error = fmt::format("\"{}\" must be an integer", name);
+        return std::nullopt;
+    }
+    const int64_t wide = value->get<int64_t>();
+    if (wide < INT32_MIN || wide > INT32_MAX) {
+        error = fmt::format("\"{}\" is out of range", name);
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(wide);
+}
+
+std::optional<std::string> StringArgument(const json& command, const char* name, std::string& error) {
+    const auto value = command.find(name);
+    if (value == command.end() || !value->is_string() || value->get<std::string>().empty()) {
+        error = fmt::format("\"{}\" must be a non-empty string", name);
+        return std::nullopt;
+    }
+    return value->get<std::string>();
+}
+
+/// A world point from "x" and "y": finite numbers within the pointer's reach.
+std::optional<Point2> PointArgument(const json& command, std::string& error) {
+    const auto x = command.find("x");
+    const auto y = command.find("y");
+    if (x == command.end() || y == command.end() || !x->is_number() || !y->is_number()) {
+        error = "\"x\" and \"y\" must be numbers (world units)";
+        return std::nullopt;
+    }
+    const double px = x->get<double>();
+    const double py = y->get<double>();
+    if (!std::isfinite(px) || !std::isfinite(py) || std::abs(px) > DriverCommands::maxPointerDistance ||
+        std::abs(py) > DriverCommands::maxPointerDistance) {
+        error = "the point is outside the world";
+        return std::nullopt;
+    }
+    return Point2{static_cast<float>(px), static_cast<float>(py)};
+}
+
+Ball* LivingBall(const HeadlessGame& game, int64_t id) {
+    Ball* ball = game.FindBall(id);
+    return ball != nullptr && !ball->isDead ? ball : nullptr;
+}
+
+} // namespace
+
+// [SECTION] Registration
+
+void DriverCommands::AddTo(ScriptRunner& runner) {
+    auto add = [this, &runner](const char* name, Result (DriverCommands::*handler)(const json&)) {
+        runner.AddCommand(name, [this, handler](const json& command) {
+            if (game.Scene().game == nullptr || game.Scene().profile == nullptr) {
+                return Result::Error("the game scene did not load");
+            }
+            return (this->*handler)(command);
+        });
+    };
+    add("start", &DriverCommands::Start);
+    add("until", &DriverCommands::Until);
+    add("press", &DriverCommands::Press);
+    add("move", &DriverCommands::Move);
+    add("release", &DriverCommands::Release);
+    add("chain", &DriverCommands::Chain);
+    add("tap", &DriverCommands::Tap);
+    add("key", &DriverCommands::Key);
+    add("state", &DriverCommands::State);
+    add("ui", &DriverCommands::Ui);
+    add("prefs", &DriverCommands::Prefs);
+}
+
+// [SECTION] Play
+
+Result DriverCommands::Start(const json& command) {
+    std::string error;
+    const std::optional<int32_t> stage = IntArgument(command, "stage", error);
+    const std::optional<int32_t> step = stage ? IntArgument(command, "step", error) : std::nullopt;
+    if (!stage || !step) {
+        return Result::Error(error);
+    }
+    const DBManager* db = game.Scene().db;
+    if (db == nullptr || !db->IsContainStageData(*stage, *step, 0)) {
+        return Result::Error(fmt::format("there is no stage {} step {}", *stage, *step));
+    }
+    // The stage start button's path: the profile records the step, then the play starts.
+    PlayerInfoManager& profile = game.Profile();
+    profile.InitStageInfo(*stage, *step);
+    profile.SetItemUnlock(*stage, *step);
+    GameMaster& board = game.Game();
+    board.SeedRandom(game.Seed());
+    board.StartGame();
+    return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
+}
+
+Result DriverCommands::Until(const json& command) {
+    std::string error;
+    const std::optional<std::string> flag = StringArgument(command, "flag", error);
+    if (!flag) {
+        return Result::Error(error);
+    }
+    if (!StateJson::Flag(game.Game(), *flag)) {
+        return Result::Error(fmt::format("\"{}\" is not a play flag", *flag));
+    }
+    const auto value = command.find("value");
+    if (value == command.end() || !value->is_boolean()) {
+        return Result::Error("\"value\" must be true or false");
+    }
+    double timeout = defaultUntilSeconds;
+    if (const auto given = command.find("timeout"); given != command.end()) {
+        if (!given->is_number() || !std::isfinite(given->get<double>()) || given->get<double>() < 0.0 ||
+            given->get<double>() > maxUntilSeconds) {
+            return Result::Error("\"timeout\" must be seconds from 0 to 3600");
+        }
+        timeout = given->get<double>();
+    }
+
+    struct Watch {
+        std::string flag;
+        bool value = false;
+        int framesLeft = 0;
+        bool reached = false;
+    };
+    auto watch = std::make_shared<Watch>();
+    watch->flag = *flag;
+    watch->value = value->get<bool>();
+    watch->framesLeft = static_cast<int>(std::ceil(timeout / Engine::kHeadlessFrameSeconds - 1e-6));
+    GameMaster& board = game.Game();
+    Result result;
+    result.advance = [watch, &board] {
+        if (StateJson::Flag(board, watch->flag) == watch->value) {
+            watch->reached = true;
+            return true;
+        }
+        return watch->framesLeft-- <= 0;
+    };
+    result.finish = [watch] {
+        if (!watch->reached) {
+            return json{{"ok", false},
+                        {"error", fmt::format("{} did not become {} in time", watch->flag, watch->value)}};
+        }
+        return json{{"ok", true}, {"flag", watch->flag}, {"value", watch->value}};
+    };
+    return result;
+}
+
+// [SECTION] Pointer
+
+Result DriverCommands::Press(const json& command) {
+    std::string error;
+    const std::optional<Point2> point = PointArgument(command, error);
+    if (!point) {
+        return Result::Error(error);
+    }
+    game.Press(*point);
+    return Result::Ok({{"x", point->x}, {"y", point->y}});
+}
+
+Result DriverCommands::Move(const json& command) {
+    std::string error;
+    const std::optional<Point2> point = PointArgument(command, error);
+    if (!point) {
+        return Result::Error(error);
+    }
+    game.Move(*point);
+    return Result::Ok({{"x", point->x}, {"y", point->y}});
+}
+
+Result DriverCommands::Release(const json&) {
+    if (!game.GetInput().IsPressed()) {
+        return Result::Error("the pointer is not pressed");
+    }
+    game.Release();
+    return Result::Ok();
+}
+
+Result DriverCommands::Chain(const json& command) {
+    const auto balls = command.find("balls");
+    if (balls == command.end() || !balls->is_array() || balls->empty()) {
+        return Result::Error("\"balls\" must be a non-empty list of ball ids");
+    }
+    std::vector<int64_t> ids;
+    for (const json& id : *balls) {
+        if (!id.is_number_integer()) {
+            return Result::Error("\"balls\" must be a non-empty list of ball ids");
+        }
+        ids.push_back(id.get<int64_t>());
+        if (LivingBall(game, ids.back()) == nullptr) {
+            return Result::Error(fmt::format("ball {} is not on the board", ids.back()));
+        }
+    }
+    if (game.GetInput().IsPressed()) {
+        return Result::Error("the pointer is pressed: release it first");
+    }
+
+    // One step a frame: press or move, then hold until the frames run have made enough fixed
+    // steps; the release is held for one fixed step so the board reads it.
+    struct Drag {
+        std::vector<int64_t> ids;
+        size_t next = 0;
+        int stepsToHold = 0;
+        bool started = false;
+        bool released = false;
+        int framesLeft = maxChainFrames;
+        size_t linked = 0;
+        std::string error;
+    };
+    auto drag = std::make_shared<Drag>();
+    drag->ids = std::move(ids);
+    HeadlessGame& harness = game;
+    Result result;
+    result.advance = [drag, &harness] {
+        if (drag->started) {
+            drag->stepsToHold -= harness.GetEngine().FixedStepsLastFrame();
+        }
+        drag->started = true;
+        if (drag->framesLeft-- <= 0) {
+            drag->error = "the board ran no fixed steps (is the play paused?)";
+            if (harness.GetInput().IsPressed()) {
+                harness.Release();
+            }
+            return true;
+        }
+        if (drag->stepsToHold > 0) {
+            return false;
+        }
+        if (drag->released) {
+            return true;
+        }
+        if (drag->next < drag->ids.size()) {
+            const int64_t id = drag->ids[drag->next];
+            Ball* ball = LivingBall(harness, id);
+            if (ball == nullptr) {
+                drag->error = fmt::format("ball {} left the board during the chain", id);
+                harness.Release();
+                drag->released = true;
+                drag->stepsToHold = 1;
+                return false;
+            }
+            if (drag->next == 0) {
+                harness.Press(ball->Position());
+            } else {
+                harness.Move(ball->Position());
+            }
+            ++drag->next;
+            drag->stepsToHold = HeadlessGame::dragHoldSteps;
+            return false;
+        }
+        drag->linked = harness.Game().board.checkList.size();
+        harness.Release();
+        drag->released = true;
+        drag->stepsToHold = 1;
+        return false;
+    };
+    result.finish = [drag, &harness] {
+        if (!drag->error.empty()) {
+            return json{{"ok", false}, {"error", drag->error}};
+        }
+        return json{{"ok", true}, {"balls", drag->ids.size()}, {"linked", drag->linked}, {"score", harness.Score()}};
+    };
+    return result;
+}
+
+// [SECTION] Buttons and keys
+
+Result DriverCommands::Tap(const json& command) {
+    std::string error;
+    const std::optional<std::string> name = StringArgument(command, "widget", error);
+    if (!name) {
+        return Result::Error(error);
+    }
+    Node* widget = game.Scene().root != nullptr ? game.Scene().root->FindDeep(*name) : nullptr;
+    if (widget == nullptr) {
+        return Result::Error(fmt::format("no widget is named {}", *name));
+    }
+    Button* button = widget->button();
+    if (button == nullptr) {
+        return Result::Error(fmt::format("{} is not a button", *name));
+    }
+    if (!widget->ActiveInHierarchy()) {
+        return Result::Error(fmt::format("{} is hidden", *name));
+    }
+    if (!button->interactable) {
+        return Result::Error(fmt::format("{} is not interactable", *name));
+    }
+    if (!button->Click()) {
+        return Result::Error(fmt::format("{} did not take the click", *name));
+    }
+    return Result::Ok({{"widget", *name}});
+}
+
+Result DriverCommands::Key(const json& command) {
+    std::string error;
+    const std::optional<std::string> key = StringArgument(command, "key", error);
+    if (!key) {
+        return Result::Error(error);
+    }
+    if (*key != "back") {
+        return Result::Error(fmt::format("unknown key \"{}\" (the driver knows \"back\")", *key));
+    }
+    game.GetInput().BackKey();
+    // One frame sees the key.
+    auto framesRun = std::make_shared<int>(0);
+    Result result = Result::Ok({{"key", *key}});
+    result.advance = [framesRun] { return (*framesRun)++ >= 1; };
+    return result;
+}
+
+// [SECTION] Readers
+
+Result DriverCommands::State(const json&) {
+    return Result::Ok(StateJson::State(game.Game(), &game.Profile(), game.GetEngine().time.timeScale));
+}
+
+Result DriverCommands::Ui(const json& command) {
+    std::string error;
+    const std::optional<std::string> name = StringArgument(command, "name", error);
+    if (!name) {
+        return Result::Error(error);
+    }
+    const Node* widget = game.Scene().root != nullptr ? game.Scene().root->FindDeep(*name) : nullptr;
+    if (widget == nullptr) {
+        return Result::Error(fmt::format("no widget is named {}", *name));
+    }
+    return Result::Ok(StateJson::Widget(*widget));
+}
+
+Result DriverCommands::Prefs(const json&) { return Result::Ok(StateJson::Prefs(game.Settings())); }
+
+// [SECTION] Session
+
+namespace {
+// Art rasterised for the 720 × 1280 headless screen: world pictures show 1.28 times their
+// reference size there.
+constexpr float kHeadlessRasterScale = 1.28f;
+
+// Pictures are only needed for screenshots: the atlas and the fonts are made at the first one.
+class Screenshots {
+public:
+    explicit Screenshots(HeadlessGame& game) : game(game) {}
+
+    bool Save(const std::filesystem::path& path, std::string& error) {
+        if (!screen) {
+            atlas = std::make_unique<SpriteAtlas>(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+            atlas->Build(kHeadlessRasterScale);
+            for (const std::string& problem : atlas->Errors()) {
+                Log::Error("Art: {}", problem);
+            }
+            text = MakeTextRenderer();
+            screen = std::make_unique<OffscreenRenderer>(*atlas, text.get(), PixelSize{720, 1280});
+        }
+        return screen->SavePng(game.GetEngine().Root(), game.GetEngine().camera, path, error);
+    }
+
+private:
+    HeadlessGame& game;
+    std::unique_ptr<SpriteAtlas> atlas;
+    TextRendererPtr text;
+    std::unique_ptr<OffscreenRenderer> screen;
+};
+} // namespace
+
+int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSource> source, std::ostream& out) {
+    HeadlessGameOptions gameOptions;
+    gameOptions.seed = options.seed;
+    gameOptions.profileDir = options.profileDir;
+    HeadlessGame game(gameOptions);
+    Screenshots screenshots(game);
+    ScriptRunner runner(std::move(source), out);
+    runner.AddBasicCommands([&screenshots](const std::filesystem::path& path, std::string& error) {
+        return screenshots.Save(path, error);
+    });
+    DriverCommands commands(game);
+    commands.AddTo(runner);
+    while (runner.Poll(Engine::kHeadlessFrameSeconds) == ScriptRunner::Status::RunFrame) {
+        game.RunFrames(1);
+    }
+    return 0;
+}
+
+} // namespace nibbora

@@ -1,0 +1,85 @@
+#pragma once
+// The headless driver's game commands over a HeadlessGame (the same harness the scenario tests
+// use): start a step, watch a flag, drive the pointer, draw a chain, tap a button, press the
+// back key, and read the play, a widget or the stores. ScriptRunner's basic commands (wait,
+// frames, screenshot) complete the protocol; the README lists it with an example session.
+//
+// Every command checks all its arguments before it acts: bad input (a missing or mistyped
+// argument, a ball id that is gone, a hidden widget, a step the table lacks) answers
+// {"ok":false,"error":"..."} and changes nothing. Reading commands change nothing either. Time
+// advances only in until, chain and key (and the basic wait and frames), one 1/60 s frame at a
+// time, so a script with a seed plays the same way every time.
+
+#include "app/ScriptRunner.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace nibbora {
+
+class HeadlessGame;
+
+class DriverCommands {
+public:
+    /// Longest until a script may ask for, game seconds; and its timeout when it names none.
+    static constexpr double maxUntilSeconds = 3600.0;
+    static constexpr double defaultUntilSeconds = 60.0;
+    /// Frames a chain may take before it gives up (the board is paused or not reading touches).
+    static constexpr int maxChainFrames = 600;
+    /// Pointer coordinates further out than this (world units) are refused as a typo.
+    static constexpr double maxPointerDistance = 1000.0;
+
+    /// The game must outlive the commands.
+    explicit DriverCommands(HeadlessGame& game) : game(game) {}
+
+    /// Adds start, until, press, move, release, chain, tap, key, state, ui and prefs.
+    void AddTo(ScriptRunner& runner);
+
+    using Result = ScriptRunner::Result;
+    /// {"cmd":"start","stage":S,"step":T}: selects the step and starts its play as the stage
+    /// start button does (the random source reseeded with the game's seed). No time passes.
+    Result Start(const nlohmann::json& command);
+    /// {"cmd":"until","flag":F,"value":B,"timeout":X}: runs frames until the play flag F has the
+    /// value B; ok false when X game seconds pass first (the frames stay run).
+    Result Until(const nlohmann::json& command);
+    /// {"cmd":"press"|"move","x":X,"y":Y} and {"cmd":"release"}: the pointer in world units,
+    /// held across frames until released; read from the next frame on.
+    Result Press(const nlohmann::json& command);
+    Result Move(const nlohmann::json& command);
+    Result Release(const nlohmann::json& command);
+    /// {"cmd":"chain","balls":[id,...]}: presses on the first ball, moves over each ball's
+    /// current centre in turn holding each two fixed steps, and releases.
+    Result Chain(const nlohmann::json& command);
+    /// {"cmd":"tap","widget":N}: clicks the shown, interactable button of that node name.
+    Result Tap(const nlohmann::json& command);
+    /// {"cmd":"key","key":"back"}: the back key, seen by one frame.
+    Result Key(const nlohmann::json& command);
+    /// {"cmd":"state"}: {"play":{...},"balls":[...]}.
+    Result State(const nlohmann::json& command);
+    /// {"cmd":"ui","name":N}: one widget, shown or not.
+    Result Ui(const nlohmann::json& command);
+    /// {"cmd":"prefs"}: both stores' values, the protected ones opened.
+    Result Prefs(const nlohmann::json& command);
+
+private:
+    HeadlessGame& game;
+};
+
+/// What a headless driver session runs on.
+struct DriverSessionOptions {
+    uint64_t seed = 0;
+    /// The profile directory (made when missing); empty: a fresh temporary one.
+    std::filesystem::path profileDir;
+};
+
+/// A whole headless session: the game, every command of the protocol, the commands of
+/// `source` answered on `out` one line each until the input ends. Returns the exit code (0).
+int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSource> source,
+                     std::ostream& out);
+
+} // namespace nibbora

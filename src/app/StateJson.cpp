@@ -1,0 +1,215 @@
+#include "app/StateJson.h"
+
+#include "board/Ball.h"
+#include "board/GameMaster.h"
+#include "definitions/EnumNames.h"
+#include "platform/Node.h"
+#include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
+
+#include <array>
+#include <cmath>
+#include <variant>
+
+namespace nibbora::StateJson {
+
+// Index: [SECTION] Flags, Play, Balls, Widgets, Stores
+
+namespace {
+
+// [SECTION] Flags
+
+struct FlagField {
+    std::string_view name;
+    bool (*read)(const GameMaster&);
+};
+
+// One table for the state answer and for until, so the two never disagree on a name.
+constexpr std::array<FlagField, 29> kFlags = {{
+    {"isGameMode", [](const GameMaster& g) { return g.flags.isGameMode; }},
+    {"isPlayable", [](const GameMaster& g) { return g.flags.isPlayable; }},
+    {"isStageClear", [](const GameMaster& g) { return g.flags.isStageClear; }},
+    {"isWaitGameOver", [](const GameMaster& g) { return g.flags.isWaitGameOver; }},
+    {"isWaitTurnDelay", [](const GameMaster& g) { return g.flags.isWaitTurnDelay; }},
+    {"isFeverTime", [](const GameMaster& g) { return g.flags.isFeverTime; }},
+    {"isWarning", [](const GameMaster& g) { return g.flags.isWarning; }},
+    {"isTuturialMission", [](const GameMaster& g) { return g.flags.isTuturialMission; }},
+    {"isTouched", [](const GameMaster& g) { return g.flags.isTouched; }},
+    {"isBombPlaying", [](const GameMaster& g) { return g.flags.isBombPlaying; }},
+    {"isDestroyPlaying", [](const GameMaster& g) { return g.flags.isDestroyPlaying; }},
+    {"isUseItemMode", [](const GameMaster& g) { return g.flags.isUseItemMode; }},
+    {"isTargetBoss", [](const GameMaster& g) { return g.flags.isTargetBoss; }},
+    {"isTargetUFO", [](const GameMaster& g) { return g.flags.isTargetUFO; }},
+    {"isEnableRebornBall", [](const GameMaster& g) { return g.flags.isEnableRebornBall; }},
+    {"isComboMode", [](const GameMaster& g) { return g.limit.isComboMode; }},
+    {"isNewStageClear", [](const GameMaster& g) { return g.mode.isNewStageClear; }},
+    {"isOpenNextStage", [](const GameMaster& g) { return g.mode.isOpenNextStage; }},
+    {"isClearStarGoal", [](const GameMaster& g) { return g.goals.isClearStarGoal; }},
+    {"isClearSpecialGoal", [](const GameMaster& g) { return g.goals.isClearSpecialGoal; }},
+    {"isClearScoreGoal", [](const GameMaster& g) { return g.goals.isClearScoreGoal; }},
+    {"isClearBossGoal", [](const GameMaster& g) { return g.goals.isClearBossGoal; }},
+    {"isClearRockGoal", [](const GameMaster& g) { return g.goals.isClearRockGoal; }},
+    {"isClearJellyGoal", [](const GameMaster& g) { return g.goals.isClearJellyGoal; }},
+    {"isClearDropGoal", [](const GameMaster& g) { return g.goals.isClearDropGoal; }},
+    {"isClearUFOGoal", [](const GameMaster& g) { return g.goals.isClearUFOGoal; }},
+    {"isClearOverGoal", [](const GameMaster& g) { return g.goals.isClearOverGoal; }},
+    {"isClearComboGoal", [](const GameMaster& g) { return g.goals.isClearComboGoal; }},
+    {"isClearAllStarGoal", [](const GameMaster& g) { return g.goals.isClearAllStarGoal; }},
+}};
+
+// Positions to the thousandth: plenty to aim a pointer, and short lines to read.
+double Rounded(float value) { return std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0; }
+
+template <size_t N> nlohmann::json Array(const std::array<int32_t, N>& values) {
+    nlohmann::json list = nlohmann::json::array();
+    for (int32_t value : values) {
+        list.push_back(value);
+    }
+    return list;
+}
+
+} // namespace
+
+std::optional<bool> Flag(const GameMaster& game, std::string_view name) {
+    for (const FlagField& flag : kFlags) {
+        if (flag.name == name) {
+            return flag.read(game);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> FlagNames() {
+    std::vector<std::string_view> names;
+    for (const FlagField& flag : kFlags) {
+        names.push_back(flag.name);
+    }
+    return names;
+}
+
+// [SECTION] Play
+
+nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, float timeScale) {
+    nlohmann::json play = nlohmann::json::object();
+    if (profile != nullptr) {
+        play["stageNum"] = profile->stageNum;
+        play["stepNum"] = profile->stepNum;
+        play["score"] = profile->score;
+        play["gold"] = profile->gold;
+    }
+    play["missionStep"] = game.mode.missionStep;
+    play["missionStepMax"] = game.mode.missionStepMax;
+    play["rankGameType"] = EnumNames::ToString(game.mode.rankGameType);
+    play["limitType"] = EnumNames::ToString(game.mode.limitType);
+    play["leftTurn"] = game.limit.leftTurn;
+    play["leftTurnMax"] = game.limit.leftTurnMax;
+    play["leftTime"] = game.limit.leftTime;
+    play["leftTimeMax"] = game.limit.leftTimeMax;
+    play["timeScale"] = timeScale;
+    for (const FlagField& flag : kFlags) {
+        play[std::string(flag.name)] = flag.read(game);
+    }
+    play["retryCount"] = game.mode.retryCount;
+    play["failCount"] = game.mode.failCount;
+
+    nlohmann::json goalTypes = nlohmann::json::array();
+    for (const GoalType type : game.mode.goalTypes) {
+        goalTypes.push_back(EnumNames::ToString(type));
+    }
+    play["goalTypes"] = std::move(goalTypes);
+    const GameMaster::GoalState& goals = game.goals;
+    play["starGoalCounts"] = Array(goals.starGoalCounts);
+    play["starGoalCountsMax"] = Array(goals.starGoalCountsMax);
+    play["bombGoalCounts"] = Array(goals.bombGoalCounts);
+    play["bombGoalCountsMax"] = Array(goals.bombGoalCountsMax);
+    play["ufoGoalCounts"] = Array(goals.ufoGoalCounts);
+    play["clearStarGoalCounts"] = Array(goals.clearStarGoalCounts);
+    play["scoreGoal"] = goals.scoreGoal;
+    play["scoreMax"] = goals.scoreMax;
+    play["bossHp"] = goals.bossHp;
+    play["leftBoss"] = goals.leftBoss;
+    play["leftUFO"] = goals.leftUFO;
+    play["leftOver"] = goals.leftOver;
+    play["overCountLine"] = goals.overCountLine;
+    play["rockGoalCount"] = goals.rockGoalCount;
+    play["jellyGoalCount"] = goals.jellyGoalCount;
+    play["dropGoalCount"] = goals.dropGoalCount;
+    play["comboGoalCountMax"] = goals.comboGoalCountMax;
+
+    play["comboCount"] = game.limit.comboCount;
+    play["comboTimeCounter"] = game.limit.comboTimeCounter;
+    play["comboTimeMax"] = game.limit.comboTimeMax;
+    play["feverCount"] = game.limit.feverCount;
+    play["getCoin"] = game.limit.getCoin;
+    play["rescueStarCount"] = game.limit.rescueStarCount;
+    play["selectBomb"] = EnumNames::ToString(game.bombs.selectBomb);
+    return play;
+}
+
+// [SECTION] Balls
+
+nlohmann::json BallState(const Ball& ball) {
+    const Point2 pos = ball.Position();
+    return {
+        {"id", ball.id},
+        {"ballType", EnumNames::ToString(ball.ballType)},
+        {"bombType", EnumNames::ToString(ball.bombType)},
+        {"ufoType", EnumNames::ToString(ball.ufoType)},
+        {"hp", ball.hp},
+        {"isDead", ball.isDead},
+        {"isMarked", ball.isMarked},
+        {"isItemBomb", ball.isItemBomb},
+        {"x", Rounded(pos.x)},
+        {"y", Rounded(pos.y)},
+    };
+}
+
+nlohmann::json State(const GameMaster& game, const PlayerInfoManager* profile, float timeScale) {
+    nlohmann::json balls = nlohmann::json::array();
+    for (const Ball* ball : game.board.ballList) {
+        balls.push_back(BallState(*ball));
+    }
+    return {{"play", Play(game, profile, timeScale)}, {"balls", std::move(balls)}};
+}
+
+// [SECTION] Widgets
+
+nlohmann::json Widget(const Node& node) {
+    nlohmann::json widget = {
+        {"name", node.name},
+        {"active", node.ActiveInHierarchy()},
+        {"activeSelf", node.ActiveSelf()},
+    };
+    if (const TextLabel* text = node.text()) {
+        widget["text"] = text->text;
+    }
+    if (const UIImage* image = node.image()) {
+        widget["sprite"] = image->sprite;
+        widget["fill"] = image->fillAmount;
+    } else if (const SpriteRenderer* sprite = node.sprite()) {
+        widget["sprite"] = sprite->sprite;
+    }
+    if (const Button* button = node.button()) {
+        widget["interactable"] = button->interactable;
+    }
+    const Point3 pos = node.WorldPosition();
+    widget["x"] = Rounded(pos.x);
+    widget["y"] = Rounded(pos.y);
+    return widget;
+}
+
+// [SECTION] Stores
+
+nlohmann::json Prefs(const LocalSettings& settings) {
+    nlohmann::json plain = nlohmann::json::object();
+    for (const auto& [key, value] : settings.Plain().AllValues()) {
+        std::visit([&plain, &key](const auto& v) { plain[key] = v; }, value);
+    }
+    nlohmann::json sealed = nlohmann::json::object();
+    for (const auto& [key, value] : settings.Protected().AllValues()) {
+        sealed[key] = value;
+    }
+    return {{"plain", std::move(plain)}, {"protected", std::move(sealed)}};
+}
+
+} // namespace nibbora::StateJson
