@@ -127,6 +127,9 @@ void Ball::Init() {
     depthTemp = 0;
     hp = 0;
     seedIndex = 0;
+    // A reused bomb or boss must not keep its size, nor a drop its kind, into its next life.
+    bombType = BombType::End;
+    dropTypeIndex = 0;
     ufoType = BallType::End;
     objLineTarget = nullptr;
     isDead = false;

@@ -557,6 +557,8 @@ public:
     void ShowWarningEffect();
     void HideWarningEffect();
     void RestartComboCounter();
+    /// Starts the hint search afresh (PlayAutoFindMatchBall).
+    void StartAutoFindMatchBall();
     /// Combo window in ticks by stage (90 up to stage 5 ... 50 above 24), longer after 3, 4 and
     /// 5 or more failures, never above comboTimeMaxCap.
     static int32_t GetComboTimeMax(int32_t stageNum, int32_t failCount);
@@ -606,7 +608,6 @@ public:
     void OnClickedAddForceButton(bool isCost);
     bool IsMatchedBalls(Ball* ball);
     Sequence PlayAutoFindMatchBall();
-    void StartAutoFindMatchBall();
     // Special balls
     void CreateWall();
     Ball* CreateBossBall();

@@ -51,11 +51,6 @@ void GameMaster::OnClickedAddForceButton(bool isCost) { (void)isCost; }
 bool GameMaster::IsMatchedBalls(Ball* ball) { return ball != nullptr && !ball->isDead; }
 Sequence GameMaster::PlayAutoFindMatchBall() { co_return; }
 
-void GameMaster::StartAutoFindMatchBall() {
-    sequences.Stop("PlayAutoFindMatchBall");
-    sequences.Start("PlayAutoFindMatchBall", PlayAutoFindMatchBall());
-}
-
 // Special balls
 void GameMaster::CreateWall() {}
 Ball* GameMaster::CreateBossBall() { return nullptr; }

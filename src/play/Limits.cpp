@@ -143,6 +143,11 @@ void GameMaster::TickHintCountdown() {
     }
 }
 
+void GameMaster::StartAutoFindMatchBall() {
+    sequences.Stop("PlayAutoFindMatchBall");
+    sequences.Start("PlayAutoFindMatchBall", PlayAutoFindMatchBall());
+}
+
 bool GameMaster::TickTime() {
     UIManager* ui = Hud();
     if (limit.leftTime > 0) {

@@ -60,9 +60,10 @@ public:
     static UIManager* instance;
     /// The HUD of the running scene: the stored instance, or the one found in the scene.
     static UIManager* getInstance();
-    /// Loads content/scenes/hud.json under parent and makes its root the HUD. Problems (scene
-    /// errors, missing widgets) are appended to `problems` and logged; the HUD still works with
-    /// what loaded. Null only when the file cannot be read at all.
+    /// Loads content/scenes/hud.json under parent and makes its root the HUD, with a
+    /// CanvasPointer so that its buttons take mouse and touch clicks. Problems (scene errors,
+    /// missing widgets) are appended to `problems` and logged; the HUD still works with what
+    /// loaded. Null only when the file cannot be read at all.
     static UIManager* Create(Node& parent, std::vector<std::string>& problems);
     /// Binds the widgets, fills the pools, wires the buttons and hides what a play starts without.
     void Awake() override;

@@ -12,7 +12,6 @@
 #include "presentation/UIManager.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace nibbora {
 
@@ -28,20 +27,6 @@ constexpr float flightRise = 100.0f;
 constexpr float damageLabelRise = 50.0f;
 constexpr float damageLabelTravel = 100.0f;
 } // namespace
-
-std::optional<int> hud::NumberOf(const TextLabel* label) {
-    if (label == nullptr || label->text.empty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    const char* first = label->text.data();
-    const char* last = first + label->text.size();
-    const auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // [SECTION] Limits and stage
 

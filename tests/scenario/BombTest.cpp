@@ -96,7 +96,8 @@ TEST_F(BombTest, GivenAnMBomb_WhenPressedAndReleased_ThenItsAreaPopsAndACoverLos
     EXPECT_EQ(covered->hp, 1) << "one layer of two breaks";
     const int32_t popped = Board().limit.rescueStarCount - rescuedBefore;
     EXPECT_GE(popped, static_cast<int32_t>(inside.size()));
-    EXPECT_EQ(game->Score() - scoreBefore, DataMaster::ballScore * popped) << "10 a ball";
+    EXPECT_EQ(game->Score() - scoreBefore, DataMaster::ballScore * popped + DataMaster::jellyScore)
+        << "10 a popped ball, and the broken layer's own points";
     EXPECT_EQ(Board().bombs.selectBomb, BombType::End);
     EXPECT_FALSE(Board().GetBombModel(BombType::BombM)->node->ActiveSelf()) << "the area is off again";
 }

@@ -200,7 +200,7 @@ def goal_row():
     line_y = -10
     score = node("objGoalScore", (0, line_y), [
         image("objGoalScoreIcon", "icon_goal_score", (-70, 0), (40, 40)),
-        text("objGoalScoreCaption", "Target", (-12, 0), 20, LILAC, code=21),
+        text("objGoalScoreCaption", "Target", (-12, 0), 20, LILAC),
         text("targetScoreCount", "0", (60, 0), 26, GOLD),
         image("objScoreClearIcon", "hud_clear_check", (60, 0), (34, 34), active=False)], active=False)
     combo = node("objGoalCombo", (0, line_y), [
@@ -630,7 +630,7 @@ def mission_card():
     line = node("InfoGoalLine", (0, -150), [
         node("objInfoGoalScore", (0, 0), [
             image("InfoScoreIcon", "icon_goal_score", (-110, 0), (56, 56)),
-            text("InfoScoreCaption", "Target", (-30, 0), 24, LILAC, code=21),
+            text("InfoScoreCaption", "Target", (-30, 0), 24, LILAC),
             text("textGoalInfoScoreCount", "0", (70, 0), 34, GOLD)], active=False),
         node("objInfoGoalCombo", (0, 0), [
             image("InfoComboIcon", "icon_goal_combo", (-80, 0), (56, 56)),
@@ -638,7 +638,7 @@ def mission_card():
             image("imageGoalComboInfoOne", "combo_digit_0", (30, 0), (40, 52), active=False)], active=False),
         node("objInfoGoalRank", (0, 0), [
             image("InfoRankIcon", "icon_goal_best", (-90, 0), (56, 56)),
-            text("InfoRankCaption", "Beat your best!", (40, 0), 26, LILAC, code=7)], active=False),
+            text("InfoRankCaption", "Beat your best!", (40, 0), 26, LILAC)], active=False),
     ])
     y = 60
     return node("objGameMissionInfoFrame", (0, 1500), [

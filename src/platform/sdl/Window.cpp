@@ -4,12 +4,16 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 namespace nibbora {
 
 std::unique_ptr<Window> Window::Open(bool fullscreen, std::string& error) {
-    // Hints first: they are read when video starts and when the window is made.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "nibbora");
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "nibbora");
+    // Hints first: they are read when video starts and when the window is made. Some video
+    // drivers read the window class from the environment only; a class the user set is kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", "nibbora", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "nibbora", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Nibbora");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");

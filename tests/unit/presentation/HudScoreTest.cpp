@@ -142,6 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
                       StageLabelCase{99, 4, "Combo\nMode"}, StageLabelCase{98, 5, "Link\nMode"},
                       StageLabelCase{98, 6, "Rank\nMode"}));
 
+TEST(HudScore, GivenSecondsLeftWhenTheTimeIsDrawnThenWholeSecondsShowAsPlainIntegers) {
+    HudScene hud;
+    ASSERT_NE(hud.ui, nullptr);
+    const std::vector<std::pair<double, std::string>> cases = {{59.0, "59"}, {0.0, "0"}, {2.5, "2.5"}};
+    for (const auto& [seconds, shown] : cases) {
+        hud.ui->DrawTimeCount(seconds);
+        EXPECT_EQ(HudScene::Text(hud.ui->timeValue), shown) << seconds;
+    }
+}
+
 // The values a count-up label shows, one entry per change.
 std::vector<std::string> CountUp(HudScene& hud, int from, int to) {
     TextLabel* label = hud.ui->gameClearScore;

@@ -1,0 +1,234 @@
+// The headless driver as a bot or a test uses it: a whole step played from its start to the
+// result panel by a scripted policy, the same script answered byte for byte the same, and bad
+// commands refused without a change to the game.
+
+#include "app/DriverCommands.h"
+#include "app/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <deque>
+#include <functional>
+#include <sstream>
+
+namespace nibbora::test {
+namespace {
+
+using nlohmann::json;
+
+// Lines handed over one at a time, as a bot writing to the driver's standard input would.
+class QueuedLines final : public LineSource {
+public:
+    std::deque<std::string> lines;
+    std::optional<std::string> Next() override {
+        if (lines.empty()) {
+            return std::nullopt;
+        }
+        std::string line = std::move(lines.front());
+        lines.pop_front();
+        return line;
+    }
+    bool AtEnd() const override { return false; }
+};
+
+// The driver in-process: each Send runs frames until the command has answered.
+class Driver {
+public:
+    explicit Driver(uint64_t seed) : game(Options(seed)) {
+        auto source = std::make_unique<QueuedLines>();
+        lines = source.get();
+        runner = std::make_unique<ScriptRunner>(std::move(source), out);
+        runner->AddBasicCommands({});
+        commands = std::make_unique<DriverCommands>(game);
+        commands->AddTo(*runner);
+    }
+
+    json Send(const std::string& line) {
+        script += line + "\n";
+        lines->lines.push_back(line);
+        const size_t before = out.str().size();
+        for (int frame = 0; frame < 60 * 600; ++frame) {
+            runner->Poll(Engine::kHeadlessFrameSeconds);
+            const std::string written = out.str();
+            if (written.size() > before && written.back() == '\n') {
+                return json::parse(written.substr(before));
+            }
+            game.RunFrames(1);
+        }
+        ADD_FAILURE() << "no answer to " << line;
+        return json::object();
+    }
+    json SendJson(const json& command) { return Send(command.dump()); }
+
+    HeadlessGame game;
+    std::string script; ///< every line sent
+    std::ostringstream out;
+
+private:
+    static HeadlessGameOptions Options(uint64_t seed) {
+        HeadlessGameOptions options;
+        options.seed = seed;
+        return options;
+    }
+
+    QueuedLines* lines = nullptr;
+    std::unique_ptr<ScriptRunner> runner;
+    std::unique_ptr<DriverCommands> commands;
+};
+
+// The simple policy: the longest path of touching balls of one colour (up to twelve), found
+// on the state answer's positions; a lone bomb when no chain of three is left.
+std::vector<int64_t> ChooseChain(const json& state) {
+    struct Item {
+        int64_t id;
+        std::string kind;
+        double x, y;
+    };
+    std::vector<Item> items;
+    for (const json& ball : state["balls"]) {
+        if (!ball["isDead"].get<bool>()) {
+            items.push_back({ball["id"].get<int64_t>(), ball["ballType"].get<std::string>(), ball["x"].get<double>(),
+                             ball["y"].get<double>()});
+        }
+    }
+    const std::set<std::string> colours = {"Yellow", "Green", "Red", "Puple", "Blue"};
+    std::vector<size_t> best;
+    std::vector<size_t> path;
+    std::vector<bool> used(items.size(), false);
+    std::function<void()> extend = [&] {
+        if (path.size() > best.size()) {
+            best = path;
+        }
+        if (path.size() >= 12) {
+            return;
+        }
+        const Item& last = items[path.back()];
+        for (size_t i = 0; i < items.size(); ++i) {
+            const double dx = items[i].x - last.x;
+            const double dy = items[i].y - last.y;
+            if (!used[i] && items[i].kind == last.kind && dx * dx + dy * dy <= 1.2 * 1.2) {
+                used[i] = true;
+                path.push_back(i);
+                extend();
+                path.pop_back();
+                used[i] = false;
+            }
+        }
+    };
+    for (size_t start = 0; start < items.size() && best.size() < 12; ++start) {
+        if (colours.contains(items[start].kind)) {
+            used[start] = true;
+            path = {start};
+            extend();
+            used[start] = false;
+        }
+    }
+    std::vector<int64_t> ids;
+    if (best.size() >= 3) {
+        for (size_t i : best) {
+            ids.push_back(items[i].id);
+        }
+        return ids;
+    }
+    for (const Item& item : items) {
+        if (item.kind == "Bomb") {
+            return {item.id};
+        }
+    }
+    return ids;
+}
+
+/// Plays the started step with the policy until the play ends; false if the driver refused.
+bool PlayOut(Driver& driver) {
+    for (int move = 0; move < 80; ++move) {
+        const json ready = driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+        const json state = driver.Send(R"({"cmd":"state"})");
+        if (!state["play"]["isGameMode"].get<bool>()) {
+            return true;
+        }
+        if (!ready["ok"].get<bool>()) {
+            continue; // the board closed for the clear or the limit: the loop sees the end
+        }
+        const std::vector<int64_t> chain = ChooseChain(state);
+        if (chain.empty()) {
+            driver.Send(R"({"cmd":"wait","seconds":1})");
+            continue;
+        }
+        const json answer = driver.SendJson(json{{"cmd", "chain"}, {"balls", chain}});
+        if (!answer["ok"].get<bool>()) {
+            ADD_FAILURE() << answer.dump();
+            return false;
+        }
+        driver.Send(R"({"cmd":"until","flag":"isDestroyPlaying","value":false,"timeout":10})");
+    }
+    return false;
+}
+
+TEST(DriverTest, GivenAScriptedPolicy_WhenItPlaysAStep_ThenThePlayEndsOnTheClearPanelWithItsRecords) {
+    auto driver = std::make_unique<Driver>(7);
+    ASSERT_TRUE(driver->Send(R"({"cmd":"start","stage":1,"step":2})")["ok"].get<bool>());
+    ASSERT_TRUE(PlayOut(*driver));
+    driver->Send(R"({"cmd":"wait","seconds":1})");
+
+    const json panel = driver->Send(R"({"cmd":"ui","name":"objGameClearFrame"})");
+    ASSERT_TRUE(panel["ok"].get<bool>()) << panel.dump();
+    EXPECT_TRUE(panel["active"].get<bool>()) << "the step ends cleared, on its result panel";
+    const json prefs = driver->Send(R"({"cmd":"prefs"})");
+    EXPECT_GE(prefs["plain"].value("Stage_102_Star", 0), 1) << prefs.dump();
+    EXPECT_EQ(prefs["plain"].value("FailCount", -1), 0);
+    EXPECT_GT(prefs["protected"].value("Gold", 0), 0) << "star and fever gold";
+
+    // The same script with the same seed answers the same, line for line. One game at a time:
+    // the managers of a scene are found through their class.
+    const std::string firstAnswers = driver->out.str();
+    const std::string script = driver->script;
+    driver.reset();
+    for (int run = 0; run < 2; ++run) {
+        std::ostringstream answers;
+        std::istringstream lines(script);
+        DriverSessionOptions options;
+        options.seed = 7;
+        EXPECT_EQ(RunDriverSession(options, LineSource::FromStream(lines), answers), 0);
+        EXPECT_EQ(answers.str(), firstAnswers) << "run " << run;
+    }
+}
+
+TEST(DriverTest, GivenAPlayInProgress_WhenCommandsAreBad_ThenEachIsRefusedAndNothingChanges) {
+    Driver driver(11);
+    driver.Send(R"({"cmd":"start","stage":1,"step":3})");
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    const json before = driver.Send(R"({"cmd":"state"})");
+    const json prefsBefore = driver.Send(R"({"cmd":"prefs"})");
+
+    const char* bad[] = {
+        R"({"cmd":"fly"})",
+        R"(not json)",
+        R"([1,2])",
+        R"({"cmd":"chain","balls":[424242]})",
+        R"({"cmd":"chain","balls":[]})",
+        R"({"cmd":"chain","balls":["a"]})",
+        R"({"cmd":"tap","widget":"buttonClearNext"})",
+        R"({"cmd":"tap","widget":"noSuchWidget"})",
+        R"({"cmd":"start","stage":1,"step":99})",
+        R"({"cmd":"start","stage":"1","step":1})",
+        R"({"cmd":"until","flag":"isHappy","value":true})",
+        R"({"cmd":"until","flag":"isPlayable","value":1})",
+        R"({"cmd":"press","x":"left","y":0})",
+        R"({"cmd":"press","x":1e300,"y":0})",
+        R"({"cmd":"release"})",
+        R"({"cmd":"key","key":"home"})",
+        R"({"cmd":"ui"})",
+        R"({"cmd":"wait","seconds":-1})",
+    };
+    for (const char* line : bad) {
+        const json answer = driver.Send(std::string(line));
+        EXPECT_FALSE(answer.value("ok", true)) << line;
+        EXPECT_TRUE(answer.contains("error")) << line;
+    }
+    EXPECT_EQ(driver.Send(R"({"cmd":"state"})"), before);
+    EXPECT_EQ(driver.Send(R"({"cmd":"prefs"})"), prefsBefore);
+}
+
+} // namespace
+} // namespace nibbora::test

@@ -1,0 +1,134 @@
+// What a play of a map step earns and records: stars, star gold, fever gold and star-reward
+// points on a clear, the failure count, the continue offer and the next step.
+
+#include "PlayFixture.h"
+#include "definitions/DBManager.h"
+#include "presentation/UIManager.h"
+#include "profile/GameProgress.h"
+
+namespace nibbora::test {
+namespace {
+
+class ResultTest : public PlayFixture {
+protected:
+    /// Completes the goal set with the given score, as the last chain of a play would, and runs
+    /// until the clear panel shows.
+    void ClearWithScore(int32_t score) {
+        GameMaster& play = Board();
+        game->Profile().Setcore(score);
+        GameMaster::GoalState& goals = play.goals;
+        for (bool* flag : {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal,
+                           &goals.isClearBossGoal, &goals.isClearRockGoal, &goals.isClearJellyGoal,
+                           &goals.isClearDropGoal, &goals.isClearUFOGoal, &goals.isClearOverGoal,
+                           &goals.isClearComboGoal, &goals.isClearAllStarGoal}) {
+            *flag = true;
+        }
+        ASSERT_EQ(goals.scoreMax, 500) << "the three-star score of map steps";
+        play.CheckCompleteAllGoal();
+        ASSERT_TRUE(play.flags.isStageClear);
+        ASSERT_TRUE(game->RunUntil([this] { return Hud().IsActivedClearPopup(); }, 10.0f));
+    }
+
+    /// Spends the last move on a chain and runs the limit decision out.
+    void FailOnLastMove() {
+        Board().limit.leftTurn = 1;
+        ChainThree();
+        ASSERT_TRUE(RunUntilGameSet());
+        game->RunFrames(2); // the panel shows one frame after the decision
+    }
+
+    UIManager& Hud() { return *game->Scene().ui; }
+    int32_t Gold() { return Settings().Get(StoreKeys::gold); }
+    int32_t StarReward() { return Settings().Get(StoreKeys::starReward); }
+    int32_t StoredStars(int32_t stage, int32_t step) {
+        return Settings().GetStageStar(DBManager::GetStageKey(stage, step));
+    }
+};
+
+TEST_F(ResultTest, GivenClearsOfOneStep_WhenTheStarsRiseOrNot_ThenOnlyNewStarsPayAndAreStored) {
+    struct Case {
+        int32_t score;
+        int32_t storedStars; ///< after the clear
+        int32_t goldGained;  ///< star gold, plus fever gold 10 on the first clear (no fever)
+        int32_t starRewardGained;
+    };
+    const Case cases[] = {
+        {400, 2, 2 + 3 + 10, 2}, // first clear: two stars
+        {520, 3, 5, 1},          // the third star only
+        {100, 3, 0, 0},          // fewer stars than stored: nothing
+    };
+    for (const Case& c : cases) {
+        const int32_t goldBefore = Gold();
+        const int32_t rewardBefore = StarReward();
+        StartPlay(1, 2);
+        Settings().Set(StoreKeys::failCount, 2);
+
+        ClearWithScore(c.score);
+
+        EXPECT_EQ(StoredStars(1, 2), c.storedStars) << "score " << c.score;
+        EXPECT_EQ(GameProgress::getInstance()->GetData(1, 2), c.storedStars) << "score " << c.score;
+        EXPECT_EQ(Gold() - goldBefore, c.goldGained) << "score " << c.score;
+        EXPECT_EQ(game->Profile().gold, Gold()) << "the profile and the store agree";
+        EXPECT_EQ(StarReward() - rewardBefore, c.starRewardGained) << "score " << c.score;
+        EXPECT_EQ(StoredFailCount(), 0) << "every clear resets the failures";
+        EXPECT_EQ(Settings().Get(StoreKeys::rankStageMax), 1);
+        EXPECT_FALSE(Board().flags.isGameMode);
+    }
+}
+
+TEST_F(ResultTest, GivenThreeFailuresInARow_WhenTheStepIsThenCleared_ThenFailCountGoes123Then0) {
+    StartPlay(1, 2);
+    for (int32_t failures = 1; failures <= 3; ++failures) {
+        FailOnLastMove();
+        EXPECT_EQ(StoredFailCount(), failures);
+        EXPECT_TRUE(Hud().IsActivedContinuePopup()) << "a continue is offered";
+        EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 0.0f) << "time stands still under the offer";
+
+        Board().OnClickedGiveUpButton();
+        ASSERT_TRUE(game->RunUntil([this] { return Hud().IsActivedGameOverPopup(); }, 1.0f));
+        Board().OnClickedRetryButton();
+        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+    }
+    ClearWithScore(200);
+    EXPECT_EQ(StoredFailCount(), 0);
+}
+
+TEST_F(ResultTest, GivenNoContinueLeft_WhenTheLimitRunsOut_ThenTheGameOverPanelShowsAndTheBoardStaysClosed) {
+    StartPlay(1, 2);
+    Board().mode.retryCount = -1; // as a given-up play or a clear-all step
+    FailOnLastMove();
+
+    EXPECT_TRUE(Hud().IsActivedGameOverPopup());
+    EXPECT_FALSE(Hud().IsActivedContinuePopup());
+    EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 1.0f) << "the balls fall out of the open container";
+    EXPECT_FALSE(Board().objPhysicFrames->ActiveSelf());
+    EXPECT_FALSE(Board().flags.isPlayable) << "no chain behind the panel can score or clear the step";
+    EXPECT_EQ(StoredStars(1, 2), 0);
+}
+
+TEST_F(ResultTest, GivenAClearedStep_WhenNextIsPressedTwice_ThenTheProfileMovesOnOnceAcrossTheStageEnd) {
+    struct Case {
+        int32_t stage;
+        int32_t step;
+        int32_t nextStage;
+        int32_t nextStep;
+    };
+    for (const Case c : {Case{1, 2, 1, 3}, Case{1, 4, 2, 1}}) {
+        SetUp();
+        StartPlay(c.stage, c.step);
+        ClearWithScore(500);
+        const int32_t slot = game->Profile().selectedStageSlotIndex;
+
+        Board().OnClickedNextStageButton();
+        Board().OnClickedNextStageButton();
+        game->RunSeconds(1.5f);
+
+        EXPECT_EQ(game->Profile().stageNum, c.nextStage) << c.stage << "-" << c.step;
+        EXPECT_EQ(game->Profile().stepNum, c.nextStep) << c.stage << "-" << c.step;
+        EXPECT_EQ(game->Profile().selectedStageSlotIndex, slot + 1);
+        EXPECT_FALSE(Hud().IsActivedClearPopup()) << "the clear frames close";
+    }
+}
+
+} // namespace
+} // namespace nibbora::test
