@@ -202,8 +202,8 @@ nlohmann::json Widget(const Node& node) {
 
 nlohmann::json Prefs(const LocalSettings& settings) {
     nlohmann::json plain = nlohmann::json::object();
-    for (const auto& [key, value] : settings.Plain().AllValues()) {
-        std::visit([&plain, &key](const auto& v) { plain[key] = v; }, value);
+    for (const auto& entry : settings.Plain().AllValues()) {
+        std::visit([&plain, &entry](const auto& v) { plain[entry.first] = v; }, entry.second);
     }
     nlohmann::json sealed = nlohmann::json::object();
     for (const auto& [key, value] : settings.Protected().AllValues()) {
