@@ -151,6 +151,9 @@ def build():
        group=g)
     sp("hud_score_star_empty", "hud/score_star_empty.svg", H.score_star(False), group=g)
     sp("hud_score_star_full", "hud/score_star_full.svg", H.score_star(True), group=g)
+    # The stage-clear panel's big stars reuse the score stars at a larger size.
+    sp("hud_clear_star_empty", "hud/score_star_empty.svg", H.score_star(False), w=130, h=130, group=g)
+    sp("hud_clear_star_full", "hud/score_star_full.svg", H.score_star(True), w=130, h=130, group=g)
     sp("hud_limit_turn", "hud/limit_turn.svg", H.limit_panel("turn"), group=g)
     sp("hud_limit_time", "hud/limit_time.svg", H.limit_panel("time"), group=g)
     sp("hud_limit_cover", "hud/limit_cover.svg", H.limit_cover(), group=g)
