@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <functional>
@@ -243,12 +244,8 @@ public:
         return true;
     }
 
-    void Release() {
-        if (timing != nullptr) {
-            timing->PauseTiming();
-        }
-        game.reset();
-    }
+    /// Drops the game (with the timing paused by the caller: tearing a scene down is no play).
+    void Release() { game.reset(); }
 
     int frames = 0;
     int fixedSteps = 0;

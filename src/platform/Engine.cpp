@@ -212,6 +212,10 @@ void Engine::AdvanceAnimations() {
 }
 
 void Engine::DestroyMarked() {
+    // Nothing marked anywhere: the walk over the whole tree (pools included) would find nothing.
+    if (Node::MarkedCount() == 0) {
+        return;
+    }
     // Depth-first; a marked node takes its subtree with it. OnDestroy runs while the node is still
     // in the tree, so handlers see its parent. Handlers may mark siblings: rescan until none is left.
     std::vector<Node*> pending{root.get()};

@@ -33,6 +33,16 @@ Node::Node(std::string name) : name(std::move(name)) {}
 
 Node::~Node() {
     NotifyDestroy();
+    if (destroyRequested) {
+        --markedCount;
+    }
+}
+
+void Node::Destroy() {
+    if (!destroyRequested) {
+        destroyRequested = true;
+        ++markedCount;
+    }
 }
 
 // [SECTION] Hierarchy

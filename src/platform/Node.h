@@ -22,6 +22,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,8 +76,11 @@ public:
     /// (and their sequences stop), bodies are enabled/disabled, animators and bursts restart.
     void SetActive(bool active);
     /// Marks the node for destruction at the end of the frame.
-    void Destroy() { destroyRequested = true; }
+    void Destroy();
     bool IsDestroyRequested() const { return destroyRequested; }
+    /// Nodes marked and not yet destroyed, in every tree: while there are none the engine's
+    /// end-of-frame search for marked nodes is skipped.
+    static int64_t MarkedCount() { return markedCount; }
 
     // [SECTION] Transform
     Point3 LocalPosition() const { return localPosition; }
@@ -157,6 +161,7 @@ private:
     bool activeSelf = true;
     bool activeInHierarchy = true;
     bool destroyRequested = false;
+    static inline int64_t markedCount = 0;
     bool destroyNotified = false;
     Point3 localPosition;
     Point3 localScale{1.0f, 1.0f, 1.0f};

@@ -8,33 +8,26 @@ namespace nibbora {
 AtlasPacker::AtlasPacker(int32_t pageSize_, int32_t padding_)
     : pageSize(std::max(pageSize_, 1)), padding(std::max(padding_, 0)) {}
 
-void AtlasPacker::StartPage() {
-    ++pageCount;
-    usedHeights.push_back(0);
-    shelfX = 0;
-    shelfY = 0;
-    shelfHeight = 0;
-}
-
 AtlasPlacement AtlasPacker::Add(int32_t width, int32_t height) {
     const int32_t w = std::max(width, 0) + 2 * padding;
     const int32_t h = std::max(height, 0) + 2 * padding;
     if (w > pageSize || h > pageSize)
         return {};
-    if (pageCount == 0)
-        StartPage();
-    if (shelfX + w > pageSize) {
-        shelfY += shelfHeight;
-        shelfX = 0;
-        shelfHeight = 0;
+    for (Shelf& shelf : shelves) {
+        if (h <= shelf.height && shelf.x + w <= pageSize) {
+            const AtlasPlacement placed{shelf.page, shelf.x + padding, shelf.y + padding};
+            shelf.x += w;
+            return placed;
+        }
     }
-    if (shelfY + h > pageSize)
-        StartPage();
-    const AtlasPlacement placed{pageCount - 1, shelfX + padding, shelfY + padding};
-    shelfX += w;
-    shelfHeight = std::max(shelfHeight, h);
-    usedHeights.back() = std::max(usedHeights.back(), shelfY + shelfHeight);
-    return placed;
+    if (pageCount == 0 || usedHeights.back() + h > pageSize) {
+        ++pageCount;
+        usedHeights.push_back(0);
+    }
+    const int32_t page = pageCount - 1;
+    shelves.push_back({page, usedHeights.back(), h, w});
+    usedHeights.back() += h;
+    return {page, padding, shelves.back().y + padding};
 }
 
 std::vector<AtlasPlacement> AtlasPacker::PackAll(const std::vector<Size>& sizes) {

@@ -1,6 +1,8 @@
 #pragma once
-// Places rectangles on square atlas pages, shelf by shelf: each shelf is as tall as its tallest
-// picture and a new page starts when a shelf no longer fits. Pure arithmetic, no pixels.
+// Places rectangles on square atlas pages, shelf by shelf: each shelf is as tall as the picture
+// that opened it, a picture takes the first shelf (of any page) with room for it, else opens a
+// new shelf, and a new page starts when no shelf fits. Fed tallest first (PackAll), the small
+// pictures fill the room beside the tall ones. Pure arithmetic, no pixels.
 
 #include <cstdint>
 #include <vector>
@@ -39,12 +41,14 @@ private:
     int32_t pageSize;
     int32_t padding;
     int32_t pageCount = 0;
-    int32_t shelfX = 0;      // next free x on the current shelf
-    int32_t shelfY = 0;      // top of the current shelf
-    int32_t shelfHeight = 0; // tallest picture (with padding) on the current shelf
-    std::vector<int32_t> usedHeights;
-
-    void StartPage();
+    struct Shelf {
+        int32_t page = 0;
+        int32_t y = 0;      // top
+        int32_t height = 0; // with padding
+        int32_t x = 0;      // next free x
+    };
+    std::vector<Shelf> shelves;
+    std::vector<int32_t> usedHeights; // per page: the bottom of its lowest shelf
 };
 
 } // namespace nibbora

@@ -19,6 +19,9 @@ namespace {
 // World pictures are drawn 1.28 times their reference size (1280 canvas units over 10 world
 // units, 100 pixels a unit), so the art is rasterised that much finer to stay sharp.
 constexpr float kWorldMagnification = 1.28f;
+// Screens at least this tall for their width fit the canvas to their width.
+constexpr float kTallRatio = 1.77f;
+constexpr float kMaxRasterScale = 2.0f;
 // After a resize the art is rasterised again once the size has held this long (seconds).
 constexpr double kRescaleSettleSeconds = 0.5;
 
@@ -209,11 +212,14 @@ void SdlApp::UpdateBackground() {
 // [SECTION] Art
 
 float SdlApp::WantedRasterScale() const {
-    const float across = static_cast<float>(geometry.viewport.w) / 720.0f;
-    const float down = static_cast<float>(geometry.viewport.h) / 1280.0f;
-    const float wanted = std::max(across, down) * kWorldMagnification;
-    // Quarter steps, so that small resizes never rasterise again.
-    return std::clamp(std::ceil(wanted * 4.0f) / 4.0f, 0.5f, 4.0f);
+    // The canvas's own scale: matched on the width for tall screens, on the height for wide ones.
+    const float ratio =
+        geometry.viewport.w > 0 ? static_cast<float>(geometry.viewport.h) / geometry.viewport.w : 1.78f;
+    const float canvas = ratio >= kTallRatio ? static_cast<float>(geometry.viewport.w) / 720.0f
+                                             : static_cast<float>(geometry.viewport.h) / 1280.0f;
+    // Quarter steps, so that small resizes never rasterise again; above the cap the memory cost
+    // (about 70 MB per unit of scale squared) outweighs the sharpness.
+    return std::clamp(std::ceil(canvas * kWorldMagnification * 4.0f) / 4.0f, 0.5f, kMaxRasterScale);
 }
 
 void SdlApp::RescaleArtIfNeeded(double now) {

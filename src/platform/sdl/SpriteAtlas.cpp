@@ -28,9 +28,18 @@ uint32_t* Row(SDL_Surface* surface, int y) {
     return reinterpret_cast<uint32_t*>(static_cast<unsigned char*>(surface->pixels) + y * surface->pitch);
 }
 
-int RasterSide(int referencePixels, float scale) {
-    return std::clamp(static_cast<int>(std::ceil(static_cast<float>(referencePixels) * scale - 0.001f)), 1,
-                      SpriteAtlas::pageSize - 2 * kPadding);
+// A sprite's raster size at the atlas scale; one too large for a page is shrunk to fit, keeping
+// its shape (it is drawn at its own size all the same, a little softer).
+std::pair<int, int> RasterSize(const SpriteInfo& sprite, float scale) {
+    const float limit = static_cast<float>(SpriteAtlas::pageSize - 2 * kPadding);
+    const float largest = static_cast<float>(std::max(sprite.width, sprite.height)) * scale;
+    if (largest > limit)
+        scale *= limit / largest;
+    const auto side = [&](int pixels) {
+        return std::clamp(static_cast<int>(std::ceil(static_cast<float>(pixels) * scale - 0.001f)), 1,
+                          SpriteAtlas::pageSize - 2 * kPadding);
+    };
+    return {side(sprite.width), side(sprite.height)};
 }
 
 } // namespace
@@ -116,8 +125,10 @@ void SpriteAtlas::BeginBuild(float scale) {
 
     std::vector<AtlasPacker::Size> sizes;
     sizes.reserve(manifest.sprites.size() + 1);
-    for (const SpriteInfo& sprite : manifest.sprites)
-        sizes.push_back({RasterSide(sprite.width, rasterScale), RasterSide(sprite.height, rasterScale)});
+    for (const SpriteInfo& sprite : manifest.sprites) {
+        const auto [width, height] = RasterSize(sprite, rasterScale);
+        sizes.push_back({width, height});
+    }
     sizes.push_back({kPlaceholderSize, kPlaceholderSize});
     AtlasPacker packer(pageSize, kPadding);
     const std::vector<AtlasPlacement> placements = packer.PackAll(sizes);

@@ -33,6 +33,19 @@ TEST(AtlasPackerTest, GivenAFullShelfAndAFullPage_WhenAdding_ThenANewShelfThenAN
     EXPECT_EQ(packer.PageCount(), 2);
 }
 
+TEST(AtlasPackerTest, GivenATallPictureAndLaterSmallOnes_WhenAdding_ThenTheSmallOnesFillTheRoomBesideIt) {
+    AtlasPacker packer(100, 0);
+    packer.Add(60, 90);
+    const AtlasPlacement beside = packer.Add(30, 30);
+    const AtlasPlacement below = packer.Add(50, 10);
+    EXPECT_EQ(beside.page, 0);
+    EXPECT_EQ(beside.x, 60);
+    EXPECT_EQ(beside.y, 0);
+    EXPECT_EQ(below.page, 0);
+    EXPECT_EQ(below.y, 90);
+    EXPECT_EQ(packer.PageCount(), 1);
+}
+
 TEST(AtlasPackerTest, GivenAPictureLargerThanAPage_WhenAdding_ThenItIsNotPlaced) {
     AtlasPacker packer(64, 1);
     EXPECT_EQ(packer.Add(63, 10).page, -1); // 63 + 2 padding > 64
