@@ -34,7 +34,8 @@ public:
     virtual void OnDestroy() {}
 
     // Contacts of the last physics step, dispatched after the step (the world may be changed).
-    // `other` is the other side's collider.
+    // `other` is the other side's collider. It may be a destroyed one (IsDestroyed(), GetNode()
+    // null) when its body or node went after the contact ended: check before using its node.
     virtual void OnTriggerEnter2D(Collider& other) { (void)other; }
     virtual void OnTriggerExit2D(Collider& other) { (void)other; }
     virtual void OnCollisionEnter2D(Collider& other) { (void)other; }

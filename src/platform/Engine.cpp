@@ -105,16 +105,26 @@ void Engine::AdvanceTime(float unscaledDelta) {
     fixedAccumulator += time.deltaTime;
 }
 
-std::vector<Behaviour*> Engine::ActiveBehaviours() const {
-    std::vector<Node*> nodes;
-    CollectActiveNodes(*root, nodes);
-    std::vector<Behaviour*> result;
-    for (Node* node : nodes) {
-        for (const auto& behaviour : node->Behaviours()) {
-            result.push_back(behaviour.get());
+const std::vector<Node*>& Engine::ActiveNodes() const {
+    if (!hasActiveLists || activeVersion != Node::StructureVersion()) {
+        activeNodes.clear();
+        CollectActiveNodes(*root, activeNodes);
+        activeBehaviours.clear();
+        for (Node* node : activeNodes) {
+            for (const auto& behaviour : node->Behaviours()) {
+                activeBehaviours.push_back(behaviour.get());
+            }
         }
+        activeVersion = Node::StructureVersion();
+        hasActiveLists = true;
     }
-    return result;
+    return activeNodes;
+}
+
+std::vector<Behaviour*> Engine::ActiveBehaviours() const {
+    // A copy: the behaviours called may change the tree while the caller walks the list.
+    ActiveNodes();
+    return activeBehaviours;
 }
 
 void Engine::RunFixedSteps() {
@@ -147,10 +157,11 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::DispatchContacts() {
-    // Each side hears about the other. A collider destroyed since the step has no node: skipped.
+    // Each live side hears about the other. The other side may have been destroyed since the step
+    // (a ball's node went): it is still a valid collider, with no node, and the live side must
+    // still hear that it left. A destroyed side has no behaviours to tell.
     auto deliver = [](ContactHandler handler, Collider* self, Collider* other) {
-        if (self == nullptr || other == nullptr || self->GetNode() == nullptr ||
-            other->GetNode() == nullptr) {
+        if (self == nullptr || other == nullptr || self->GetNode() == nullptr) {
             return;
         }
         Node* target = self->GetNode();
@@ -202,8 +213,7 @@ void Engine::ResumeSequences(bool endOfFrame) {
 }
 
 void Engine::AdvanceAnimations() {
-    std::vector<Node*> nodes;
-    CollectActiveNodes(*root, nodes);
+    const std::vector<Node*> nodes = ActiveNodes();
     for (Node* node : nodes) {
         if (node->ActiveInHierarchy()) {
             node->AdvanceAnimation(time.deltaTime, time.unscaledDeltaTime);

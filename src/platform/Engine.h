@@ -18,7 +18,9 @@
 // Behaviours run only under Root() and only while their node is active in the hierarchy.
 //
 // Contacts: an event goes to the behaviours of the collider's node; when that node has no
-// behaviours (a collider on a plain child), to the behaviours of its body's node instead.
+// behaviours (a collider on a plain child), to the behaviours of its body's node instead. When one
+// side was destroyed after the step, only the live side hears it, with the destroyed collider as
+// `other` (GetNode() null): a trigger still learns that a destroyed ball left it.
 
 #include "platform/Camera.h"
 #include "platform/Input.h"
@@ -89,6 +91,13 @@ private:
     void AdvanceAnimations();
     void DestroyMarked();
     std::vector<Behaviour*> ActiveBehaviours() const;
+    /// The active nodes and their behaviours in tree order, walked again only when the trees'
+    /// structure changed (Node::StructureVersion): most frames change none.
+    const std::vector<Node*>& ActiveNodes() const;
+    mutable std::vector<Node*> activeNodes;
+    mutable std::vector<Behaviour*> activeBehaviours;
+    mutable uint64_t activeVersion = 0;
+    mutable bool hasActiveLists = false;
 };
 
 } // namespace nibbora

@@ -52,6 +52,7 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     Node& added = *child;
     child->parent = this;
     children.push_back(std::move(child));
+    ++structureVersion;
     added.UpdateActiveInHierarchy(activeInHierarchy);
     added.SyncBodies();
     return added;
@@ -83,6 +84,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
             std::unique_ptr<Node> owned = std::move(*it);
             siblings.erase(it);
             parent = nullptr;
+            ++structureVersion;
             return owned;
         }
     }
@@ -144,6 +146,7 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
         return;
     }
     activeInHierarchy = now;
+    ++structureVersion;
     if (body) {
         body->SetEnabled(now);
     }
@@ -389,6 +392,7 @@ void Node::AttachBehaviour(std::unique_ptr<Behaviour> owned) {
     Behaviour& behaviour = *owned;
     behaviour.node = this;
     behaviours.push_back(std::move(owned));
+    ++structureVersion;
     behaviour.sequences.SetActive(activeInHierarchy);
     behaviour.Awake();
     // Awake may have deactivated the node.

@@ -81,6 +81,9 @@ public:
     /// Nodes marked and not yet destroyed, in every tree: while there are none the engine's
     /// end-of-frame search for marked nodes is skipped.
     static int64_t MarkedCount() { return markedCount; }
+    /// Changes whenever any tree gains or loses a node or a behaviour, or a node's activeness in
+    /// its hierarchy changes: the engine keeps its list of active behaviours while it stays.
+    static uint64_t StructureVersion() { return structureVersion; }
 
     // [SECTION] Transform
     Point3 LocalPosition() const { return localPosition; }
@@ -162,6 +165,7 @@ private:
     bool activeInHierarchy = true;
     bool destroyRequested = false;
     static inline int64_t markedCount = 0;
+    static inline uint64_t structureVersion = 0;
     bool destroyNotified = false;
     Point3 localPosition;
     Point3 localScale{1.0f, 1.0f, 1.0f};

@@ -206,5 +206,36 @@ TEST_F(EngineLoop, GivenABallFallingOntoAFloorThroughATrigger_WhenFramesRun_Then
     EXPECT_NEAR(ball.WorldPosition().y, 0.4f, 0.05f); // the physics wrote the body's rest back
 }
 
+// Counts trigger exits, and those whose other side was destroyed before the dispatch.
+class ExitCounter : public Behaviour {
+public:
+    int exits = 0;
+    int exitsOfDestroyed = 0;
+    void OnTriggerExit2D(Collider& other) override {
+        ++exits;
+        exitsOfDestroyed += other.IsDestroyed() && other.GetNode() == nullptr;
+    }
+};
+
+TEST_F(EngineLoop, GivenABallInsideATrigger_WhenTheBallsNodeIsDestroyed_ThenTheTriggerHearsItLeave) {
+    Physics2D physics;
+    engine.SetPhysics(&physics);
+    Node& area = engine.Root().AddChild("area");
+    area.SetBody(physics.CreateBody(&area, {.type = BodyType::Static}));
+    area.body->AddCircle(1.0f, {}, {.isTrigger = true});
+    auto* counter = area.AddBehaviour<ExitCounter>();
+    Node& ball = engine.Root().AddChild("ball");
+    ball.SetBody(physics.CreateBody(&ball, {.gravityScale = 0.0f}));
+    ball.body->AddCircle(0.4f);
+    engine.RunFrames(3);
+    ASSERT_EQ(counter->exits, 0);
+
+    ball.Destroy();
+    engine.RunFrames(3);
+
+    EXPECT_EQ(counter->exits, 1);
+    EXPECT_EQ(counter->exitsOfDestroyed, 1);
+}
+
 } // namespace
 } // namespace nibbora
