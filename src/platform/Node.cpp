@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <numbers>
@@ -210,10 +211,22 @@ void Node::SetLocalRotation(float degrees) {
     SyncBodies();
 }
 
+void Node::RotationCosSin(float& c, float& s) const {
+    // Compared by bits, so that a rotation of -0 or NaN is cached as faithfully as any other.
+    if (std::bit_cast<uint32_t>(trigDegrees) != std::bit_cast<uint32_t>(localRotation)) {
+        const float radians = localRotation * kDegreesToRadians;
+        trigDegrees = localRotation;
+        trigCos = std::cos(radians);
+        trigSin = std::sin(radians);
+    }
+    c = trigCos;
+    s = trigSin;
+}
+
 Point3 Node::LocalToWorld(Point3 local) const {
-    const float radians = localRotation * kDegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    float c = 1.0f;
+    float s = 0.0f;
+    RotationCosSin(c, s);
     const float x = local.x * localScale.x;
     const float y = local.y * localScale.y;
     const Point3 inParent{x * c - y * s + localPosition.x, x * s + y * c + localPosition.y,
@@ -224,9 +237,11 @@ Point3 Node::LocalToWorld(Point3 local) const {
 Point3 Node::WorldToLocal(Point3 world) const {
     const Point3 inParent = parent != nullptr ? parent->WorldToLocal(world) : world;
     const Point3 d = inParent - localPosition;
-    const float radians = -localRotation * kDegreesToRadians;
-    const float c = std::cos(radians);
-    const float s = std::sin(radians);
+    // The inverse rotation: cos is even and sin odd, exactly so in floating point too.
+    float c = 1.0f;
+    float sinForward = 0.0f;
+    RotationCosSin(c, sinForward);
+    const float s = -sinForward;
     return {(d.x * c - d.y * s) * SafeInverse(localScale.x), (d.x * s + d.y * c) * SafeInverse(localScale.y),
             d.z * SafeInverse(localScale.z)};
 }
@@ -255,9 +270,15 @@ void Node::SetWorldRotation(float degrees) {
 }
 
 void Node::SetWorldPositionFromPhysics(Point2 position, float angleDegrees) {
-    const Point3 world{position.x, position.y, WorldPosition().z};
-    localPosition = parent != nullptr ? parent->WorldToLocal(world) : world;
-    localRotation = angleDegrees - (parent != nullptr ? parent->WorldRotation() : 0.0f);
+    // The physics is flat: it moves x and y, and the depth stays as it was.
+    if (parent == nullptr) {
+        localPosition = {position.x, position.y, localPosition.z};
+        localRotation = angleDegrees;
+        return;
+    }
+    const Point3 local = parent->WorldToLocal({position.x, position.y, 0.0f});
+    localPosition = {local.x, local.y, localPosition.z};
+    localRotation = angleDegrees - parent->WorldRotation();
 }
 
 void Node::SyncBodies() {

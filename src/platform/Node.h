@@ -98,7 +98,8 @@ public:
     Point3 WorldScale() const;
     float WorldRotation() const;
     void SetWorldRotation(float degrees);
-    /// For the physics step only: moves the node to its body's pose without telling the body.
+    /// For the physics step only: moves the node to its body's pose (x, y and rotation; the depth
+    /// stays) without telling the body.
     void SetWorldPositionFromPhysics(Point2 position, float angleDegrees);
     /// Maps a point between this node's local space and world space.
     Point3 LocalToWorld(Point3 local) const;
@@ -170,6 +171,11 @@ private:
     Point3 localPosition;
     Point3 localScale{1.0f, 1.0f, 1.0f};
     float localRotation = 0.0f;
+    // cos and sin of localRotation, for the angle in trigDegrees: the physics maps every ball
+    // through its parents each step, and their rotations seldom change.
+    mutable float trigDegrees = 0.0f;
+    mutable float trigCos = 1.0f;
+    mutable float trigSin = 0.0f;
 
     std::unique_ptr<SpriteRenderer> spritePart;
     std::unique_ptr<UIImage> imagePart;
@@ -181,6 +187,7 @@ private:
     std::unique_ptr<ParticleBurst> particlesPart;
     std::vector<std::unique_ptr<Tween>> tweens;
 
+    void RotationCosSin(float& c, float& s) const;
     void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
     std::unique_ptr<Node> CloneTree(bool parentActive) const;
     void UpdateActiveInHierarchy(bool parentActive);
