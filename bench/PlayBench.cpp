@@ -52,8 +52,9 @@ std::optional<StepChoice> FindThirtyMoveStep(const DBManager& db) {
     for (int32_t stage = 1; stage <= DataMaster::stageCount; ++stage) {
         for (int32_t step = 1; step <= DataMaster::stageStepCounts[static_cast<size_t>(stage - 1)]; ++step) {
             const GoalTypeSet* goals = db.GetGoalType(stage, step, 0);
-            if (db.GetLimitType(stage, step, 0) != LimitType::Turn || db.GetLimitValue(stage, step, 0) != 30 ||
-                db.GetStepCount(stage, step) != 0 || goals == nullptr || goals->empty() ||
+            if (db.GetLimitType(stage, step, 0) != LimitType::Turn ||
+                db.GetLimitValue(stage, step, 0) != 30 || db.GetStepCount(stage, step) != 0 ||
+                goals == nullptr || goals->empty() ||
                 GameMaster::FullTutorialOf(stage, step, true).number != 0 ||
                 GameMaster::SmallTutorialOf(stage, step).number != 0) {
                 continue;
@@ -154,7 +155,10 @@ public:
             if (!present.contains(ball->id)) {
                 const Point2 p = ball->Position();
                 const Point2 v = ball->rigid->GetVelocity();
-                record.spawned.push_back({ball->id, {p.x, p.y}, {v.x, v.y}, ball->col->GetShape().radius,
+                record.spawned.push_back({ball->id,
+                                          {p.x, p.y},
+                                          {v.x, v.y},
+                                          ball->col->GetShape().radius,
                                           ball->ballType == BallType::Bomb});
             }
         }
@@ -227,7 +231,8 @@ public:
             if (recording != nullptr) {
                 FrameRecord record;
                 record.fixedSteps = steps;
-                record.frameStands = board.objPhysicFrames == nullptr || board.objPhysicFrames->ActiveInHierarchy();
+                record.frameStands =
+                    board.objPhysicFrames == nullptr || board.objPhysicFrames->ActiveInHierarchy();
                 watcher.Note(board, record);
                 recording->frames.push_back(std::move(record));
             }
@@ -357,8 +362,9 @@ void BM_WholePlay(benchmark::State& state) {
     state.counters["moves"] = last.moves;
     state.counters["score"] = last.score;
     state.counters["cleared"] = last.cleared ? 1 : 0;
-    state.counters["sim_s"] = benchmark::Counter(static_cast<double>(last.frames) * Engine::kHeadlessFrameSeconds,
-                                                 benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["sim_s"] =
+        benchmark::Counter(static_cast<double>(last.frames) * Engine::kHeadlessFrameSeconds,
+                           benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_WholePlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -397,7 +403,8 @@ public:
                 balls[spawn.id] = AddBall(spawn);
             }
             for (int step = 0; step < frame.fixedSteps; ++step) {
-                world.Step(Time::kFixedDeltaTime, Physics2D::velocityIterations, Physics2D::positionIterations);
+                world.Step(Time::kFixedDeltaTime, Physics2D::velocityIterations,
+                           Physics2D::positionIterations);
             }
         }
     }

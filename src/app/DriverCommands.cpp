@@ -113,11 +113,15 @@ Result DriverCommands::Start(const json& command) {
     if (db == nullptr || !db->IsContainStageData(*stage, *step, 0)) {
         return Result::Error(fmt::format("there is no stage {} step {}", *stage, *step));
     }
-    // The stage start button's path: the profile records the step, then the play starts.
+    // A play still shown is left first, as the map's back button would (time runs again),
+    // then the stage start button's path: the profile records the step and the play starts.
     PlayerInfoManager& profile = game.Profile();
+    GameMaster& board = game.Game();
+    if (profile.isGaming) {
+        board.EndStage();
+    }
     profile.InitStageInfo(*stage, *step);
     profile.SetItemUnlock(*stage, *step);
-    GameMaster& board = game.Game();
     board.SeedRandom(game.Seed());
     board.StartGame();
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
@@ -286,7 +290,8 @@ Result DriverCommands::Chain(const json& command) {
         if (!drag->error.empty()) {
             return json{{"ok", false}, {"error", drag->error}};
         }
-        return json{{"ok", true}, {"balls", drag->ids.size()}, {"linked", drag->linked}, {"score", harness.Score()}};
+        return json{
+            {"ok", true}, {"balls", drag->ids.size()}, {"linked", drag->linked}, {"score", harness.Score()}};
     };
     return result;
 }
@@ -355,7 +360,9 @@ Result DriverCommands::Ui(const json& command) {
     return Result::Ok(StateJson::Widget(*widget));
 }
 
-Result DriverCommands::Prefs(const json&) { return Result::Ok(StateJson::Prefs(game.Settings())); }
+Result DriverCommands::Prefs(const json&) {
+    return Result::Ok(StateJson::Prefs(game.Settings()));
+}
 
 // [SECTION] Session
 
@@ -371,7 +378,8 @@ public:
 
     bool Save(const std::filesystem::path& path, std::string& error) {
         if (!screen) {
-            atlas = std::make_unique<SpriteAtlas>(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+            atlas = std::make_unique<SpriteAtlas>(
+                SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
             atlas->Build(kHeadlessRasterScale);
             for (const std::string& problem : atlas->Errors()) {
                 Log::Error("Art: {}", problem);
@@ -390,7 +398,8 @@ private:
 };
 } // namespace
 
-int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSource> source, std::ostream& out) {
+int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSource> source,
+                     std::ostream& out) {
     HeadlessGameOptions gameOptions;
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;

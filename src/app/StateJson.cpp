@@ -58,7 +58,9 @@ constexpr std::array<FlagField, 29> kFlags = {{
 }};
 
 // Positions to the thousandth: plenty to aim a pointer, and short lines to read.
-double Rounded(float value) { return std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0; }
+double Rounded(float value) {
+    return std::nearbyint(static_cast<double>(value) * 1000.0) / 1000.0;
+}
 
 template <size_t N> nlohmann::json Array(const std::array<int32_t, N>& values) {
     nlohmann::json list = nlohmann::json::array();

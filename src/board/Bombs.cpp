@@ -19,7 +19,9 @@ namespace nibbora {
 namespace {
 constexpr std::array<const char*, 3> kAreaNames = {"objBombAreaS", "objBombAreaM", "objBombAreaL"};
 
-bool IsBombSize(BombType type) { return type == BombType::BombS || type == BombType::BombM || type == BombType::BombL; }
+bool IsBombSize(BombType type) {
+    return type == BombType::BombS || type == BombType::BombM || type == BombType::BombL;
+}
 
 /// Tutorial steps that a blast completes.
 bool IsBombTutorialStep(int32_t step) {
@@ -301,7 +303,9 @@ void GameMaster::Bomb(BombArea* bomb) {
 
 // [SECTION] Bomb sequences
 
-void GameMaster::BombPlay() { sequences.Start("BombPlay", RunBombPlay()); }
+void GameMaster::BombPlay() {
+    sequences.Start("BombPlay", RunBombPlay());
+}
 
 Sequence GameMaster::RunBombPlay() {
     flags.isBombPlaying = true;

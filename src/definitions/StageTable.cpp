@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -143,8 +144,17 @@ std::optional<ParsedRecord> ParseRecord(const std::vector<std::string_view>& fie
     info.stageNum = step;
     info.limitType = Trim(fields[2]) == "M" ? LimitType::Turn : LimitType::Time; // field 3
     const int32_t limitBase = read.Int(3);
-    info.limit = limitBase +
-                 (info.limitType == LimitType::Turn ? StageTable::turnAllowance : StageTable::timeAllowance);
+    const int32_t allowance =
+        info.limitType == LimitType::Turn ? StageTable::turnAllowance : StageTable::timeAllowance;
+    // A limit with its allowance, and the two boss hit points summed by GetBossHp, must stay
+    // 32-bit numbers like every other field.
+    const auto fits = [](int64_t value) {
+        return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
+    };
+    if (!fits(int64_t{limitBase} + allowance))
+        error = fmt::format("element 3 is too large for its allowance: '{}'", fields[3]);
+    else
+        info.limit = limitBase + allowance;
     info.starPers = read.Ints<5>(4);        // fields 5-9
     info.starGoals = read.Ints<5>(9);       // fields 10-14
     info.specialGoals = read.Ints<3>(14);   // fields 15-17
@@ -169,6 +179,9 @@ std::optional<ParsedRecord> ParseRecord(const std::vector<std::string_view>& fie
     info.clearStarGoals = read.Ints<5>(50); // fields 51-55
     info.comboGoal = read.Int(55);          // field 56
     info.scoreMax = read.Int(56);           // field 57
+    if (error.empty() && !fits(int64_t{info.bossHp} + info.bossSpecialHp))
+        error = fmt::format("elements 37 and 39 add up to more boss hit points than fit: '{}', '{}'",
+                            fields[37], fields[39]);
     if (record.key < 0 && !read.Error())
         error = fmt::format("stage {} step {} has no stage key", stage, step);
     if (read.Error())

@@ -36,8 +36,9 @@ public:
     // [SECTION] Loading
 
     /// Replaces the whole table by the records of text, then adds the rank records. A malformed
-    /// record (field count other than 57, a non-number, an empty letter) is logged as an error
-    /// with its index and skipped; loading goes on. Returns one message per skipped record.
+    /// record (field count other than 57, a non-number, an empty letter, a limit or boss hit
+    /// points that leave 32 bits once added up) is logged as an error with its index and
+    /// skipped; loading goes on. Returns one message per skipped record.
     std::vector<std::string> Load(std::string_view text);
 
     /// Adds the records of text in text order: the first record of a key becomes mission step 0,

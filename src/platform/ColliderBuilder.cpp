@@ -90,7 +90,18 @@ public:
             }
             def.node = owner;
         }
-        def.layer = static_cast<int>(Number(shape, "layer", static_cast<float>(owner->layer), where));
+        def.layer = owner->layer;
+        if (auto it = shape.find("layer"); it != shape.end()) {
+            // An integer in range, checked before any conversion: 8.5 or 1e12 is a typo, not layer 8.
+            const bool usable = it->is_number_integer() && it->get<int64_t>() >= 0 &&
+                                it->get<int64_t>() < PhysicsLayers::Count;
+            if (!usable) {
+                Problem(where + "/layer",
+                        fmt::format("must be a layer number 0..{}", PhysicsLayers::Count - 1));
+                return;
+            }
+            def.layer = it->get<int>();
+        }
         def.isTrigger = Flag(shape, "trigger", false, where);
         def.friction = Number(shape, "friction", def.friction, where);
         def.restitution = Number(shape, "restitution", def.restitution, where);

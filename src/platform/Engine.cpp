@@ -96,7 +96,14 @@ void Engine::RunFrame(float unscaledDelta) {
 void Engine::AdvanceTime(float unscaledDelta) {
     // NaN fails both comparisons of clamp's contract; treat it as no time.
     const float frame = std::isnan(unscaledDelta) ? 0.0f : std::clamp(unscaledDelta, 0.0f, kMaxFrameSeconds);
-    const float scale = std::max(time.timeScale, 0.0f);
+    // A NaN or infinite scale would poison the clock and the accumulator for good (even once the
+    // scale is sound again): it counts as a pause.
+    const bool scaleIsUsable = std::isfinite(time.timeScale);
+    if (!scaleIsUsable && !reportedUnusableTimeScale) {
+        Log::Error("Engine: time scale {} is not a finite number; scaled time stands still", time.timeScale);
+        reportedUnusableTimeScale = true;
+    }
+    const float scale = scaleIsUsable ? std::max(time.timeScale, 0.0f) : 0.0f;
     ++time.frameCount;
     time.unscaledDeltaTime = frame;
     time.deltaTime = frame * scale;
@@ -134,7 +141,7 @@ void Engine::RunFixedSteps() {
         return;
     }
     // A timeScale set to 0 inside a step freezes the steps still owed this frame too.
-    while (time.timeScale > 0.0f && fixedAccumulator + kStepEpsilon >= step) {
+    while (time.timeScale > 0.0f && std::isfinite(time.timeScale) && fixedAccumulator + kStepEpsilon >= step) {
         if (fixedStepsLastFrame == kMaxFixedStepsPerFrame) {
             fixedAccumulator = std::fmod(fixedAccumulator, step);
             break;

@@ -81,6 +81,7 @@ private:
     InputSource* inputSource = nullptr;
     std::function<void()> renderHook;
     double fixedAccumulator = 0.0;
+    bool reportedUnusableTimeScale = false;
     int fixedStepsLastFrame = 0;
 
     void AdvanceTime(float unscaledDelta);

@@ -64,34 +64,34 @@ bool PlayerInfoManager::UseGold(int32_t count) {
 
 // [SECTION] Items
 
-int32_t* PlayerInfoManager::ItemCountField(ItemType type) {
+namespace {
+
+// The count field of an item, const or not as the profile is; null for a type outside the four.
+template <typename Profile>
+auto CountFieldOf(Profile& profile, ItemType type) -> decltype(&profile.item1Count) {
     switch (type) {
     case ItemType::Hammer:
-        return &item1Count;
+        return &profile.item1Count;
     case ItemType::Rainbow:
-        return &item2Count;
+        return &profile.item2Count;
     case ItemType::Pallette:
-        return &item3Count;
+        return &profile.item3Count;
     case ItemType::Bomb:
-        return &item4Count;
+        return &profile.item4Count;
     default:
         return nullptr;
     }
 }
 
+} // namespace
+
+int32_t* PlayerInfoManager::ItemCountField(ItemType type) {
+    return CountFieldOf(*this, type);
+}
+
 int32_t PlayerInfoManager::ItemCount(ItemType type) const {
-    switch (type) {
-    case ItemType::Hammer:
-        return item1Count;
-    case ItemType::Rainbow:
-        return item2Count;
-    case ItemType::Pallette:
-        return item3Count;
-    case ItemType::Bomb:
-        return item4Count;
-    default:
-        return 0;
-    }
+    const int32_t* count = CountFieldOf(*this, type);
+    return count ? *count : 0;
 }
 
 int32_t PlayerInfoManager::ItemValue(ItemType type) {

@@ -159,7 +159,8 @@ TEST_F(BombTest, GivenAnArmedBomb_WhenTheFingerSlidesOntoANeighbour_ThenItIsDisa
     EXPECT_EQ(game->Score(), 0);
 }
 
-TEST_F(BombTest, GivenBombsLeftAtTheEnd_WhenTheLastBombsGoOff_ThenTheyBlast04SecondsApartThenTheResultFollows) {
+TEST_F(BombTest,
+       GivenBombsLeftAtTheEnd_WhenTheLastBombsGoOff_ThenTheyBlast04SecondsApartThenTheResultFollows) {
     StartBoard(fiveColours);
     std::vector<Ball*> bombs;
     for (Ball* ball : game->Balls()) {

@@ -88,8 +88,8 @@ std::vector<int64_t> ChooseChain(const json& state) {
     std::vector<Item> items;
     for (const json& ball : state["balls"]) {
         if (!ball["isDead"].get<bool>()) {
-            items.push_back({ball["id"].get<int64_t>(), ball["ballType"].get<std::string>(), ball["x"].get<double>(),
-                             ball["y"].get<double>()});
+            items.push_back({ball["id"].get<int64_t>(), ball["ballType"].get<std::string>(),
+                             ball["x"].get<double>(), ball["y"].get<double>()});
         }
     }
     const std::set<std::string> colours = {"Yellow", "Green", "Red", "Puple", "Blue"};
@@ -228,6 +228,21 @@ TEST(DriverTest, GivenAPlayInProgress_WhenCommandsAreBad_ThenEachIsRefusedAndNot
     }
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})"), before);
     EXPECT_EQ(driver.Send(R"({"cmd":"prefs"})"), prefsBefore);
+}
+
+TEST(DriverTest, GivenAPausedPlay_WhenAnotherStepIsStarted_ThenItsBoardOpensWithTimeRunning) {
+    Driver driver(3);
+    driver.Send(R"({"cmd":"start","stage":1,"step":2})");
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"buttonPause"})")["ok"].get<bool>());
+    ASSERT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["timeScale"], 0.0);
+
+    ASSERT_TRUE(driver.Send(R"({"cmd":"start","stage":1,"step":3})")["ok"].get<bool>());
+    const json opened = driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    EXPECT_TRUE(opened["ok"].get<bool>()) << opened.dump();
+    const json play = driver.Send(R"({"cmd":"state"})")["play"];
+    EXPECT_EQ(play["stepNum"], 3);
+    EXPECT_EQ(play["timeScale"], 1.0);
 }
 
 } // namespace

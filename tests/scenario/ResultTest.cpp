@@ -87,7 +87,8 @@ TEST_F(ResultTest, GivenThreeFailuresInARow_WhenTheStepIsThenCleared_ThenFailCou
         Board().OnClickedGiveUpButton();
         ASSERT_TRUE(game->RunUntil([this] { return Hud().IsActivedGameOverPopup(); }, 1.0f));
         Board().OnClickedRetryButton();
-        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+        ASSERT_TRUE(
+            game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
     }
     ClearWithScore(200);
     EXPECT_EQ(StoredFailCount(), 0);

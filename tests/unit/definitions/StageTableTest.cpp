@@ -267,6 +267,20 @@ TEST(StageTableTest, GivenMalformedRecords_WhenLoaded_ThenEachIsSkippedWithItsIn
         EXPECT_FALSE(table.IsContainStageData(1, step, 0)) << step;
 }
 
+TEST(StageTableTest, GivenNumbersThatOverflowOnceCombined_WhenLoaded_ThenTheirRecordsAreSkipped) {
+    StageTable table;
+    const std::vector<std::string> skipped = table.Load(StageTableText(
+        {StageRecord(1, 1, {{4, "2147483647"}}), StageRecord(1, 2, {{3, "T"}, {4, "2147483640"}}),
+         StageRecord(1, 3, {{38, "2147483647"}, {40, "1"}}), StageRecord(1, 4, {{4, "2147483642"}})}));
+
+    ASSERT_EQ(skipped.size(), 3u);
+    EXPECT_NE(skipped[0].find("record 0"), std::string::npos) << skipped[0];
+    EXPECT_NE(skipped[2].find("record 2"), std::string::npos) << skipped[2];
+    EXPECT_FALSE(table.IsContainStageData(1, 1, 0));
+    EXPECT_FALSE(table.IsContainStageData(1, 3, 0));
+    EXPECT_EQ(table.GetLimitValue(1, 4, 0), 2147483647);
+}
+
 TEST(StageTableTest, GivenATextWithAFinalNewline_WhenLoaded_ThenItReadsAsWithout) {
     StageTable table;
     EXPECT_TRUE(table.Load(StageRecord(1, 1, {{57, "650"}}) + "\n").empty());

@@ -65,5 +65,24 @@ TEST(ColliderBuilderTest, GivenBadShapes_WhenBuilt_ThenEachIsReportedWithItsPlac
     EXPECT_EQ(floor.body->GetColliderCount(), 2);
 }
 
+TEST(ColliderBuilderTest, GivenLayersThatAreNoLayerNumber_WhenBuilt_ThenTheirShapesAreReportedAndSkipped) {
+    Physics2D physics;
+    Node ball("Ball");
+    SetColliders(ball, R"({"body": "dynamic", "shapes": [
+        {"circle": 0.4, "layer": 8},
+        {"circle": 0.4, "layer": 8.5},
+        {"circle": 0.4, "layer": 32},
+        {"circle": 0.4, "layer": 1e12},
+        {"circle": 0.4, "layer": -1}]})");
+
+    const auto problems = ColliderBuilder::BuildBody(physics, ball);
+
+    ASSERT_EQ(problems.size(), 4u);
+    EXPECT_NE(problems[0].find("/shapes/1/layer"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[3].find("/shapes/4/layer"), std::string::npos) << problems[3];
+    ASSERT_EQ(ball.body->GetColliderCount(), 1);
+    EXPECT_EQ(ball.body->GetCollider(0)->GetLayer(), PhysicsLayers::Ball);
+}
+
 } // namespace
 } // namespace nibbora

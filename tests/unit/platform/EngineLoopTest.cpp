@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,18 @@ TEST_F(EngineLoop, GivenTimeScaleZero_WhenFramesRun_ThenNoFixedStepRunsButUpdate
     EXPECT_EQ(recorder->updates, 60);
     EXPECT_DOUBLE_EQ(engine.time.time, 0.0);
     EXPECT_NEAR(engine.time.unscaledTime, 1.0, 1e-5);
+}
+
+TEST_F(EngineLoop, GivenANaNTimeScale_WhenItIsSoundAgain_ThenScaledTimeAndFixedStepsGoOn) {
+    engine.time.timeScale = std::numeric_limits<float>::quiet_NaN();
+    engine.RunFrames(3);
+    EXPECT_EQ(recorder->fixedUpdates, 0);
+
+    engine.time.timeScale = 1.0f;
+    engine.RunFrames(60);
+
+    EXPECT_EQ(recorder->fixedUpdates, 50);
+    EXPECT_NEAR(engine.time.time, 1.0, 1e-5);
 }
 
 // [SECTION] Callbacks
