@@ -13,6 +13,9 @@
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
+#include "platform/sdl/SpriteManifest.h"
+
+#include <memory>
 
 namespace nibbora {
 
@@ -24,6 +27,11 @@ template <typename T, typename... Args> T* AddManager(Node& parent, const char* 
 
 void Append(std::vector<std::string>& to, const std::vector<std::string>& from) {
     to.insert(to.end(), from.begin(), from.end());
+}
+
+std::optional<LanguageType>& RunLanguageSlot() {
+    static std::optional<LanguageType> language;
+    return language;
 }
 } // namespace
 
@@ -38,9 +46,13 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                                       : AddManager<DBManager>(managers, "DBManager");
     scene.text = AddManager<TextMaster>(managers, "TextMaster");
     scene.profile = AddManager<PlayerInfoManager>(managers, "PlayerInfoManager");
+    // Before the HUD and the texts read the language.
+    if (const std::optional<LanguageType> language = RunLanguage())
+        scene.profile->SetLangType(*language);
     scene.progress = AddManager<GameProgress>(managers, "GameProgress");
     scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
     Append(scene.problems, scene.resources->Load(manifest));
+    ProvideNativeSizes(manifest);
     scene.audio = AddManager<AudioManager>(managers, "AudioManager");
 
     scene.gameLayer = &scene.root->AddChild("GameLayer");
@@ -64,6 +76,25 @@ void MainScene::FitCamera(Engine& engine) {
     const float ratio = screen.x > 0.0f ? screen.y / screen.x : 1.78f;
     engine.camera.orthographicSize = ratio >= 1.77f ? (ratio - 1.78f) * 2.77f + 5.0f : 5.0f;
     engine.camera.position = {0.0f, 0.0f};
+}
+
+void MainScene::ProvideNativeSizes(const SpriteManifest& manifest) {
+    // The provider keeps its own copy, so it never outlives what it reads.
+    auto copy = std::make_shared<const SpriteManifest>(manifest);
+    UIImage::SetSizeProvider([copy](const std::string& name) -> std::optional<Point2> {
+        const SpriteInfo* sprite = copy->Find(name);
+        if (!sprite)
+            return std::nullopt;
+        return Point2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+    });
+}
+
+void MainScene::SetRunLanguage(std::optional<LanguageType> language) {
+    RunLanguageSlot() = language;
+}
+
+std::optional<LanguageType> MainScene::RunLanguage() {
+    return RunLanguageSlot();
 }
 
 } // namespace nibbora

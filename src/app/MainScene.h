@@ -5,6 +5,7 @@
 //
 // The scene's nodes belong to the engine's root; this struct only points at its managers.
 
+#include "definitions/DataMaster.h"
 #include "platform/Node.h"
 
 #include <optional>
@@ -55,6 +56,15 @@ struct MainScene {
     /// The camera over the container for a screen of the engine's camera size: the container
     /// always fits across, taller screens see more above and below.
     static void FitCamera(Engine& engine);
+
+    /// Images asked to take their picture's own size (UIImage::SetNativeSize) learn it from this
+    /// manifest from now on; a copy is kept. Create does it with its own manifest.
+    static void ProvideNativeSizes(const SpriteManifest& manifest);
+
+    /// The language of every scene built from now on, for this run only (--lang): the profile
+    /// stores nothing, its own choice comes back with the next run. None: the profile's choice.
+    static void SetRunLanguage(std::optional<LanguageType> language);
+    static std::optional<LanguageType> RunLanguage();
 };
 
 } // namespace nibbora

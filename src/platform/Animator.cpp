@@ -39,7 +39,8 @@ const std::string& SpriteAt(const AnimationTrack& track, float t) {
 } // namespace
 
 void Animator::Play(const std::string& state) {
-    if (states.find(state) == states.end()) {
+    const auto found = states.find(state);
+    if (found == states.end()) {
         Log::Error("animator of {}: no state '{}'", node != nullptr ? node->Path() : "?", state);
         return;
     }
@@ -47,7 +48,7 @@ void Animator::Play(const std::string& state) {
     stateTime = 0.0f;
     eventsFrom = -1.0f;
     ++playCount;
-    Apply();
+    Apply(found->second);
 }
 
 void Animator::SetBool(const std::string& param, bool value) {
@@ -106,7 +107,7 @@ void Animator::Advance(float dt) {
     if (play != playCount) {
         return;
     }
-    Apply();
+    Apply(clip);
     FollowTransition(ended);
 }
 
@@ -144,12 +145,11 @@ bool Animator::FollowTransition(bool clipEnded) {
     return false;
 }
 
-void Animator::Apply() const {
-    auto it = states.find(current);
-    if (node == nullptr || it == states.end()) {
+void Animator::Apply(const AnimationClip& clip) const {
+    if (node == nullptr) {
         return;
     }
-    for (const AnimationTrack& track : it->second.tracks) {
+    for (const AnimationTrack& track : clip.tracks) {
         if (track.keys.empty()) {
             continue;
         }

@@ -81,7 +81,8 @@ private:
     float eventsFrom = -1.0f; ///< events after this clip time are still to fire
     int playCount = 0;        ///< bumps at every Play, so callbacks that switch state are noticed
     std::map<std::string, bool> params;
-    void Apply() const;
+    // The pose of `clip` (the current state's, looked up once by the caller) at stateTime.
+    void Apply(const AnimationClip& clip) const;
     void FireEvents(const AnimationClip& clip, float toTime);
     bool FollowTransition(bool clipEnded);
 };

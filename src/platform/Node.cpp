@@ -203,7 +203,11 @@ void Node::SetLocalPosition(Point3 p) {
 
 void Node::SetLocalScale(Point3 s) {
     localScale = s;
-    SyncBodies();
+    // A node's own pose does not depend on its scale (animators scale balls every frame): only
+    // the bodies below it can have moved.
+    for (const auto& child : children) {
+        child->SyncBodies();
+    }
 }
 
 void Node::SetLocalRotation(float degrees) {

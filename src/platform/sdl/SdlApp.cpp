@@ -14,7 +14,7 @@
 namespace nibbora {
 namespace {
 
-// Index: [SECTION] Setup, Loop, Events, Art, Screenshots
+// Index: [SECTION] Setup, Loop, Events, Art, Locales, Screenshots
 
 // World pictures are drawn 1.28 times their reference size (1280 canvas units over 10 world
 // units, 100 pixels a unit), so the art is rasterised that much finer to stay sharp.
@@ -284,6 +284,23 @@ void SdlApp::DrawLoadingBar(float fraction) {
     SDL_SetRenderDrawColor(target, 255, 207, 51, 255);
     SDL_RenderFillRect(target, &filled);
     SDL_RenderPresent(target);
+}
+
+// [SECTION] Locales
+
+std::vector<std::string> SdlApp::PreferredLocales() {
+    std::vector<std::string> locales;
+    SDL_Locale* list = SDL_GetPreferredLocales();
+    if (list == nullptr)
+        return locales;
+    for (const SDL_Locale* locale = list; locale->language != nullptr; ++locale) {
+        std::string name = locale->language;
+        if (locale->country != nullptr)
+            name += std::string("_") + locale->country;
+        locales.push_back(std::move(name));
+    }
+    SDL_free(list);
+    return locales;
 }
 
 // [SECTION] Screenshots

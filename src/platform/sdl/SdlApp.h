@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 union SDL_Event;
 
@@ -69,6 +70,10 @@ public:
 
     /// Draws the current scene and writes exactly what the window shows as a PNG.
     bool SaveScreenshot(const std::filesystem::path& path, std::string& error);
+
+    /// The desktop's preferred locales, most preferred first, as "ll" or "ll_CC" ("pt_BR");
+    /// empty when it names none. Needs no open window.
+    static std::vector<std::string> PreferredLocales();
 
     Window* GetWindow() const { return window.get(); }
     Renderer* Drawing() const { return drawing.get(); }

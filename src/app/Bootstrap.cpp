@@ -1,0 +1,96 @@
+#include "app/Bootstrap.h"
+
+#include "app/MainScene.h"
+#include "board/GameMaster.h"
+#include "definitions/DBManager.h"
+#include "definitions/SystemLanguage.h"
+#include "platform/Log.h"
+#include "platform/ProfileDir.h"
+#include "profile/GameProgress.h"
+#include "profile/LocalProgress.h"
+#include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
+#include "profile/StoreKeys.h"
+
+#include <fmt/format.h>
+
+namespace nibbora::Bootstrap {
+
+// Index: [SECTION] Stores, Map
+
+// [SECTION] Stores
+
+Profile OpenProfile(const std::string& overrideDir) {
+    Profile profile;
+    profile.dir = ProfileDir::Choose(overrideDir);
+    std::string why;
+    const bool usable = ProfileDir::Create(profile.dir, why);
+    // An unusable directory still gets its stores: they cannot open their files there and work
+    // in memory, so the game starts and plays all the same.
+    profile.settings = std::make_unique<LocalSettings>(profile.dir);
+    if (!usable) {
+        profile.problem = why;
+    } else if (!profile.settings->Plain().IsPersistent()) {
+        profile.problem = fmt::format("the preference store {} cannot be opened",
+                                      profile.settings->Plain().FilePath().string());
+    } else if (!profile.settings->Protected().IsPersistent()) {
+        profile.problem = "the protected store has no usable key material (see the error above)";
+    }
+    if (!profile.problem.empty())
+        Log::Warn("Profile: {}; this run's progress is not kept", profile.problem);
+    return profile;
+}
+
+void ChooseFirstLanguage(LocalSettings& settings, std::span<const std::string> desktopLocales) {
+    const int32_t stored = settings.Get(StoreKeys::language);
+    if (stored >= 0 && stored < DataMaster::languageCount)
+        return;
+    // The profile manager would ask the environment alone; the window also knows the desktop's
+    // own list, so the first choice is made here with both.
+    const LanguageType language = SystemLanguage::DetectFromProcess(desktopLocales);
+    Log::Info("First start: language {}", SystemLanguage::LanguageCode(language));
+    settings.Set(StoreKeys::language, static_cast<int32_t>(language));
+}
+
+// [SECTION] Map
+
+StageStep ReadyStep(const LocalSettings& settings) {
+    const std::vector<int32_t> keys = LocalProgress::MapStageKeys();
+    int32_t ready = keys.back();
+    for (const int32_t key : keys) {
+        if (settings.GetStageStar(key) <= 0) {
+            ready = key;
+            break;
+        }
+    }
+    return {ready / 100, ready % 100};
+}
+
+void OpenMap(const MainScene& scene, const LocalSettings& settings) {
+    if (scene.progress != nullptr) {
+        LocalProgress::LoadRankBestScore(*scene.progress, settings, scene.profile);
+        LocalProgress::LoadLocalData(*scene.progress, settings, LocalProgress::MapStageKeys());
+    }
+    if (scene.profile != nullptr) {
+        const StageStep ready = ReadyStep(settings);
+        scene.profile->SetItemUnlock(ready.stage, ready.step);
+    }
+}
+
+bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error) {
+    if (scene.game == nullptr || scene.profile == nullptr || scene.db == nullptr) {
+        error = "the game scene cannot be loaded";
+        return false;
+    }
+    if (!scene.db->IsContainStageData(step.stage, step.step, 0)) {
+        error = fmt::format("stage {} has no step {}", step.stage, step.step);
+        return false;
+    }
+    Log::Info("Playing stage {} step {}", step.stage, step.step);
+    scene.game->SeedRandom(seed);
+    scene.profile->InitStageInfo(step.stage, step.step);
+    scene.game->StartGame();
+    return true;
+}
+
+} // namespace nibbora::Bootstrap
