@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 #include "definitions/DataMaster.h"
+#include "definitions/SystemLanguage.h"
 #include "platform/Log.h"
 
 #include <CLI/CLI.hpp>
@@ -37,6 +38,17 @@ int RunFromCommandLine(int argc, char** argv) {
     app.add_option("--step", step, "Step of --stage to play (default 1)")
         ->check(CLI::Range(1, 99))
         ->needs(stageOption);
+    std::string language;
+    app.add_option("--lang", language,
+                   "Language of this run only: en, ko, zh-Hans, zh-Hant, ja, es, pt, ru, it, de, fr, id, th, "
+                   "ar, vi (default: the profile's, chosen from the desktop at the first start)")
+        ->type_name("CODE")
+        ->check(CLI::Validator(
+            [](const std::string& code) {
+                return SystemLanguage::ParseLanguageCode(code) ? std::string()
+                                                               : "unknown language code " + code;
+            },
+            ""));
     bool windowed = false;
     bool fullscreen = false;
     auto* windowedFlag = app.add_flag("--windowed", windowed, "Open in a window (F11 or Alt+Enter toggles)");
@@ -74,6 +86,8 @@ int RunFromCommandLine(int argc, char** argv) {
     }
     if (windowed || fullscreen)
         session.fullscreen = fullscreen;
+    if (!language.empty())
+        session.language = SystemLanguage::ParseLanguageCode(language);
     return RunSession(session);
 }
 

@@ -8,12 +8,12 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
+#include "platform/sdl/SpriteManifest.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
-#include "platform/sdl/SpriteManifest.h"
 
 #include <memory>
 

@@ -1,28 +1,31 @@
 #include "app/Session.h"
 
+#include "app/Bootstrap.h"
 #include "app/Demo.h"
 #include "app/DriverCommands.h"
 #include "app/MainScene.h"
 #include "app/ScriptRunner.h"
+#include "app/StateJson.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
-#include "definitions/DBManager.h"
+#include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
-#include "platform/PrefsStore.h"
 #include "platform/ProfileDir.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "profile/LocalSettings.h"
-#include "profile/PlayerInfoManager.h"
+#include "profile/StoreKeys.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
 namespace nibbora {
 namespace {
@@ -35,15 +38,8 @@ namespace {
 // reference size there.
 constexpr float kHeadlessRasterScale = 1.28f;
 
-std::unique_ptr<PrefsStore> OpenPrefs(const std::string& profile) {
-    const std::filesystem::path dir = ProfileDir::Choose(profile);
-    std::string error;
-    if (!ProfileDir::Create(dir, error)) {
-        Log::Warn("Profile directory {}: {}; settings are not kept this time", dir.string(), error);
-        return nullptr;
-    }
-    return std::make_unique<PrefsStore>(dir);
-}
+// The fullscreen choice is one key of the profile's plain store, written by the window layer.
+static_assert(StoreKeys::windowFullscreen.name == std::string_view(SdlApp::fullscreenKey));
 
 std::unique_ptr<LineSource> OpenScript(const std::string& script, bool waitForLines, std::string& error) {
     if (script == "-")
@@ -51,21 +47,9 @@ std::unique_ptr<LineSource> OpenScript(const std::string& script, bool waitForLi
     return LineSource::FromFile(script, error);
 }
 
-// Images asked to take their picture's own size learn it from the manifest; the provider keeps
-// its own copy, so it never outlives what it reads.
-void ProvideNativeSizes(const SpriteManifest& manifest) {
-    auto copy = std::make_shared<const SpriteManifest>(manifest);
-    UIImage::SetSizeProvider([copy](const std::string& name) -> std::optional<Point2> {
-        const SpriteInfo* sprite = copy->Find(name);
-        if (!sprite)
-            return std::nullopt;
-        return Point2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
-    });
-}
-
-// The scene of this build: the demo, until the title and the menus take its place.
-Demo* StartScene(Engine& engine, Physics2D& physics, const SpriteManifest& manifest, uint64_t seed) {
-    ProvideNativeSizes(manifest);
+// The physics demo (--demo), in place of the game.
+Demo* StartDemo(Engine& engine, Physics2D& physics, const SpriteManifest& manifest, uint64_t seed) {
+    MainScene::ProvideNativeSizes(manifest);
     std::vector<std::string> problems;
     Demo* demo = Demo::Create(engine, physics, manifest, seed, problems);
     if (!demo)
@@ -75,36 +59,34 @@ Demo* StartScene(Engine& engine, Physics2D& physics, const SpriteManifest& manif
 
 // [SECTION] Window
 
-// A play of one stage step in the main scene, started the way the stage start button starts it:
-// the profile records the step, then GameMaster::StartGame. Null when the scene has no board or
-// the table no such step (the reason on stderr).
-GameMaster* StartPlay(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
-                      const SessionOptions& options, uint64_t seed) {
-    MainScene scene = MainScene::Create(engine, physics, manifest);
-    if (scene.game == nullptr || scene.profile == nullptr || scene.db == nullptr) {
-        std::cerr << "nibbora: the game scene cannot be loaded\n";
-        return nullptr;
-    }
-    const int32_t stage = *options.stage;
-    if (!scene.db->IsContainStageData(stage, options.step, 0)) {
-        std::cerr << "nibbora: stage " << stage << " has no step " << options.step << '\n';
-        return nullptr;
-    }
-    scene.game->SeedRandom(seed);
-    scene.profile->InitStageInfo(stage, options.step);
-    scene.game->StartGame();
-    return scene.game;
+// The readers of the headless driver, so that a watched script can check what it plays.
+void AddWindowReaders(ScriptRunner& runner, const Engine& engine, const MainScene& scene,
+                      const LocalSettings& settings) {
+    runner.AddCommand("state", [&engine, game = scene.game, profile = scene.profile](const nlohmann::json&) {
+        return ScriptRunner::Result::Ok(StateJson::State(*game, profile, engine.time.timeScale));
+    });
+    runner.AddCommand("prefs", [&settings](const nlohmann::json&) {
+        return ScriptRunner::Result::Ok(StateJson::Prefs(settings));
+    });
 }
 
 int RunWindow(const SessionOptions& options) {
-    std::unique_ptr<PrefsStore> prefs = OpenPrefs(options.profile);
-    Engine engine;
-    Physics2D physics;
-    engine.SetPhysics(&physics);
+    // Declared so that each part outlives what uses it; they go in reverse order: the script
+    // first (its commands reach the window and the scene), then the window, the scene with the
+    // engine (its managers still write the stores as they go), the physics world, the art and
+    // fonts, and the profile's stores last.
+    Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
+    LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
-
+    Physics2D physics;
+    Engine engine;
+    engine.SetPhysics(&physics);
+    // The window opens with the screensaver allowed; a running play turns it off.
+    bool screensaverAllowed = true;
+    SdlApp app(engine, atlas);
     std::unique_ptr<ScriptRunner> runner;
+
     if (!options.script.empty()) {
         std::string error;
         std::unique_ptr<LineSource> source = OpenScript(options.script, false, error);
@@ -115,33 +97,41 @@ int RunWindow(const SessionOptions& options) {
         runner = std::make_unique<ScriptRunner>(std::move(source), std::cout);
     }
 
-    SdlApp app(engine, atlas);
     std::string error;
-    if (!app.Open({.fullscreen = options.fullscreen, .prefs = prefs.get(), .text = text.get()}, error)) {
+    if (!app.Open({.fullscreen = options.fullscreen, .prefs = &settings.PlainStore(), .text = text.get()},
+                  error)) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;
     }
     app.LoadArt();
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::unique_ptr<LocalSettings> settings;
-    if (options.stage) {
-        const std::filesystem::path dir = ProfileDir::Choose(options.profile);
-        std::string why;
-        if (ProfileDir::Create(dir, why))
-            settings = std::make_unique<LocalSettings>(dir);
-        GameMaster* game = StartPlay(engine, physics, atlas.Manifest(), options, seed);
-        if (!game)
+
+    if (options.demo) {
+        if (Demo* demo = StartDemo(engine, physics, atlas.Manifest(), seed)) {
+            demo->onQuit = [&app] { app.Quit(); };
+            app.onBackground = [demo](bool background) { demo->SetInBackground(background); };
+        }
+    } else {
+        Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
+        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest());
+        Bootstrap::OpenMap(scene, settings);
+        // Until the map exists, a plain start plays what its play button would: the ready step.
+        const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
+                                                        : Bootstrap::ReadyStep(settings);
+        if (!Bootstrap::StartStep(scene, step, seed, error)) {
+            std::cerr << "nibbora: " << error << '\n';
             return 1;
-        app.onBackground = [game](bool background) {
+        }
+        app.onBackground = [game = scene.game](bool background) {
             if (background)
                 game->OnApplicationBackground();
         };
         app.onKeyDown = [](char key) { HandleResultKey(key); };
-    } else if (Demo* demo = StartScene(engine, physics, atlas.Manifest(), seed)) {
-        demo->onQuit = [&app] { app.Quit(); };
-        app.onBackground = [demo](bool background) { demo->SetInBackground(background); };
+        if (runner)
+            AddWindowReaders(*runner, engine, scene, settings);
     }
+
     if (runner) {
         runner->AddBasicCommands([&app](const std::filesystem::path& path, std::string& why) {
             return app.SaveScreenshot(path, why);
@@ -149,10 +139,15 @@ int RunWindow(const SessionOptions& options) {
         // A watched script runs to its end even when the window is not in front; it closes the
         // window when its input ends.
         app.keepRunningInBackground = true;
-        app.beforeFrame = [&runner](float frame) {
-            return runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
-        };
     }
+    app.beforeFrame = [&runner, &screensaverAllowed](float frame) {
+        if (const bool allow = !IsPlayRunning(); allow != screensaverAllowed) {
+            Window::AllowScreensaver(allow);
+            screensaverAllowed = allow;
+        }
+        return !runner ||
+               runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
+    };
     return app.Run();
 }
 
@@ -176,7 +171,7 @@ int RunHeadless(const SessionOptions& options) {
     Physics2D physics;
     engine.SetPhysics(&physics);
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
-    StartScene(engine, physics, atlas.Manifest(), options.seed.value_or(0));
+    StartDemo(engine, physics, atlas.Manifest(), options.seed.value_or(0));
 
     // The art and fonts are only needed for pictures: made at the first screenshot.
     TextRendererPtr text;
@@ -200,8 +195,9 @@ int RunHeadless(const SessionOptions& options) {
 } // namespace
 
 int RunSession(const SessionOptions& options) {
-    if (!options.headless && !options.demo && !options.stage)
-        Log::Info("The title and the menus are not in this build yet; starting the demo");
+    MainScene::SetRunLanguage(options.language);
+    if (options.language)
+        Log::Info("Language for this run: {}", SystemLanguage::LanguageCode(*options.language));
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }
 

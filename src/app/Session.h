@@ -3,6 +3,8 @@
 // driver script if one is given. Both run the same scene and the same frame loop code; only
 // the clock, the input and the screen differ.
 
+#include "definitions/DataMaster.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,12 +19,16 @@ struct SessionOptions {
     std::string script;             ///< a JSON Lines file, "-" for standard input, empty for none
     std::optional<bool> fullscreen; ///< --fullscreen / --windowed; none: the saved choice
     /// --stage / --step: play this stage step in the window, started as its start button does.
+    /// None: the profile's ready step (stage 1 step 1 on a fresh profile).
     std::optional<int32_t> stage;
     int32_t step = 1;
+    /// --lang: the language of this run only; none: the profile's (chosen at the first start).
+    std::optional<LanguageType> language;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no
-/// display, an unreadable script), with the reason on stderr.
+/// display, an unreadable script, no such step), with the reason on stderr. A profile whose
+/// stores cannot be kept is no reason: the game starts with stores in memory (logged).
 int RunSession(const SessionOptions& options);
 
 } // namespace nibbora

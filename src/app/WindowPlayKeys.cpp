@@ -46,4 +46,17 @@ bool HandleResultKey(char key) {
     }
 }
 
+bool IsPlayRunning() {
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    if (GameMaster::getInstance() == nullptr || profile == nullptr || !profile->isGaming) {
+        return false;
+    }
+    const UIManager* ui = UIManager::getInstance();
+    if (ui == nullptr) {
+        return true;
+    }
+    return !ui->IsActivedPausePopup() && !ui->IsActivedClearPopup() && !ui->IsActivedRankGameClearPopup() &&
+           !ui->IsActivedGameOverPopup() && !ui->IsActivedContinuePopup();
+}
+
 } // namespace nibbora

@@ -141,7 +141,8 @@ void Engine::RunFixedSteps() {
         return;
     }
     // A timeScale set to 0 inside a step freezes the steps still owed this frame too.
-    while (time.timeScale > 0.0f && std::isfinite(time.timeScale) && fixedAccumulator + kStepEpsilon >= step) {
+    while (time.timeScale > 0.0f && std::isfinite(time.timeScale) &&
+           fixedAccumulator + kStepEpsilon >= step) {
         if (fixedStepsLastFrame == kMaxFixedStepsPerFrame) {
             fixedAccumulator = std::fmod(fixedAccumulator, step);
             break;

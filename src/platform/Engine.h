@@ -68,7 +68,8 @@ public:
     void SetInputSource(InputSource* source) { inputSource = source; }
     void SetRenderHook(std::function<void()> hook) { renderHook = std::move(hook); }
 
-    /// Runs one frame of the given real length (seconds).
+    /// Runs one frame of the given real length (seconds). Not from inside a frame: callbacks that
+    /// run frames themselves would step the physics inside its own dispatch.
     void RunFrame(float unscaledDelta);
     /// Runs n headless frames of exactly 1/60 s.
     void RunFrames(int n);

@@ -16,7 +16,8 @@ public:
     int32_t Next(int32_t n);
     /// A value in [a, b); a when b <= a.
     int32_t Next(int32_t a, int32_t b);
-    /// A float in [a, b] (the engine's uniform Range for floats).
+    /// A float from a up to b (the engine's uniform Range for floats): 2^24 evenly spaced values
+    /// of [a, b), b itself only by rounding.
     float Range(float a, float b);
 
 private:

@@ -56,6 +56,11 @@ inline constexpr int Channels = 2;
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 struct Envelope {
+    // The shortest attack and release played, in seconds, whatever the file says: a note that
+    // starts or stops at full level clicks. Clip lengths count a release at least this long.
+    static constexpr float MinAttack = 0.001f;
+    static constexpr float MinRelease = 0.002f;
+
     float attack = 0.005f; // seconds from silence to full level
     float decay = 0.1f;    // seconds from full level down to sustain
     float sustain = 0.7f;  // level held until the note's release

@@ -12,8 +12,7 @@ struct Time {
 
     float deltaTime = 0.0f;         ///< this frame's length × timeScale (use fixedDeltaTime in FixedUpdate)
     float unscaledDeltaTime = 0.0f; ///< this frame's real length
-    float timeScale = 1.0f;         ///< 0 pauses scaled time, physics and fixed steps (as does a value that is
-                                    ///< not finite, logged); read at the next frame
+    float timeScale = 1.0f;         ///< 0 (or NaN, inf) pauses scaled time and fixed steps; read next frame
     float fixedDeltaTime = kFixedDeltaTime;
     double time = 0.0;         ///< scaled seconds since the engine started
     double unscaledTime = 0.0; ///< real seconds since the engine started

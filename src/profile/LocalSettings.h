@@ -86,6 +86,9 @@ public:
     /// Read-only views for the headless driver's dump and for tests; write through Set.
     const PrefsStore& Plain() const { return plain; }
     const ProtectedStore& Protected() const { return sealed; }
+    /// The plain store itself, for the window layer, which keeps its fullscreen choice there under
+    /// StoreKeys::windowFullscreen and saves the store when it writes it.
+    PrefsStore& PlainStore() { return plain; }
 
 private:
     void SaveUnlessBatched();

@@ -64,6 +64,8 @@ inline constexpr PlainKey<int32_t> loginLog{"LoginLog", 0};
 /// Local date ("yyyy-mm-dd") and time ("hh:mm") of the last cloud save; empty until one.
 inline constexpr PlainKey<std::string_view> lastSaveDay{"LastSaveDay", ""};
 inline constexpr PlainKey<std::string_view> lastSaveTime{"LastSaveTime", ""};
+/// The window's F11 choice: 1 desktop fullscreen, 0 a window (the window layer reads and saves it).
+inline constexpr PlainKey<int32_t> windowFullscreen{"WindowFullscreen", 0};
 
 /// Default of the formed keys below.
 inline constexpr int32_t stageStarDefault = 0;
