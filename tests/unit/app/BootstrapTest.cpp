@@ -28,6 +28,13 @@ namespace {
 
 using Bootstrap::StageStep;
 
+HeadlessGameOptions GameOptions(uint64_t seed, const std::filesystem::path& profileDir = {}) {
+    HeadlessGameOptions options;
+    options.seed = seed;
+    options.profileDir = profileDir;
+    return options;
+}
+
 // [SECTION] Stores
 
 TEST(BootstrapProfileTest, GivenAFreshDirectory_WhenOpened_ThenOneKeptSetOfStoresIsCurrent) {
@@ -73,7 +80,7 @@ TEST(BootstrapProfileTest, GivenAKeyFileOthersCanRead_WhenOpened_ThenTheProblemN
     EXPECT_TRUE(profile.settings->Plain().IsPersistent());
     EXPECT_FALSE(profile.settings->Protected().IsPersistent());
     profile.settings.reset();
-    HeadlessGame game({.seed = 1, .profileDir = dir.Path()});
+    HeadlessGame game(GameOptions(1, dir.Path()));
     EXPECT_TRUE(game.StartBoard(1, 1));
 }
 
@@ -168,7 +175,8 @@ TEST(BootstrapReadyStepTest, GivenEveryMapStepCleared_WhenAsked_ThenTheLastStepO
     {
         LocalSettings::SaveBatch batch(settings);
         for (int32_t stage = 1; stage <= DataMaster::stageCount; ++stage)
-            for (int32_t step = 1; step <= DataMaster::stageStepCounts[static_cast<size_t>(stage - 1)]; ++step)
+            for (int32_t step = 1; step <= DataMaster::stageStepCounts[static_cast<size_t>(stage - 1)];
+                 ++step)
                 settings.SetStageStar(stage * 100 + step, 3);
     }
 
@@ -178,7 +186,7 @@ TEST(BootstrapReadyStepTest, GivenEveryMapStepCleared_WhenAsked_ThenTheLastStepO
 
 class BootstrapPlayTest : public testing::Test {
 protected:
-    HeadlessGame game{{.seed = 7}};
+    HeadlessGame game{GameOptions(7)};
 };
 
 TEST_F(BootstrapPlayTest, GivenStoredStarsAndBests_WhenTheMapOpens_ThenRecordProfileAndItemsFollowThem) {
@@ -208,7 +216,8 @@ TEST_F(BootstrapPlayTest, GivenATableStep_WhenStarted_ThenTheProfileSelectsItAnd
 
     EXPECT_EQ(game.Profile().StageNum(), 1);
     EXPECT_EQ(game.Profile().StepNum(), 2);
-    EXPECT_TRUE(game.RunUntil([this] { return game.Game().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+    EXPECT_TRUE(
+        game.RunUntil([this] { return game.Game().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
     EXPECT_GT(game.CountAlive(), 0);
 }
 

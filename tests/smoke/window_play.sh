@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The real window under Xvfb, started as a player starts it: with no options a fresh profile plays
+# stage 1 step 1; --stage picks another step. Each run must end with exit code 0 once its script
+# ends (a crash while the window, the scene and the script go away fails here), and a language
+# code we do not have stops with a clear error before any window opens.
+#   tests/smoke/window_play.sh NIBBORA_BINARY [SCREENSHOT_CHECK_BINARY]
+set -euo pipefail
+nibbora="$1"
+check="${2:-$(dirname "$nibbora")/nibbora_screenshot_check}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+export SDL_AUDIODRIVER=dummy
+
+# Runs the window with a script; fails with the log unless it exits 0.
+play() {
+  local name="$1"
+  shift
+  set +e
+  xvfb-run -a -s "-screen 0 720x1280x24" "$nibbora" --windowed --seed 1 "$@" \
+    >"$work/$name.answers" 2>"$work/$name.log"
+  local code=$?
+  set -e
+  if [ "$code" -ne 0 ]; then
+    echo "$name: nibbora exited with $code"; cat "$work/$name.log"; exit 1
+  fi
+}
+
+cat >"$work/plain.jsonl" <<SCRIPT
+{"cmd":"wait","seconds":3}
+{"cmd":"state"}
+{"cmd":"prefs"}
+{"cmd":"screenshot","path":"$work/plain.png"}
+SCRIPT
+play plain --profile "$work/profile" --script "$work/plain.jsonl"
+if [ "$(grep -c '"ok":true' "$work/plain.answers")" -ne 4 ]; then
+  echo "plain: expected four ok answers"; cat "$work/plain.answers"; exit 1
+fi
+sed -n 2p "$work/plain.answers" | grep -q '"stageNum":1[,}]' || { echo "plain: not stage 1"; exit 1; }
+sed -n 2p "$work/plain.answers" | grep -q '"stepNum":1[,}]' || { echo "plain: not step 1"; exit 1; }
+# The first start chose and stored a language in the one plain store the window also uses.
+sed -n 3p "$work/plain.answers" | grep -q '"plain":{[^}]*"Language":[0-9]' || {
+  echo "plain: no language stored"; sed -n 3p "$work/plain.answers"; exit 1; }
+# Stage 1 step 1 deals four colours; each shows on at least 1 % of the screen.
+"$check" "$work/plain.png" --min-fraction 0.01 \
+  --colour yellow=#FFCF33 --colour green=#79D84B --colour red=#FF5F6E --colour purple=#B77DFF
+
+cat >"$work/step.jsonl" <<SCRIPT
+{"cmd":"wait","seconds":1}
+{"cmd":"state"}
+SCRIPT
+play step --profile "$work/profile" --stage 1 --step 2 --lang ko --script "$work/step.jsonl"
+sed -n 2p "$work/step.answers" | grep -q '"stepNum":2[,}]' || { echo "step: not step 2"; cat "$work/step.answers"; exit 1; }
+
+if "$nibbora" --lang xx >"$work/lang.out" 2>"$work/lang.err"; then
+  echo "--lang xx: expected a non-zero exit"; exit 1
+fi
+grep -q -- '--lang' "$work/lang.err" || { echo "--lang xx: no clear error"; cat "$work/lang.err"; exit 1; }
+echo "window_play: ok"
