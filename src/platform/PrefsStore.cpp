@@ -44,6 +44,11 @@ void PrefsStore::Load() {
             }
             values.emplace(std::move(row.key), static_cast<int32_t>(*integer));
         } else if (const auto* real = std::get_if<double>(&row.value)) {
+            // A finite double beyond float's range (an edited file) has no float to become.
+            if (std::isfinite(*real) && std::abs(*real) > std::numeric_limits<float>::max()) {
+                Log::Warn("Store {}: skipped key \"{}\": number out of range", filePath.string(), row.key);
+                continue;
+            }
             values.emplace(std::move(row.key), static_cast<float>(*real));
         } else if (auto* text = std::get_if<std::string>(&row.value)) {
             values.emplace(std::move(row.key), std::move(*text));

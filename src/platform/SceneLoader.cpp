@@ -57,7 +57,8 @@ public:
 
     /// Reports the keys of `object` that the format does not know.
     void CheckKeys(const json& object, const std::string& path, std::initializer_list<const char*> known) {
-        for (const auto& [key, value] : object.items()) {
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
             const bool isKnown =
                 std::any_of(known.begin(), known.end(), [&](const char* k) { return key == k; });
             if (!isKnown) {

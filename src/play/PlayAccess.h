@@ -43,6 +43,9 @@ inline int32_t Score() {
     return profile != nullptr ? profile->score : 0;
 }
 
+/// The rank popup's pseudo-stage; its progress entries 9901-9905 are the rank bests.
+inline constexpr int32_t rankStageNum = 99;
+
 /// Rank modes are played on the pseudo-stages 98 and 99.
 inline bool IsRankStage(int32_t stageNum) {
     return stageNum > 97;

@@ -247,7 +247,10 @@ void GameMaster::SaveGameData() {
         if (settings != nullptr) {
             settings->SetStageStar(key, stars);
         }
-        if (GameProgress* progress = GameProgress::getInstance()) {
+        // The rank modes' entries 9901-9905 hold their best scores, not stars: a star count
+        // written there would be saved to the cloud as the best and loaded back into it.
+        GameProgress* progress = GameProgress::getInstance();
+        if (progress != nullptr && stage != rankStageNum) {
             progress->InputData(key, stars);
         }
         if (profile != nullptr) {

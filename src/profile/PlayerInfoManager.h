@@ -3,10 +3,14 @@
 // items, rank-mode bests and counters, star-reward counters and the UI language. A manager of
 // the main scene reached through getInstance.
 //
-// Built so far: the selection and the score. The stores, gold, items, popups and the back key
-// come with the play issue (see the marked section).
+// Its member functions are defined by subsystem: PlayerInfoManager.cpp (selection and score),
+// PlayerInfoEconomy.cpp (gold, items, unlocks, counters, selection moves), PlayerInfoStartup.cpp
+// (language and start-up), PlayerInfoPopups.cpp (popups and the back key) and PlayerInfoCalls.cpp
+// (the calls into the other managers).
 //
-// Index: [SECTION] Fields, Selection and score, Scene object, Completed by the play issue
+// Index: [SECTION] Fields, Selection and score, Scene object, Economy and unlocks, Star-reward
+// counters, Rank bests and counters, Language, start-up and flags, Selection moves, Popups, top
+// bar and back key, Calls into other managers
 
 #include "definitions/DataMaster.h"
 #include "platform/Behaviour.h"
@@ -71,10 +75,6 @@ public:
     static PlayerInfoManager* getInstance();
     void Awake() override;
     void OnDestroy() override;
-
-    // [SECTION] Completed by the play issue
-    // Stores and language (Init, SetLanguage), rank level-ups, next and previous step, item
-    // unlocks, gold and items, the popups and the back key.
 
     // [SECTION] Economy and unlocks
     // Every change of gold, an item count, the star-reward counter or the ad-free setting is

@@ -76,6 +76,17 @@ TEST_F(ResultTest, GivenClearsOfOneStep_WhenTheStarsRiseOrNot_ThenOnlyNewStarsPa
     }
 }
 
+TEST_F(ResultTest, GivenARankModeBest_WhenARankPlayIsSaved_ThenTheBestEntryKeepsTheScore) {
+    StartPlay(99, 1);
+    GameProgress* progress = GameProgress::getInstance();
+    ASSERT_NE(progress, nullptr);
+    progress->InputData(DBManager::GetStageKey(99, 1), 1500);
+
+    Board().SaveGameData();
+
+    EXPECT_EQ(progress->GetData(99, 1), 1500) << "9901 is the Turn mode's best score, not its stars";
+}
+
 TEST_F(ResultTest, GivenThreeFailuresInARow_WhenTheStepIsThenCleared_ThenFailCountGoes123Then0) {
     StartPlay(1, 2);
     for (int32_t failures = 1; failures <= 3; ++failures) {

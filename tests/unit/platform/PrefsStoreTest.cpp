@@ -98,6 +98,23 @@ TEST_F(PrefsStoreTest, GivenANaNFloat_WhenSet_ThenTheKeyKeepsItsValue) {
     EXPECT_FLOAT_EQ(store.GetFloat("MusicOn", 0.0f), 1.0f);
 }
 
+TEST_F(PrefsStoreTest, GivenAnEditedFileWithNumbersBeyondFloat_WhenOpened_ThenThoseKeysAreSkipped) {
+    {
+        PrefsStore store(dir.Path());
+        store.SetFloat("DisplayRatio", 1.78f);
+        ASSERT_TRUE(store.Save());
+    }
+    ASSERT_TRUE(RawStoreFile(dir.Path() / PrefsStore::fileName)
+                    .Exec("INSERT INTO entries(key, value) VALUES('Huge', 1e300), ('Negative', -1e300)"));
+
+    PrefsStore reopened(dir.Path());
+
+    EXPECT_FALSE(reopened.HasKey("Huge"));
+    EXPECT_FALSE(reopened.HasKey("Negative"));
+    EXPECT_EQ(reopened.GetFloat("Huge", 2.5f), 2.5f);
+    EXPECT_FLOAT_EQ(reopened.GetFloat("DisplayRatio", 0.0f), 1.78f);
+}
+
 TEST_F(PrefsStoreTest, GivenSavedDeletions_WhenReopened_ThenTheKeysAreGone) {
     {
         PrefsStore store(dir.Path());
