@@ -146,6 +146,8 @@ public:
     void BlockTouchBall();
     /// Pop animation, then back to the board (GameMaster::ReturnBall). Inactive ball: nothing.
     void DestroyBall();
+    /// The pop animation runs: the ball goes back to the board by itself when it ends.
+    bool IsPopping() const { return sequences.IsRunning("PlayDestroyBall"); }
     void ShowJellyEffect();
     void ShowBossDamageEffect();
 

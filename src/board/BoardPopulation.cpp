@@ -370,9 +370,17 @@ void GameMaster::ReturnBall(Ball* ball) {
     if (ball == nullptr) {
         return;
     }
-    auto it = std::find(board.ballList.begin(), board.ballList.end(), ball);
-    if (it != board.ballList.end()) {
-        board.ballList.erase(it);
+    // The pool re-kinds the ball for its next life, so no list of the board may keep it: a held
+    // chain, a glow group or an obstacle list would otherwise act on whatever it becomes.
+    for (std::vector<Ball*>* list :
+         {&board.ballList, &board.checkList, &board.recommandList, &board.recommandListTemp, &board.rockList,
+          &board.rockCheckList, &board.seedBallList, &board.seedCheckList, &board.seedDropList, &board.bombList}) {
+        list->erase(std::remove(list->begin(), list->end(), ball), list->end());
+    }
+    for (Ball** held : {&touch.touchBall, &touch.lastCheckBall, &special.bossBall}) {
+        if (*held == ball) {
+            *held = nullptr;
+        }
     }
     ball->id = 0;
     if (board.ballPool != nullptr) {

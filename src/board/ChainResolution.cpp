@@ -69,6 +69,9 @@ void GameMaster::MatchCheck() {
     int32_t n = 0;
     std::array<int32_t, 5> tally{};
     for (Ball* ball : chain) {
+        if (ball->isDead) {
+            continue; // a blast took it while the chain was held: it popped and was replaced
+        }
         if (ball->IsColour() && ball->hp > 0) {
             AttackJelly(ball, true);
         } else if (ball->ballType == BallType::UFO) {
@@ -276,6 +279,9 @@ void GameMaster::MatchCheckTutorial() {
     board.deadList = std::make_shared<BallStack>();
     BallStack& dead = *board.deadList;
     for (Ball* ball : chain) {
+        if (ball->isDead) {
+            continue;
+        }
         if (ball->hp > 0) {
             AttackJelly(ball, true);
         } else {

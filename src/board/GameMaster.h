@@ -641,6 +641,8 @@ public:
 private:
     void BindPlayScene();
     void WireHudButtons();
+    /// A killed ball whose pop was cut short: replaced (or only destroyed) at once, unscored.
+    void FinishPop(Ball* ball);
     void TickHintCountdown();
     /// The seconds of a Time step; true when the timer must end.
     bool TickTime();

@@ -595,18 +595,31 @@ void GameMaster::NextMission() {
 
 void GameMaster::FinishPendingPops() {
     // The balls stay into the next mission: the pops that were cut short end at once, so no
-    // killed ball is left lying in the container.
+    // killed ball is left lying in the container. The latest stack goes first, in its own order.
     BallStack& pending = *board.deadList;
     while (!pending.empty()) {
         Ball* ball = pending.back();
         pending.pop_back();
-        if (flags.isEnableRebornBall) {
-            RebornBall(ball, false);
-        } else {
-            DestroyBall(ball, false);
+        FinishPop(ball);
+    }
+    // An older pop sequence may have been cut short too, and its stack went with it: its killed
+    // balls are the dead ones not yet in their pop animation. Replacements are appended behind.
+    const size_t count = board.ballList.size();
+    for (size_t i = 0; i < count; ++i) {
+        Ball* ball = board.ballList[i];
+        if (ball->isDead && !ball->IsPopping()) {
+            FinishPop(ball);
         }
     }
     flags.isDestroyPlaying = false;
+}
+
+void GameMaster::FinishPop(Ball* ball) {
+    if (flags.isEnableRebornBall) {
+        RebornBall(ball, false);
+    } else {
+        DestroyBall(ball, false);
+    }
 }
 
 // [SECTION] Ending

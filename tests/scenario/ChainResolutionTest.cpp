@@ -63,5 +63,27 @@ TEST_F(ChainResolutionTest,
     EXPECT_EQ(game->FindBall(covered->id), covered) << "the covered ball stays on the board";
 }
 
+TEST_F(ChainResolutionTest, GivenAHeldChainBallPoppedByABlast_WhenReleased_ThenTheRestPopsAndNothingPopsTwice) {
+    StartOneColour(BallType::Blue);
+    const std::vector<Ball*> chain = FindColourPath(4, BallType::Blue);
+    ASSERT_EQ(chain.size(), 4u);
+    ASSERT_TRUE(game->HoldChain(Ids(chain)));
+    GameMaster& play = Board();
+    ASSERT_EQ(play.board.checkList.size(), 4u);
+    const size_t ballsBefore = game->Balls().size();
+
+    // A blast of an earlier bomb takes the chain's second ball as it would: killed and replaced.
+    Ball* blasted = chain[1];
+    play.KillBall(blasted);
+    play.RebornBall(blasted, false);
+    game->RunSeconds(0.5f); // its pop ends and it goes back to the pool while the chain is held
+    game->Release();
+    game->RunFixedSteps(1);
+    game->RunUntilPopsEnd();
+
+    EXPECT_EQ(game->Balls().size(), ballsBefore) << "one replacement per popped ball";
+    EXPECT_EQ(game->Score(), GameMaster::GetBallsScore(3));
+}
+
 } // namespace
 } // namespace nibbora::test

@@ -56,5 +56,31 @@ TEST_F(MissionStepsTest,
     EXPECT_EQ(play.mode.missionStep, 2) << "there is no mission after the last";
 }
 
+TEST_F(MissionStepsTest, GivenTwoPopSequencesRunning_WhenTheMissionAdvances_ThenNoKilledBallStaysInTheContainer) {
+    StartPlay(7, 8);
+    GameMaster& play = Board();
+    std::vector<Ball*> balls = game->Balls();
+    ASSERT_GE(balls.size(), 8u);
+    // Two resolutions in flight: an older, longer one and the latest, as two quick chains leave.
+    auto older = std::make_shared<GameMaster::BallStack>(balls.begin(), balls.begin() + 6);
+    auto latest = std::make_shared<GameMaster::BallStack>(balls.begin() + 6, balls.begin() + 8);
+    for (size_t i = 0; i < 8; ++i) {
+        play.KillBall(balls[i]);
+    }
+    play.StartDestroyBallPlay(older, false);
+    play.board.deadList = latest;
+    play.StartDestroyBallPlay(latest, false);
+    ASSERT_FALSE(older->empty());
+
+    play.NextMission();
+    ASSERT_TRUE(game->RunUntil([&play] { return play.flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+    game->RunSeconds(1.0f);
+
+    const std::vector<Ball*> after = game->Balls();
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const Ball* ball) { return ball->isDead; }))
+        << "every cut-short pop ended";
+    EXPECT_EQ(static_cast<int>(game->Balls().size()), DataMaster::startBallCount);
+}
+
 } // namespace
 } // namespace nibbora::test

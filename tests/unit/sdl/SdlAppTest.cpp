@@ -142,5 +142,14 @@ TEST_F(SdlAppTest,
     EXPECT_NE(error.find("no folder"), std::string::npos);
 }
 
+TEST(SdlAppLocalesTest, GivenTheDesktopsLocaleList_WhenRead_ThenItKeepsItsOrderAsLanguageAndCountry) {
+    SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "pt_BR,de,zh_TW");
+
+    const std::vector<std::string> locales = SdlApp::PreferredLocales();
+
+    SDL_ResetHint(SDL_HINT_PREFERRED_LOCALES);
+    EXPECT_EQ(locales, (std::vector<std::string>{"pt_BR", "de", "zh_TW"}));
+}
+
 } // namespace
 } // namespace nibbora
