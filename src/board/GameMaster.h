@@ -8,18 +8,22 @@
 //   board/BoardPopulation.cpp    colour weights and draws, creation, removal, clearing, blinks
 //   board/TouchChaining.cpp      CheckTouchInput, marking, focus, glow, touch colliders
 //   board/ChainResolution.cpp    MatchCheck, scores, DestroyBallPlay, group pop, BreakBall
-//   board/Bombs.cpp              bomb creation
+//   board/Bombs.cpp              bomb creation, areas, the blast, BombPlay and ClearAllBombPlay
 //   board/SpecialBalls.cpp       jelly covers
 //   board/MatchSearch.cpp        the group search behind the chain's candidate glow
-//   board/GameMasterPending.cpp  operations of bombs, special balls, items, hints and the play
-//                                that the board already calls; completed by their own issues
-//   play/*.cpp                   the play half (lifecycle, limits, goals, results, rank, tutorials)
+//   board/GameMasterPending.cpp  the calls into later issues (special balls, items, hints, rank
+//                                modes, tutorials, menu, ads, games service); each names its issue
+//   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results and
+//                                the tutorial triggers)
 //
 // Balls are never owned here: they live in `ballPool` and the lists hold pointers. Everything
 // runs on the engine's main thread; touch is read in the fixed step.
 //
 // Index: [SECTION] State, Scene and engine hooks, Board population, Touch chaining,
-// Chain resolution, Special balls and bombs, Match search, Pending operations
+// Chain resolution, Special balls and bombs, Match search, Calls of the board into later issues,
+// Play tuning, Play scene objects, Play lifecycle, Limits combo and fever, Goals and missions,
+// Calls of the play into later issues, Bomb tuning, Bombs, Stage results, Calls of the bombs and
+// results into later issues
 
 #include "board/Ball.h"
 #include "board/ObjectPool.h"
@@ -366,14 +370,9 @@ public:
     /// The held chain's periodic glow refresh: the unchecked glows hidden, `ball`'s group glowing.
     void RefreshChainGlow(Ball* ball);
 
-    // [SECTION] Pending operations (GameMasterPending.cpp; completed by the bombs, special
-    // balls, items, hints and play issues). Each does nothing yet unless noted there.
+    // [SECTION] Calls of the board into later issues (GameMasterPending.cpp; each does nothing
+    // yet, and the file names the issue that completes it)
 
-    // Bombs
-    void SetBombArea(Ball* bomb);
-    void DisableBombArea(Ball* bomb);
-    void ShowBombArea();
-    void BombPlay();
     // Special balls
     void CheckAllAttackBoss();
     void CheckAllAttackRock();
@@ -391,21 +390,7 @@ public:
     void ApplyItem(Ball* ball);
     void CancelUseItem();
     void OnUsedItem(ItemType type);
-    // Limits, combo, goals, rank modes
-    void FinishTurn();
-    Sequence ComboCounter();
-    void ChangeGoalCount(BallType type, int32_t value);
-    void ChangeBombGoalCount(BombType type, int32_t value);
-    void ChangeRockGoalCount(int32_t value);
-    void ChangeJellyGoalCount(int32_t value);
-    void CheckCompleteGoal();
-    void CheckCompleteBombGoal();
-    void CheckCompleteScoreGoal();
-    void CheckCompleteRockGoal();
-    void CheckCompleteJellyGoal();
-    void CheckCompleteOverGoal();
-    void CheckCompleteClearStarGoal();
-    void CheckCompleteAll();
+    // Rank modes
     void LevelUpOver();
     void LevelUpSurvive();
 
@@ -436,8 +421,7 @@ private:
     void CollectMatchBalls(Ball* ball, size_t depth);
 
     // ---------------------------------------------------------------------------------------
-    // The play half (play/*.cpp). Operations of the play already declared above (FinishTurn,
-    // ComboCounter, the Change...GoalCount and CheckComplete... operations) are defined there too.
+    // The play half (play/*.cpp).
 public:
     // [SECTION] Play tuning
     /// Moves and seconds a continue gives, and its price in gold.
@@ -543,6 +527,9 @@ public:
     bool StartSmallTutorial(int32_t stageNum, int32_t stepNum);
 
     // [SECTION] Limits, combo and fever (Limits.cpp, Fever.cpp)
+    /// A chain spent a move: counts down, warns, and at 0 starts PlayWaitCheckGameOver.
+    void FinishTurn();
+    Sequence ComboCounter();
     void ResetGameLimiter();
     void ResetTurn();
     void ResetTimer();
@@ -574,6 +561,18 @@ public:
     Sequence PlayFeverTime();
 
     // [SECTION] Goals and missions (Goals.cpp)
+    void ChangeGoalCount(BallType type, int32_t value);
+    void ChangeBombGoalCount(BombType type, int32_t value);
+    void ChangeRockGoalCount(int32_t value);
+    void ChangeJellyGoalCount(int32_t value);
+    void CheckCompleteGoal();
+    void CheckCompleteBombGoal();
+    void CheckCompleteScoreGoal();
+    void CheckCompleteRockGoal();
+    void CheckCompleteJellyGoal();
+    void CheckCompleteOverGoal();
+    void CheckCompleteClearStarGoal();
+    void CheckCompleteAll();
     void ChangeUFOGoalCount(int32_t value);
     void ChangeDropGoalCount(int32_t value);
     void ChangeOverGoalCount(int32_t value);
@@ -616,12 +615,7 @@ public:
     void ResetBossHpUI();
     void ResetUFOHpUI(int32_t slot);
     void ChangeBossHpUI(int32_t hp);
-    // Bombs, results and rank modes
-    Sequence ClearAllBombPlay();
-    Sequence PlayStageClear();
-    void GameOver();
-    Sequence PlayGameOver();
-    Sequence PlayOpenNextStageInfo();
+    // Rank modes
     void FinishRankGame();
     Sequence PlayFinishRankGame();
     // Tutorials: the scripts of the tutorial issue
@@ -648,9 +642,8 @@ private:
     bool TickTime();
 
     // ---------------------------------------------------------------------------------------
-    // Bombs (board/Bombs.cpp) and stage results (play/StageResults.cpp). SetBombArea,
-    // DisableBombArea, ShowBombArea, BombPlay, CreateBomb, ClearAllBombPlay, PlayStageClear,
-    // GameOver, PlayGameOver and PlayOpenNextStageInfo are declared above and defined there.
+    // Bombs (board/Bombs.cpp; CreateBomb is declared with the board above) and stage results
+    // (play/StageResults.cpp).
 public:
     // [SECTION] Bomb tuning (scaled seconds)
     /// Time an area is given to collect its balls before the blast, and the blast's show time.
@@ -666,6 +659,17 @@ public:
     static constexpr int32_t ufoBlastDamage = 3;
 
     // [SECTION] Bombs
+    /// Arms `bomb`: its size's area switched on around it (selectBomb set). Null: nothing.
+    void SetBombArea(Ball* bomb);
+    /// Disarms: selectBomb back to End and the area's collected balls forgotten.
+    void DisableBombArea(Ball* bomb);
+    /// While an armed bomb is held: the area's balls (and a living boss) glow as targets.
+    void ShowBombArea();
+    /// Sets off the armed bombs of bombList one after another (sequence "BombPlay").
+    void BombPlay();
+    /// The end of a play: every bomb left goes off in turn, then the container opens and
+    /// GameClear runs. Waits for running bomb and pop sequences first.
+    Sequence ClearAllBombPlay();
     /// The area sensor of a bomb size; null for End (or an area the scene lacks).
     BombArea* GetBombModel(BombType type) const;
     /// The blast of the area in use: pops what it holds, hits obstacles and the boss, scores and
@@ -679,6 +683,11 @@ public:
     static int32_t GetShieldScore(BombType type);
 
     // [SECTION] Stage results
+    /// The clear sequence: the next mission step, or fever time and the game set on the last.
+    Sequence PlayStageClear();
+    void GameOver();
+    Sequence PlayGameOver();
+    Sequence PlayOpenNextStageInfo();
     /// The clear result, at the end of the last bombs: gold, records, achievements, the panel.
     void GameClear();
     /// Stars of the play against the stored ones: star gold, the stored stars, the progress
