@@ -29,15 +29,17 @@ Profile OpenProfile(const std::string& overrideDir) {
     // in memory, so the game starts and plays all the same.
     profile.settings = std::make_unique<LocalSettings>(profile.dir);
     if (!usable) {
-        profile.problem = why;
+        profile.problem = why + "; nothing of this run is kept";
     } else if (!profile.settings->Plain().IsPersistent()) {
-        profile.problem = fmt::format("the preference store {} cannot be opened",
+        profile.problem = fmt::format("the preference store {} cannot be opened; settings and progress of "
+                                      "this run are not kept",
                                       profile.settings->Plain().FilePath().string());
     } else if (!profile.settings->Protected().IsPersistent()) {
-        profile.problem = "the protected store has no usable key material (see the error above)";
+        profile.problem = "the protected store has no usable key material (see the error above); gold, items "
+                          "and the ad-free setting of this run are not kept";
     }
     if (!profile.problem.empty())
-        Log::Warn("Profile: {}; this run's progress is not kept", profile.problem);
+        Log::Warn("Profile: {}", profile.problem);
     return profile;
 }
 

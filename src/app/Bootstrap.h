@@ -26,8 +26,8 @@ struct Profile {
     std::filesystem::path dir;
     /// Never null: the stores work in memory for this run when they cannot use the directory.
     std::unique_ptr<LocalSettings> settings;
-    /// Empty when both stores keep their values; else why this run's changes are not kept (also
-    /// logged as a warning). The game starts all the same.
+    /// Empty when both stores keep their values; else what is wrong and what this run does not
+    /// keep (also logged as a warning). The game starts all the same.
     std::string problem;
 };
 

@@ -53,6 +53,7 @@ void GameMaster::ClearBoard() {
     // Sequences that still hold balls must not touch them once they are back in the pool.
     sequences.Stop("CreateBalls");
     sequences.Stop("DestroyBallPlay");
+    DisarmBombs();
     ClearAllBall();
     ClearAllWall();
     ClearAllSeed();
@@ -67,7 +68,6 @@ void GameMaster::ClearBoard() {
     board.seedCheckList.clear();
     board.seedDropList.clear();
     board.deadList = std::make_shared<BallStack>();
-    board.bombList.clear();
     flags.isDestroyPlaying = false;
 }
 
@@ -374,7 +374,8 @@ void GameMaster::ReturnBall(Ball* ball) {
     // chain, a glow group or an obstacle list would otherwise act on whatever it becomes.
     for (std::vector<Ball*>* list :
          {&board.ballList, &board.checkList, &board.recommandList, &board.recommandListTemp, &board.rockList,
-          &board.rockCheckList, &board.seedBallList, &board.seedCheckList, &board.seedDropList, &board.bombList}) {
+          &board.rockCheckList, &board.seedBallList, &board.seedCheckList, &board.seedDropList,
+          &board.bombList}) {
         list->erase(std::remove(list->begin(), list->end(), ball), list->end());
     }
     for (Ball** held : {&touch.touchBall, &touch.lastCheckBall, &special.bossBall}) {

@@ -12,7 +12,6 @@
 #include "presentation/UIManager.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace nibbora {
 
@@ -27,16 +26,6 @@ bool IsBombSize(BombType type) {
 bool IsBombTutorialStep(int32_t step) {
     return step == 2 || step == 4 || step == 5 || (step >= 10 && step <= 18) || step == 27 || step == 30 ||
            step == 31 || step == 32;
-}
-
-/// The combo bonus of a blast's score in combo mode: 20 % more per combo step above the first,
-/// nothing while no combo runs.
-int32_t ComboBlastScore(int32_t comboCount, int32_t score) {
-    if (comboCount >= 2) {
-        const float factor = static_cast<float>(comboCount - 1) * 0.2f + 1.0f;
-        return static_cast<int32_t>(std::nearbyint(factor * static_cast<float>(score)));
-    }
-    return comboCount <= 0 ? 0 : score;
 }
 } // namespace
 
@@ -130,6 +119,20 @@ void GameMaster::DisableBombArea(Ball* bomb) {
     if (BombArea* area = GetBombModel(bomb->bombType)) {
         area->ClearBallList();
     }
+}
+
+void GameMaster::DisarmBombs() {
+    for (Ball* bomb : board.bombList) {
+        bomb->HideBombFireMark();
+    }
+    board.bombList.clear();
+    for (Node* area : bombs.objBombAreas) {
+        BombArea* sensor = area != nullptr ? area->GetBehaviour<BombArea>() : nullptr;
+        if (sensor != nullptr && area->ActiveSelf()) {
+            sensor->ClearBallList();
+        }
+    }
+    bombs.selectBomb = BombType::End;
 }
 
 void GameMaster::ShowBombArea() {
@@ -272,7 +275,7 @@ void GameMaster::Bomb(BombArea* bomb) {
     if (!isTutorial) {
         int32_t score = DataMaster::ballScore * popped;
         if (limit.isComboMode && !flags.isStageClear) {
-            score = ComboBlastScore(limit.comboCount, score);
+            score = GetComboScore(limit.comboCount, score);
         }
         AddScore(score);
         if (ui != nullptr) {

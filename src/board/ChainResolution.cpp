@@ -2,8 +2,8 @@
 // and goal progress in one fixed step; DestroyBallPlay then pops the killed balls one by one and
 // replaces them. Also the fever-time group pop, the single-ball break of the items and AddScore.
 //
-// Index: [SECTION] Scores, MatchCheck, MatchCheck in a tutorial, DestroyBallPlay, Group pop,
-// Single break, AddScore
+// Index: [SECTION] Scores, MatchCheck, MatchCheck in a tutorial, Chain targets, DestroyBallPlay,
+// Group pop, Single break, AddScore
 
 #include "board/GameMaster.h"
 #include "platform/Physics2D.h"
@@ -20,18 +20,6 @@ namespace {
 bool Contains(const std::vector<Ball*>& list, const Ball* ball) {
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
-
-/// The combo bonus of a score: 20 % more per combo step above the first, none below 1.
-int32_t ComboScore(int32_t comboCount, int32_t score) {
-    if (comboCount >= 2) {
-        const float factor = static_cast<float>(comboCount - 1) * 0.2f + 1.0f;
-        return static_cast<int32_t>(std::nearbyint(factor * static_cast<float>(score)));
-    }
-    if (comboCount < 1) {
-        return 0;
-    }
-    return score;
-}
 } // namespace
 
 // [SECTION] Scores
@@ -42,6 +30,14 @@ int32_t GameMaster::GetBallScore(int32_t matchIndex) {
     }
     return DataMaster::ballScore +
            DataMaster::ballScoreBonus * (matchIndex - DataMaster::matchSuccessCount + 1);
+}
+
+int32_t GameMaster::GetComboScore(int32_t comboCount, int32_t score) {
+    if (comboCount >= 2) {
+        const float factor = static_cast<float>(comboCount - 1) * 0.2f + 1.0f;
+        return static_cast<int32_t>(std::nearbyint(factor * static_cast<float>(score)));
+    }
+    return comboCount < 1 ? 0 : score;
 }
 
 int32_t GameMaster::GetBallsScore(int32_t matchBallCount) {
@@ -167,7 +163,7 @@ void GameMaster::MatchCheck() {
     int32_t score = GetBallsScore(n);
     const bool comboGoalOpen = mode.goalTypes.contains(GoalType::Combo) && !goals.isClearComboGoal;
     if ((comboGoalOpen || mode.rankGameType == RankGameType::Combo) && !flags.isStageClear) {
-        score = ComboScore(limit.comboCount, score);
+        score = GetComboScore(limit.comboCount, score);
     }
     if (mode.rankGameType != RankGameType::Over) {
         AddScore(score);
@@ -179,26 +175,8 @@ void GameMaster::MatchCheck() {
     // 10. Pops; when the chain touched the boss they run fast.
     StartDestroyBallPlay(board.deadList, flags.isTargetBoss);
 
-    // 11. Boss: only an unshielded boss is hurt by chains.
-    Ball* boss = special.bossBall;
-    if (boss != nullptr && goals.bossHp > 0 && !boss->isDead && flags.isTargetBoss) {
-        if (boss->hp < 1) {
-            HitBoss(1);
-        }
-        flags.isTargetBoss = false;
-    }
-
-    // 12. UFOs take one point per non-UFO ball of the chain.
-    if (goals.leftUFO > 0 && flags.isTargetUFO) {
-        const int32_t damage = static_cast<int32_t>(std::count_if(
-            chain.begin(), chain.end(), [](const Ball* b) { return b->ballType != BallType::UFO; }));
-        for (Ball* ball : chain) {
-            if (ball->ballType == BallType::UFO) {
-                PlayDamageUFO(ball, damage);
-            }
-        }
-        flags.isTargetUFO = false;
-    }
+    // 11-12. The boss and the UFOs the chain touched.
+    HitChainTargets();
 
     // 13. Rocks next to the chain: weak ones pop with it (the running pop sequence takes them).
     if (!board.rockList.empty() && !board.rockCheckList.empty()) {
@@ -310,6 +288,16 @@ void GameMaster::MatchCheckTutorial() {
     }
 
     StartDestroyBallPlay(board.deadList, flags.isTargetBoss);
+    HitChainTargets();
+    UnFocusAllCheckedBall();
+    UnMarkAll();
+    ++tutorial.tutorialStep;
+}
+
+// [SECTION] Chain targets
+
+void GameMaster::HitChainTargets() {
+    // Only an unshielded boss is hurt by chains.
     Ball* boss = special.bossBall;
     if (boss != nullptr && goals.bossHp > 0 && !boss->isDead && flags.isTargetBoss) {
         if (boss->hp < 1) {
@@ -317,6 +305,8 @@ void GameMaster::MatchCheckTutorial() {
         }
         flags.isTargetBoss = false;
     }
+    // UFOs take one point per non-UFO ball of the chain.
+    const std::vector<Ball*>& chain = board.checkList;
     if (goals.leftUFO > 0 && flags.isTargetUFO) {
         const int32_t damage = static_cast<int32_t>(std::count_if(
             chain.begin(), chain.end(), [](const Ball* b) { return b->ballType != BallType::UFO; }));
@@ -327,9 +317,6 @@ void GameMaster::MatchCheckTutorial() {
         }
         flags.isTargetUFO = false;
     }
-    UnFocusAllCheckedBall();
-    UnMarkAll();
-    ++tutorial.tutorialStep;
 }
 
 // [SECTION] DestroyBallPlay

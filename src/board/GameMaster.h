@@ -350,6 +350,9 @@ public:
     void MatchCheck();
     static int32_t GetBallScore(int32_t matchIndex);
     static int32_t GetBallsScore(int32_t matchBallCount);
+    /// A score under a running combo: 20 % more per combo step above the first, 0 with no combo.
+    /// Chains and blasts differ only in when they ask for it.
+    static int32_t GetComboScore(int32_t comboCount, int32_t score);
     /// The pop sequence over `balls` (consumed from the top); start it with StartDestroyBallPlay.
     Sequence DestroyBallPlay(DeadStack balls, bool isFastAni);
     void StartDestroyBallPlay(DeadStack balls, bool isFastAni);
@@ -418,6 +421,8 @@ private:
     void HoldTouch();
     void ReleaseTouch();
     void MatchCheckTutorial();
+    /// The released chain's hits on a targeted boss and UFOs (both resolutions share them).
+    void HitChainTargets();
     void CollectMatchBalls(Ball* ball, size_t depth);
 
     // ---------------------------------------------------------------------------------------
@@ -663,6 +668,9 @@ public:
     void SetBombArea(Ball* bomb);
     /// Disarms: selectBomb back to End and the area's collected balls forgotten.
     void DisableBombArea(Ball* bomb);
+    /// Every armed bomb disarmed and every area switched off, as when no bomb was pressed. A
+    /// bomb held or going off when its sequence was stopped would otherwise block the touch.
+    void DisarmBombs();
     /// While an armed bomb is held: the area's balls (and a living boss) glow as targets.
     void ShowBombArea();
     /// Sets off the armed bombs of bombList one after another (sequence "BombPlay").

@@ -579,6 +579,8 @@ void GameMaster::NextMission() {
     SetTimeScale(1.0f);
     sequences.StopAll();
     FinishPendingPops();
+    // The balls stay, so a bomb armed or going off when the mission ended stays armed otherwise.
+    DisarmBombs();
     UnMarkAll();
     UIManager* ui = Hud();
     if (ui != nullptr) {

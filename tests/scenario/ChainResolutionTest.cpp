@@ -63,7 +63,8 @@ TEST_F(ChainResolutionTest,
     EXPECT_EQ(game->FindBall(covered->id), covered) << "the covered ball stays on the board";
 }
 
-TEST_F(ChainResolutionTest, GivenAHeldChainBallPoppedByABlast_WhenReleased_ThenTheRestPopsAndNothingPopsTwice) {
+TEST_F(ChainResolutionTest,
+       GivenAHeldChainBallPoppedByABlast_WhenReleased_ThenTheRestPopsAndNothingPopsTwice) {
     StartOneColour(BallType::Blue);
     const std::vector<Ball*> chain = FindColourPath(4, BallType::Blue);
     ASSERT_EQ(chain.size(), 4u);

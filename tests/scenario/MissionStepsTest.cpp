@@ -56,7 +56,8 @@ TEST_F(MissionStepsTest,
     EXPECT_EQ(play.mode.missionStep, 2) << "there is no mission after the last";
 }
 
-TEST_F(MissionStepsTest, GivenTwoPopSequencesRunning_WhenTheMissionAdvances_ThenNoKilledBallStaysInTheContainer) {
+TEST_F(MissionStepsTest,
+       GivenTwoPopSequencesRunning_WhenTheMissionAdvances_ThenNoKilledBallStaysInTheContainer) {
     StartPlay(7, 8);
     GameMaster& play = Board();
     std::vector<Ball*> balls = game->Balls();
@@ -80,6 +81,29 @@ TEST_F(MissionStepsTest, GivenTwoPopSequencesRunning_WhenTheMissionAdvances_Then
     EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const Ball* ball) { return ball->isDead; }))
         << "every cut-short pop ended";
     EXPECT_EQ(static_cast<int>(game->Balls().size()), DataMaster::startBallCount);
+}
+
+TEST_F(MissionStepsTest, GivenABombHeldArmed_WhenTheMissionAdvances_ThenTheNextMissionStillChains) {
+    StartPlay(7, 8);
+    GameMaster& play = Board();
+    Ball* bomb = play.CreateBomb(Point2{0.0f, 3.5f}, BombType::BombS);
+    ASSERT_NE(bomb, nullptr);
+    game->RunSeconds(1.5f); // settled and past its touch block
+    game->Press(bomb->Position());
+    game->RunFixedSteps(2);
+    ASSERT_FALSE(play.board.bombList.empty()) << "armed";
+
+    // The mission ends under the finger (a goal completed by something else than the press).
+    play.NextMission();
+    game->Release();
+    ASSERT_TRUE(game->RunUntil([&play] { return play.flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+
+    EXPECT_TRUE(play.board.bombList.empty());
+    EXPECT_EQ(play.bombs.selectBomb, BombType::End);
+    const int32_t scoreBefore = game->Score();
+    ChainThree();
+    game->RunFixedSteps(1);
+    EXPECT_GT(game->Score(), scoreBefore) << "a chain of the next mission resolves";
 }
 
 } // namespace
