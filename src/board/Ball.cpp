@@ -411,43 +411,37 @@ void Ball::ChangeBallType(ItemType type) {
 
 // [SECTION] Sorting and marks
 
-void Ball::SetSortingOrderDefault() {
+// The six layers' sorting orders in one drawing mode: offsets from the mode's base, except the
+// mark, whose order is fixed per mode so every chain mark sits above every ball of that mode.
+struct BallSortingLayout {
+    int body, front, glow, line, mark, markBack;
+};
+
+namespace {
+
+constexpr BallSortingLayout defaultSorting{1, 2, 0, 203, 600, 102};
+constexpr BallSortingLayout frontSorting{321, 322, 320, 523, 700, 422};
+constexpr BallSortingLayout focusSorting{641, 642, 640, 843, 1000, 742};
+
+} // namespace
+
+void Ball::ApplySorting(int32_t base, const BallSortingLayout& layout) {
     if (spriteBall == nullptr) {
         return;
     }
-    const int d = depthTemp;
-    spriteBall->sortingOrder = d + 1;
-    spriteBallFront->sortingOrder = d + 2;
-    spriteGlow->sortingOrder = d;
-    spriteLine->sortingOrder = d + 203;
-    spriteMark->sortingOrder = 600;
-    spriteMarkBack->sortingOrder = d + 102;
+    spriteBall->sortingOrder = base + layout.body;
+    spriteBallFront->sortingOrder = base + layout.front;
+    spriteGlow->sortingOrder = base + layout.glow;
+    spriteLine->sortingOrder = base + layout.line;
+    spriteMark->sortingOrder = layout.mark;
+    spriteMarkBack->sortingOrder = base + layout.markBack;
 }
 
-void Ball::SetSortingOrderFront() {
-    if (spriteBall == nullptr) {
-        return;
-    }
-    const int d = depthTemp;
-    spriteBall->sortingOrder = d + 321;
-    spriteBallFront->sortingOrder = d + 322;
-    spriteGlow->sortingOrder = d + 320;
-    spriteLine->sortingOrder = d + 523;
-    spriteMark->sortingOrder = 700;
-    spriteMarkBack->sortingOrder = d + 422;
-}
+void Ball::SetSortingOrderDefault() { ApplySorting(depthTemp, defaultSorting); }
 
-void Ball::SetSortingOrderFocus(int32_t f) {
-    if (spriteBall == nullptr) {
-        return;
-    }
-    spriteBall->sortingOrder = f + 641;
-    spriteBallFront->sortingOrder = f + 642;
-    spriteGlow->sortingOrder = f + 640;
-    spriteLine->sortingOrder = f + 843;
-    spriteMark->sortingOrder = 1000;
-    spriteMarkBack->sortingOrder = f + 742;
-}
+void Ball::SetSortingOrderFront() { ApplySorting(depthTemp, frontSorting); }
+
+void Ball::SetSortingOrderFocus(int32_t f) { ApplySorting(f, focusSorting); }
 
 void Ball::MarkBall(int32_t index) {
     focusIndex = index * 3 + 10;

@@ -21,6 +21,8 @@
 
 namespace nibbora {
 
+struct BallSortingLayout;
+
 class Ball final : public Behaviour {
 public:
     // Sizes of the body picture and colliders, world units / scale factors.
@@ -157,6 +159,7 @@ public:
     void FixedUpdate() override;
 
 private:
+    void ApplySorting(int32_t base, const BallSortingLayout& layout);
     void Bind();
     void SetBodyScale(float scale);
     void SetColliderRadii(float solid, float touch);
