@@ -1,11 +1,13 @@
 #include "app/DriverCommands.h"
 
+#include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
 #include "app/StateJson.h"
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
+#include "platform/headless/ScriptedInput.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
@@ -69,8 +71,8 @@ std::optional<Point2> PointArgument(const json& command, std::string& error) {
     return Point2{static_cast<float>(px), static_cast<float>(py)};
 }
 
-Ball* LivingBall(const HeadlessGame& game, int64_t id) {
-    Ball* ball = game.FindBall(id);
+Ball* LivingBall(const DriverTarget& game, int64_t id) {
+    Ball* ball = game.Game().FindBall(id);
     return ball != nullptr && !ball->isDead ? ball : nullptr;
 }
 
@@ -186,7 +188,7 @@ Result DriverCommands::Press(const json& command) {
     if (!point) {
         return Result::Error(error);
     }
-    game.Press(*point);
+    game.GetInput().Press(*point);
     return Result::Ok({{"x", point->x}, {"y", point->y}});
 }
 
@@ -196,7 +198,7 @@ Result DriverCommands::Move(const json& command) {
     if (!point) {
         return Result::Error(error);
     }
-    game.Move(*point);
+    game.GetInput().Move(*point);
     return Result::Ok({{"x", point->x}, {"y", point->y}});
 }
 
@@ -204,7 +206,7 @@ Result DriverCommands::Release(const json&) {
     if (!game.GetInput().IsPressed()) {
         return Result::Error("the pointer is not pressed");
     }
-    game.Release();
+    game.GetInput().Release();
     return Result::Ok();
 }
 
@@ -241,7 +243,7 @@ Result DriverCommands::Chain(const json& command) {
     };
     auto drag = std::make_shared<Drag>();
     drag->ids = std::move(ids);
-    HeadlessGame& harness = game;
+    DriverTarget& harness = game;
     Result result;
     result.advance = [drag, &harness] {
         if (drag->started) {
@@ -251,7 +253,7 @@ Result DriverCommands::Chain(const json& command) {
         if (drag->framesLeft-- <= 0) {
             drag->error = "the board ran no fixed steps (is the play paused?)";
             if (harness.GetInput().IsPressed()) {
-                harness.Release();
+                harness.GetInput().Release();
             }
             return true;
         }
@@ -266,22 +268,22 @@ Result DriverCommands::Chain(const json& command) {
             Ball* ball = LivingBall(harness, id);
             if (ball == nullptr) {
                 drag->error = fmt::format("ball {} left the board during the chain", id);
-                harness.Release();
+                harness.GetInput().Release();
                 drag->released = true;
                 drag->stepsToHold = 1;
                 return false;
             }
             if (drag->next == 0) {
-                harness.Press(ball->Position());
+                harness.GetInput().Press(ball->Position());
             } else {
-                harness.Move(ball->Position());
+                harness.GetInput().Move(ball->Position());
             }
             ++drag->next;
             drag->stepsToHold = HeadlessGame::dragHoldSteps;
             return false;
         }
         drag->linked = harness.Game().board.checkList.size();
-        harness.Release();
+        harness.GetInput().Release();
         drag->released = true;
         drag->stepsToHold = 1;
         return false;
@@ -290,8 +292,10 @@ Result DriverCommands::Chain(const json& command) {
         if (!drag->error.empty()) {
             return json{{"ok", false}, {"error", drag->error}};
         }
-        return json{
-            {"ok", true}, {"balls", drag->ids.size()}, {"linked", drag->linked}, {"score", harness.Score()}};
+        return json{{"ok", true},
+                    {"balls", drag->ids.size()},
+                    {"linked", drag->linked},
+                    {"score", harness.Profile().score}};
     };
     return result;
 }

@@ -1,14 +1,15 @@
 #pragma once
-// The headless driver's game commands over a HeadlessGame (the same harness the scenario tests
-// use): start a step, watch a flag, drive the pointer, draw a chain, tap a button, press the
-// back key, and read the play, a widget or the stores. ScriptRunner's basic commands (wait,
-// frames, screenshot) complete the protocol; the README lists it with an example session.
+// The driver's game commands over a DriverTarget (the headless HeadlessGame, the same harness
+// the scenario tests use, or the window session): start a step, watch a flag, drive the pointer, draw a
+// chain, tap a button, press the back key, and read the play, a widget or the stores. ScriptRunner's basic
+// commands (wait, frames, screenshot) complete the protocol; the README lists it with an example session.
 //
 // Every command checks all its arguments before it acts: bad input (a missing or mistyped
 // argument, a ball id that is gone, a hidden widget, a step the table lacks) answers
 // {"ok":false,"error":"..."} and changes nothing. Reading commands change nothing either. Time
 // advances only in until, chain and key (and the basic wait and frames), one 1/60 s frame at a
-// time, so a script with a seed plays the same way every time.
+// time, so a script with a seed plays the same way every time. In the window the frames are the
+// window's own (real time) and until's timeout counts them as 1/60 s each.
 
 #include "app/ScriptRunner.h"
 
@@ -22,7 +23,7 @@
 
 namespace nibbora {
 
-class HeadlessGame;
+class DriverTarget;
 
 class DriverCommands {
 public:
@@ -35,7 +36,7 @@ public:
     static constexpr double maxPointerDistance = 1000.0;
 
     /// The game must outlive the commands.
-    explicit DriverCommands(HeadlessGame& game) : game(game) {}
+    explicit DriverCommands(DriverTarget& game) : game(game) {}
 
     /// Adds start, until, press, move, release, chain, tap, key, state, ui and prefs.
     void AddTo(ScriptRunner& runner);
@@ -67,7 +68,7 @@ public:
     Result Prefs(const nlohmann::json& command);
 
 private:
-    HeadlessGame& game;
+    DriverTarget& game;
 };
 
 /// What a headless driver session runs on.

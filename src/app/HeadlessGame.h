@@ -7,6 +7,7 @@
 // records the step, GameMaster::StartGame runs) and returns once the board is open and at rest;
 // StartBoard with a record fills a test's own step directly and opens the board.
 
+#include "app/DriverTarget.h"
 #include "app/MainScene.h"
 #include "board/Ball.h"
 #include "definitions/StageInfo.h"
@@ -35,7 +36,7 @@ struct HeadlessGameOptions {
     std::filesystem::path profileDir;
 };
 
-class HeadlessGame {
+class HeadlessGame : public DriverTarget {
 public:
     /// Fixed steps DragChain holds the pointer on each ball.
     static constexpr int dragHoldSteps = 2;
@@ -45,20 +46,18 @@ public:
     static constexpr float minFallSeconds = 0.5f;
 
     explicit HeadlessGame(const HeadlessGameOptions& options = {});
-    ~HeadlessGame();
+    ~HeadlessGame() override;
     HeadlessGame(const HeadlessGame&) = delete;
     HeadlessGame& operator=(const HeadlessGame&) = delete;
 
-    Engine& GetEngine() { return *engine; }
+    Engine& GetEngine() override { return *engine; }
     Physics2D& GetPhysics() { return *physics; }
-    ScriptedInput& GetInput() { return *input; }
-    const MainScene& Scene() const { return scene; }
-    GameMaster& Game() const { return *scene.game; }
-    PlayerInfoManager& Profile() const { return *scene.profile; }
+    ScriptedInput& GetInput() override { return *input; }
+    const MainScene& Scene() const override { return scene; }
     /// The stores of the game's profile directory, open before the scene's managers woke.
-    LocalSettings& Settings() const { return *settings; }
+    LocalSettings& Settings() const override { return *settings; }
     const std::filesystem::path& ProfileDirectory() const { return profileDir; }
-    uint64_t Seed() const { return seed; }
+    uint64_t Seed() const override { return seed; }
 
     // [SECTION] Time
     void RunFrames(int frames);

@@ -3,9 +3,9 @@
 #include "app/Bootstrap.h"
 #include "app/Demo.h"
 #include "app/DriverCommands.h"
+#include "app/DriverTarget.h"
 #include "app/MainScene.h"
 #include "app/ScriptRunner.h"
-#include "app/StateJson.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
 #include "definitions/SystemLanguage.h"
@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
 #include "platform/ProfileDir.h"
+#include "platform/headless/ScriptedInput.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
@@ -59,16 +60,32 @@ Demo* StartDemo(Engine& engine, Physics2D& physics, const SpriteManifest& manife
 
 // [SECTION] Window
 
-// The readers of the headless driver, so that a watched script can check what it plays.
-void AddWindowReaders(ScriptRunner& runner, const Engine& engine, const MainScene& scene,
-                      const LocalSettings& settings) {
-    runner.AddCommand("state", [&engine, game = scene.game, profile = scene.profile](const nlohmann::json&) {
-        return ScriptRunner::Result::Ok(StateJson::State(*game, profile, engine.time.timeScale));
-    });
-    runner.AddCommand("prefs", [&settings](const nlohmann::json&) {
-        return ScriptRunner::Result::Ok(StateJson::Prefs(settings));
-    });
-}
+// The window as the driver's target: a watched script runs the headless driver's commands. Its
+// pointer feeds the engine's Input after SDL's each frame and wins while it holds the pointer.
+class WindowDriverTarget : public DriverTarget {
+public:
+    WindowDriverTarget(Engine& engine, const MainScene& scene, LocalSettings& settings, uint64_t seed)
+        : engine(engine), scene(scene), settings(settings), seed(seed), input(engine.camera) {
+        input.SetHoldOverOtherInput(true);
+        engine.SetInputSource(&input);
+    }
+    ~WindowDriverTarget() override { engine.SetInputSource(nullptr); }
+    WindowDriverTarget(const WindowDriverTarget&) = delete;
+    WindowDriverTarget& operator=(const WindowDriverTarget&) = delete;
+
+    Engine& GetEngine() override { return engine; }
+    ScriptedInput& GetInput() override { return input; }
+    const MainScene& Scene() const override { return scene; }
+    LocalSettings& Settings() const override { return settings; }
+    uint64_t Seed() const override { return seed; }
+
+private:
+    Engine& engine;
+    MainScene scene;
+    LocalSettings& settings;
+    uint64_t seed;
+    ScriptedInput input;
+};
 
 int RunWindow(const SessionOptions& options) {
     // Declared so that each part outlives what uses it; they go in reverse order: the script
@@ -85,6 +102,8 @@ int RunWindow(const SessionOptions& options) {
     // The window opens with the screensaver allowed; a running play turns it off.
     bool screensaverAllowed = true;
     SdlApp app(engine, atlas);
+    std::unique_ptr<WindowDriverTarget> driverTarget;
+    std::unique_ptr<DriverCommands> driverCommands;
     std::unique_ptr<ScriptRunner> runner;
 
     if (!options.script.empty()) {
@@ -128,8 +147,11 @@ int RunWindow(const SessionOptions& options) {
                 game->OnApplicationBackground();
         };
         app.onKeyDown = [](char key) { HandleResultKey(key); };
-        if (runner)
-            AddWindowReaders(*runner, engine, scene, settings);
+        if (runner) {
+            driverTarget = std::make_unique<WindowDriverTarget>(engine, scene, settings, seed);
+            driverCommands = std::make_unique<DriverCommands>(*driverTarget);
+            driverCommands->AddTo(*runner);
+        }
     }
 
     if (runner) {

@@ -31,13 +31,17 @@ void ScriptedInput::PushFrameEvents(Input& input) {
         queue.pop_front();
         switch (event.kind) {
         case Kind::Press:
-            input.PushMousePosition(camera.WorldToScreenPoint(event.world));
+            appliedPosition = camera.WorldToScreenPoint(event.world);
+            appliedPressed = true;
+            input.PushMousePosition(appliedPosition);
             input.PushMouseButton(true);
             break;
         case Kind::Move:
-            input.PushMousePosition(camera.WorldToScreenPoint(event.world));
+            appliedPosition = camera.WorldToScreenPoint(event.world);
+            input.PushMousePosition(appliedPosition);
             break;
         case Kind::Release:
+            appliedPressed = false;
             input.PushMouseButton(false);
             break;
         case Kind::BackKey:
@@ -45,6 +49,10 @@ void ScriptedInput::PushFrameEvents(Input& input) {
             break;
         }
         buttonChanged = buttonChanged || isButton;
+    }
+    if (holdOverOtherInput && appliedPressed) {
+        input.PushMousePosition(appliedPosition);
+        input.PushMouseButton(true);
     }
 }
 

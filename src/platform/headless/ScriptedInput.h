@@ -25,6 +25,9 @@ public:
     bool HasPending() const { return !queue.empty(); }
     /// Whether the pointer is down once the queue has been applied.
     bool IsPressed() const { return pressed; }
+    /// With another backend feeding the same Input (the window's mouse): while the script holds
+    /// the pointer, each frame ends with its position and button again, so the script's wins.
+    void SetHoldOverOtherInput(bool hold) { holdOverOtherInput = hold; }
 
     void PushFrameEvents(Input& input) override;
 
@@ -37,6 +40,10 @@ private:
     const Camera& camera;
     std::deque<Event> queue;
     bool pressed = false;
+    bool holdOverOtherInput = false;
+    /// Whether the applied events left the pointer down, and where (screen pixels).
+    bool appliedPressed = false;
+    Point2 appliedPosition;
 };
 
 } // namespace nibbora

@@ -116,5 +116,32 @@ TEST(ScriptedPointer,
     EXPECT_FALSE(script.HasPending());
 }
 
+TEST(ScriptedPointer,
+     GivenAHeldScriptOverAnotherBackend_WhenTheMouseMovesAndLifts_ThenTheScriptedPointerWins) {
+    Engine engine;
+    ScriptedInput script(engine.camera);
+    script.SetHoldOverOtherInput(true);
+    engine.SetInputSource(&script);
+    script.Press({1.0f, 1.0f});
+    engine.RunFrames(1);
+    const Point2 held = engine.input.MousePosition();
+
+    // The window's mouse moves away and lifts while the script still holds the pointer.
+    engine.input.PushMousePosition({held.x + 50.0f, held.y + 50.0f});
+    engine.input.PushMouseButton(false);
+    engine.RunFrames(1);
+    EXPECT_TRUE(engine.input.GetMouseButton(0));
+    EXPECT_EQ(engine.input.MousePosition().x, held.x);
+    EXPECT_EQ(engine.input.MousePosition().y, held.y);
+
+    // Once the script lets go, the mouse is read again.
+    script.Release();
+    engine.RunFrames(1);
+    engine.input.PushMousePosition({held.x + 50.0f, held.y});
+    engine.RunFrames(1);
+    EXPECT_FALSE(engine.input.GetMouseButton(0));
+    EXPECT_EQ(engine.input.MousePosition().x, held.x + 50.0f);
+}
+
 } // namespace
 } // namespace nibbora
