@@ -170,11 +170,7 @@ void Ball::InitBall(BallType type, int32_t number) {
     hp = 0;
     ballNum = number;
     SelectBallType(type);
-    SetBodyScale(ballSize);
-    SetColliderRadii(ballColSize, ballCheckColSize);
-    SetRotationFrozen(false);
-    depthTemp = number * 3 + 10;
-    SetSortingOrderDefault();
+    SetUpBody(ballSize, ballColSize, ballCheckColSize, false, number * 3 + 10);
     StopSequences();
 }
 
@@ -188,11 +184,7 @@ void Ball::InitBomb(BombType type) {
         spriteBallFront->sprite = spriteBall->sprite;
         spriteGlow->sprite = art->bombGlowSprite;
     }
-    SetBodyScale(ballSize);
-    SetColliderRadii(ballColSize, ballCheckColSize);
-    SetRotationFrozen(true);
-    depthTemp = kBombDepth;
-    SetSortingOrderDefault();
+    SetUpBody(ballSize, ballColSize, ballCheckColSize, true, kBombDepth);
     if (objBombEffect != nullptr) {
         objBombEffect->SetActive(true);
     }
@@ -222,11 +214,7 @@ void Ball::InitBoss(BombType shieldType) {
         spriteGlow->sprite = art->bossGlowSprite;
     }
     ShowNode(spriteBallFront, shielded);
-    SizeBoss();
-    SetColliderRadii(bossColSize, bossColSize);
-    SetRotationFrozen(true);
-    depthTemp = kSpecialDepth;
-    SetSortingOrderDefault();
+    SetUpBody(bossSize, bossColSize, bossColSize, true, kSpecialDepth);
     if (!shielded) {
         StopSequences();
     }
@@ -240,11 +228,7 @@ void Ball::InitRock(int32_t strength) {
         spriteBall->sprite = art->RockSprite(hp);
         spriteGlow->sprite = art->bombGlowSprite;
     }
-    SetBodyScale(ballSize);
-    SetColliderRadii(ballColSize, ballCheckColSize);
-    SetRotationFrozen(false);
-    depthTemp = kSpecialDepth;
-    SetSortingOrderDefault();
+    SetUpBody(ballSize, ballColSize, ballCheckColSize, false, kSpecialDepth);
 }
 
 void Ball::InitDrop(int32_t dropTypeNum, int32_t index) {
@@ -266,11 +250,7 @@ void Ball::InitDrop(int32_t dropTypeNum, int32_t index) {
         }
         spriteGlow->sprite = art->bombGlowSprite;
     }
-    SetBodyScale(ballSize);
-    SetColliderRadii(ballColSize, ballCheckColSize);
-    SetRotationFrozen(false);
-    depthTemp = kSpecialDepth;
-    SetSortingOrderDefault();
+    SetUpBody(ballSize, ballColSize, ballCheckColSize, false, kSpecialDepth);
 }
 
 void Ball::InitLink() {
@@ -281,11 +261,7 @@ void Ball::InitLink() {
         spriteBall->sprite = art->ballLinkSprite;
         spriteGlow->sprite = art->bombGlowSprite;
     }
-    SetBodyScale(ballSize);
-    SetColliderRadii(ballColSize, ballCheckColSize);
-    SetRotationFrozen(false);
-    depthTemp = kSpecialDepth;
-    SetSortingOrderDefault();
+    SetUpBody(ballSize, ballColSize, ballCheckColSize, false, kSpecialDepth);
 }
 
 void Ball::InitUFO(int32_t typeIndex, int32_t hitPoints, int32_t ufoIndex) {
@@ -301,11 +277,7 @@ void Ball::InitUFO(int32_t typeIndex, int32_t hitPoints, int32_t ufoIndex) {
         spriteBallFront->sprite = art->BallUFOFrontSprite(t);
         spriteGlow->sprite = art->ballUFOGlowSprite;
     }
-    SetBodyScale(ballSize);
-    SetColliderRadii(ballColSize, ballCheckColSize);
-    SetRotationFrozen(true);
-    depthTemp = t * kUfoDepthStep + kUfoDepthBase;
-    SetSortingOrderDefault();
+    SetUpBody(ballSize, ballColSize, ballCheckColSize, true, t * kUfoDepthStep + kUfoDepthBase);
     StopSequences();
 }
 
@@ -437,11 +409,17 @@ void Ball::ApplySorting(int32_t base, const BallSortingLayout& layout) {
     spriteMarkBack->sortingOrder = base + layout.markBack;
 }
 
-void Ball::SetSortingOrderDefault() { ApplySorting(depthTemp, defaultSorting); }
+void Ball::SetSortingOrderDefault() {
+    ApplySorting(depthTemp, defaultSorting);
+}
 
-void Ball::SetSortingOrderFront() { ApplySorting(depthTemp, frontSorting); }
+void Ball::SetSortingOrderFront() {
+    ApplySorting(depthTemp, frontSorting);
+}
 
-void Ball::SetSortingOrderFocus(int32_t f) { ApplySorting(f, focusSorting); }
+void Ball::SetSortingOrderFocus(int32_t f) {
+    ApplySorting(f, focusSorting);
+}
 
 void Ball::MarkBall(int32_t index) {
     focusIndex = index * 3 + 10;
@@ -564,6 +542,15 @@ void Ball::SizeDefalut() {
 }
 void Ball::SizeBoss() {
     SetBodyScale(bossSize);
+}
+
+void Ball::SetUpBody(float bodyScale, float solidRadius, float touchRadius, bool rotationFrozen,
+                     int32_t depth) {
+    SetBodyScale(bodyScale);
+    SetColliderRadii(solidRadius, touchRadius);
+    SetRotationFrozen(rotationFrozen);
+    depthTemp = depth;
+    SetSortingOrderDefault();
 }
 
 void Ball::SetBodyScale(float scale) {

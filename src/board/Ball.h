@@ -161,6 +161,9 @@ public:
 private:
     void ApplySorting(int32_t base, const BallSortingLayout& layout);
     void Bind();
+    /// The physical columns of a kind set-up: body picture scale, collider radii, rotation and
+    /// base sorting order, applied in the default sorting mode.
+    void SetUpBody(float bodyScale, float solidRadius, float touchRadius, bool rotationFrozen, int32_t depth);
     void SetBodyScale(float scale);
     void SetColliderRadii(float solid, float touch);
     void SetRotationFrozen(bool frozen);
