@@ -207,12 +207,15 @@ void GameMaster::BacktrackChain(Ball* ball) {
         EnableCheckCol();
     }
     RefreshTargets();
-    if (IsUfo(last)) {
-        flags.isTargetUFO = false;
-    }
+    // Another UFO may still be in the chain.
+    flags.isTargetUFO = std::any_of(board.checkList.begin(), board.checkList.end(), IsUfo);
 }
 
 void GameMaster::RefreshTargets() {
+    if (board.checkList.size() < 3) {
+        CancelChainTargets();
+        return;
+    }
     if (goals.bossHp > 0) {
         CheckAllAttackBoss();
     }
