@@ -11,11 +11,11 @@ namespace {
 
 class MissionStepsTest : public PlayFixture {};
 
-// The colour balls: a mission's own UFOs and drops join them when it starts.
+// The balls of the fill: a mission's own UFOs and drops join them when it starts.
 std::vector<int64_t> SortedIds(const std::vector<Ball*>& balls) {
     std::vector<int64_t> ids;
     for (const Ball* ball : balls) {
-        if (ball->IsColour()) {
+        if (ball->ballType != BallType::UFO && ball->ballType != BallType::Drop) {
             ids.push_back(ball->id);
         }
     }
