@@ -1,7 +1,6 @@
 #include "app/DriverCommands.h"
 
 #include "app/Bootstrap.h"
-
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
 #include "app/StateJson.h"

@@ -1,7 +1,6 @@
 #include "app/HeadlessGame.h"
 
 #include "app/Bootstrap.h"
-
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
 #include "platform/ContentPaths.h"
@@ -62,9 +61,8 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
-    scene =
-        MainScene::Create(*engine, *physics, SharedManifest(),
-                          {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut});
+    scene = MainScene::Create(*engine, *physics, SharedManifest(),
+                              {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut});
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }
@@ -185,7 +183,8 @@ bool HeadlessGame::StartBoard(int32_t stage, int32_t step, const StageInfo& reco
     if (scene.db == nullptr) {
         return false;
     }
-    const std::vector<std::string> skipped = scene.db->ReplaceRecords(StageTable::RecordText(stage, step, record));
+    const std::vector<std::string> skipped =
+        scene.db->ReplaceRecords(StageTable::RecordText(stage, step, record));
     if (!skipped.empty()) {
         Log::Warn("Stage {}-{}: the test's record cannot be read: {}", stage, step, skipped.front());
         return false;

@@ -52,17 +52,28 @@ std::optional<LanguageType>& RunLanguageSlot() {
 } // namespace
 
 const void* MainScene::ManagerOf(const std::string& name) const {
-    if (name == "DBManager") return db;
-    if (name == "TextMaster") return text;
-    if (name == "PlayerInfoManager") return profile;
-    if (name == "GameProgress") return progress;
-    if (name == "ResourceManager") return resources;
-    if (name == "AudioManager") return audio;
-    if (name == "UIManager") return ui;
-    if (name == "GameMaster") return game;
-    if (name == "MenuManager") return menu;
-    if (name == "AdManager") return ads;
-    if (name == "GameServiceManager") return gameService;
+    if (name == "DBManager")
+        return db;
+    if (name == "TextMaster")
+        return text;
+    if (name == "PlayerInfoManager")
+        return profile;
+    if (name == "GameProgress")
+        return progress;
+    if (name == "ResourceManager")
+        return resources;
+    if (name == "AudioManager")
+        return audio;
+    if (name == "UIManager")
+        return ui;
+    if (name == "GameMaster")
+        return game;
+    if (name == "MenuManager")
+        return menu;
+    if (name == "AdManager")
+        return ads;
+    if (name == "GameServiceManager")
+        return gameService;
     return nullptr;
 }
 
@@ -95,8 +106,9 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
 
     // The stage table, the texts and the profile wake first: everything else reads them.
     if (scene.CanBuild("DBManager", leaveOut)) {
-        scene.db = options.stageTableText ? AddManager<DBManager>(managers, "DBManager", *options.stageTableText)
-                                          : AddManager<DBManager>(managers, "DBManager");
+        scene.db = options.stageTableText
+                       ? AddManager<DBManager>(managers, "DBManager", *options.stageTableText)
+                       : AddManager<DBManager>(managers, "DBManager");
     }
     if (scene.CanBuild("TextMaster", leaveOut)) {
         scene.text = AddManager<TextMaster>(managers, "TextMaster");

@@ -33,7 +33,9 @@ public:
     bool IsStale() const { return ball != nullptr && Get() == nullptr; }
 
     /// Same ball and same life. Against a pointer the handle compares as Get() does: stale is null.
-    friend bool operator==(const BallHandle& a, const BallHandle& b) { return a.ball == b.ball && a.id == b.id; }
+    friend bool operator==(const BallHandle& a, const BallHandle& b) {
+        return a.ball == b.ball && a.id == b.id;
+    }
     friend bool operator==(const BallHandle& a, const Ball* b) { return a.Get() == b; }
     friend bool operator==(const BallHandle& a, Ball* b) { return a.Get() == b; }
     friend bool operator==(const BallHandle& a, std::nullptr_t) { return a.Get() == nullptr; }

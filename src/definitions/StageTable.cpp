@@ -300,8 +300,9 @@ std::vector<std::string> StageTable::Replace(std::string_view text) {
         stageInfosTwo.erase(key);
         stageInfosThree.erase(key);
     }
-    for (auto [mine, theirs] : {std::pair{&stageInfos, &added.stageInfos}, std::pair{&stageInfosTwo, &added.stageInfosTwo},
-                                std::pair{&stageInfosThree, &added.stageInfosThree}}) {
+    for (auto [mine, theirs] :
+         {std::pair{&stageInfos, &added.stageInfos}, std::pair{&stageInfosTwo, &added.stageInfosTwo},
+          std::pair{&stageInfosThree, &added.stageInfosThree}}) {
         for (const auto& [key, info] : *theirs)
             mine->insert_or_assign(key, info);
     }

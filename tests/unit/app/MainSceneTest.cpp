@@ -6,9 +6,9 @@
 
 #include "app/HeadlessGame.h"
 #include "board/GameMaster.h"
+#include "platform/NodeParts.h"
 #include "presentation/AudioManager.h"
 #include "presentation/UIManager.h"
-#include "platform/NodeParts.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
@@ -44,7 +44,8 @@ TEST(MainSceneCompositionTest, GivenAManagerLeftOut_WhenTheSceneIsBuilt_ThenTheP
         HeadlessGame game(options);
 
         EXPECT_FALSE(game.Scene().IsBuilt());
-        const std::string expected = fmt::format("{} needs {}, which the scene lacks", c.failedPart, c.leftOut);
+        const std::string expected =
+            fmt::format("{} needs {}, which the scene lacks", c.failedPart, c.leftOut);
         const auto& errors = game.Scene().buildErrors;
         EXPECT_NE(std::find(errors.begin(), errors.end(), expected), errors.end())
             << (errors.empty() ? std::string("no build errors") : errors.front());
