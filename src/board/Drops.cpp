@@ -17,11 +17,11 @@
 namespace nibbora {
 
 namespace {
-bool Contains(const std::vector<Ball*>& list, const Ball* ball) {
+bool Contains(const std::vector<BallHandle>& list, const Ball* ball) {
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
 
-void Erase(std::vector<Ball*>& list, const Ball* ball) {
+void Erase(std::vector<BallHandle>& list, const Ball* ball) {
     list.erase(std::remove(list.begin(), list.end(), ball), list.end());
 }
 

@@ -18,7 +18,7 @@
 //   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results and
 //                                the tutorial triggers)
 //
-// Balls are never owned here: they live in `ballPool` and the lists hold pointers. Everything
+// Balls are never owned here: they live in `ballPool` and the lists hold handles (BallHandle). Everything
 // runs on the engine's main thread; touch is read in the fixed step.
 //
 // Index: [SECTION] State, Scene and engine hooks, Board population, Touch chaining,
@@ -28,6 +28,7 @@
 // results into later issues
 
 #include "board/Ball.h"
+#include "board/BallHandle.h"
 #include "board/ObjectPool.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
@@ -83,24 +84,24 @@ public:
     static constexpr float groundMarkerDrop = 0.3f;
     static constexpr Point2 wallPosition{0.0f, -0.5f};
 
-    using BallStack = std::vector<Ball*>; ///< a stack: back() is the top
+    using BallStack = std::vector<BallHandle>; ///< a stack: back() is the top
     using DeadStack = std::shared_ptr<BallStack>;
 
     // [SECTION] State
 
     /// The board: lists, pools, colour distribution and placement counters.
     struct BoardLists {
-        std::vector<Ball*> ballList;
-        std::vector<Ball*> checkList;
-        std::vector<Ball*> recommandList;
-        std::vector<Ball*> recommandListTemp;
-        std::vector<Ball*> rockList;
-        std::vector<Ball*> rockCheckList;
+        std::vector<BallHandle> ballList;
+        std::vector<BallHandle> checkList;
+        std::vector<BallHandle> recommandList;
+        std::vector<BallHandle> recommandListTemp;
+        std::vector<BallHandle> rockList;
+        std::vector<BallHandle> rockCheckList;
         std::vector<Node*> wallList;
         std::vector<Node*> seedList;
-        std::vector<Ball*> seedBallList;
-        std::vector<Ball*> seedCheckList;
-        std::vector<Ball*> seedDropList;
+        std::vector<BallHandle> seedBallList;
+        std::vector<BallHandle> seedCheckList;
+        std::vector<BallHandle> seedDropList;
         /// The stack of the latest resolution; each resolution starts a new one, which its pop
         /// sequence consumes (balls pushed later by the same resolution are popped too).
         DeadStack deadList = std::make_shared<BallStack>();
@@ -131,8 +132,8 @@ public:
     struct TouchState {
         Point2 clickPos;
         Collider* hit = nullptr;
-        Ball* touchBall = nullptr;
-        Ball* lastCheckBall = nullptr;
+        BallHandle touchBall;
+        BallHandle lastCheckBall;
         int32_t findMatchDelay = findMatchDelayMax;
     };
 
@@ -238,7 +239,7 @@ public:
 
     /// The boss, drops, walls and UFO badges.
     struct SpecialState {
-        Ball* bossBall = nullptr;
+        BallHandle bossBall;
         Node* objImageBossHp = nullptr;
         SpriteRenderer* spriteBossHPTen = nullptr;
         SpriteRenderer* spriteBossHPOne = nullptr;
@@ -291,7 +292,8 @@ public:
     // [SECTION] Scene and engine hooks
 
     static GameMaster* instance;
-    /// The scene's controller: the stored one, else the one found under the engine's root.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static GameMaster* getInstance();
 
     /// Binds the board scene's objects by name (errors name the widget) and prepares the pools.
@@ -498,7 +500,7 @@ private:
     void ForgetRock(Ball* rock);
     /// Kills the rock with its 30 points and effects; replaced while balls are reborn.
     void KillRock(Ball* rock);
-    Sequence RunDamageUFO(Ball* ball, int64_t id, int32_t damageCount);
+    Sequence RunDamageUFO(BallHandle ufo, int32_t damageCount);
     Sequence RunHitAnimation(Animator* animator, Point2 pos, const char* state, float seconds, float scale);
     /// The balls whose solid collider overlaps the neighbour circle of `ball` (reused storage).
     const std::vector<Collider*>& NeighboursOf(const Ball& ball);
@@ -809,6 +811,8 @@ private:
     /// Puts the area sensors on the three area objects and finds the blast animation.
     void PrepareBombAreas();
     Sequence RunBombPlay();
+    /// The area of that size emptied and switched off, selectBomb back to End.
+    void SwitchOffBombArea(BombType size);
     ObjectPool* BombEffectPool(BombType type) const;
     std::vector<Node*>* BombEffectList(BombType type);
     /// A blast effect of that size from its pool, pushed onto its stack; null when none is idle.

@@ -1,8 +1,8 @@
 // Special balls: the boss and its shields, rocks, jelly covers, walls and link balls, with the
 // chain's targets among them. Drops are in Drops.cpp, UFOs in UFOs.cpp.
 //
-// Balls that a sequence keeps past the current call are kept with their id and checked at every
-// resume: a ball back in the pool has id 0 and a reused one a new id.
+// A sequence that keeps a ball past the current call keeps a BallHandle and checks it at every
+// resume.
 //
 // Index: [SECTION] Binding and badges, Neighbours, Boss, Rocks, Jelly covers, Walls and link balls
 
@@ -23,11 +23,11 @@
 namespace nibbora {
 
 namespace {
-bool Contains(const std::vector<Ball*>& list, const Ball* ball) {
+bool Contains(const std::vector<BallHandle>& list, const Ball* ball) {
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
 
-void Erase(std::vector<Ball*>& list, const Ball* ball) {
+void Erase(std::vector<BallHandle>& list, const Ball* ball) {
     list.erase(std::remove(list.begin(), list.end(), ball), list.end());
 }
 
@@ -271,20 +271,18 @@ Sequence GameMaster::PlayDestroyBossBall() {
     if (!IsAliveKind(boss, BallType::Boss)) {
         co_return;
     }
-    const int64_t id = boss->id;
+    const BallHandle held = boss;
     KillBall(boss);
     AddScore(DataMaster::bossScore);
     if (UIManager* ui = UIManager::getInstance()) {
         ui->ShowScoreUpUI(boss->Position(), DataMaster::bossScore);
     }
     co_await NextFrame();
-    if (boss->id == id) {
-        ReleaseBadgesOf(boss);
-        DestroyBall(boss, false);
+    if (Ball* still = held) {
+        ReleaseBadgesOf(still);
+        DestroyBall(still, false);
     }
-    if (special.bossBall == boss) {
-        special.bossBall = nullptr;
-    }
+    special.bossBall = nullptr;
     UIManager* ui = UIManager::getInstance();
     if (ui != nullptr) {
         ui->SetTargetBossCount(goals.leftBoss);

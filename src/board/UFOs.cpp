@@ -17,8 +17,9 @@
 namespace nibbora {
 
 namespace {
-bool IsLivingUfo(const Ball* ball, int64_t id) {
-    return ball != nullptr && ball->id == id && id != 0 && !ball->isDead && ball->ballType == BallType::UFO;
+bool IsLivingUfo(const BallHandle& handle) {
+    const Ball* ball = handle;
+    return ball != nullptr && !ball->isDead && ball->ballType == BallType::UFO;
 }
 } // namespace
 
@@ -39,7 +40,7 @@ Sequence GameMaster::PlayCreateUFOBall(float delayTime) {
         ++*colour; // not created: it is still to come
         co_return;
     }
-    const int64_t id = ufo->id;
+    const BallHandle held = ufo;
     co_await WaitSeconds(ufoHelpMarkDelaySeconds);
     UIManager* ui = UIManager::getInstance();
     if (ui == nullptr) {
@@ -47,8 +48,8 @@ Sequence GameMaster::PlayCreateUFOBall(float delayTime) {
     }
     ui->SetActiveHelpMark(true, 0);
     for (int32_t step = 0; step < helpMarkSteps; ++step) {
-        if (IsLivingUfo(ufo, id)) {
-            ui->SetTargetHelpMark(ufo->Position());
+        if (IsLivingUfo(held)) {
+            ui->SetTargetHelpMark(held->Position());
         }
         co_await WaitSeconds(helpMarkStepSeconds);
     }
@@ -138,23 +139,24 @@ void GameMaster::PlayDamageUFO(Ball* ball, int32_t damageCount) {
         return;
     }
     // One sequence per hit: restarting a named one would drop the damage still in flight.
-    sequences.Start("PlayDamageUFO", RunDamageUFO(ball, ball->id, damageCount));
+    sequences.Start("PlayDamageUFO", RunDamageUFO(ball, damageCount));
 }
 
 void GameMaster::DamageToUFO(Ball* ball, int32_t damage) {
     PlayDamageUFO(ball, damage);
 }
 
-Sequence GameMaster::RunDamageUFO(Ball* ball, int64_t id, int32_t damageCount) {
-    if (!IsLivingUfo(ball, id)) {
+Sequence GameMaster::RunDamageUFO(BallHandle held, int32_t damageCount) {
+    if (!IsLivingUfo(held)) {
         co_return;
     }
+    Ball* ball = held;
     if (UIManager* ui = UIManager::getInstance()) {
         ui->ShowUFODamage(ball, damageCount);
     }
     int32_t remaining = damageCount;
     bool tookLastPoint = false;
-    while (remaining > 0 && IsLivingUfo(ball, id) && ball->hp > 0) {
+    while (remaining > 0 && IsLivingUfo(held) && ball->hp > 0) {
         ball->Damage(1);
         --remaining;
         ChangeUFOHpUI(ball);
@@ -171,7 +173,7 @@ Sequence GameMaster::RunDamageUFO(Ball* ball, int64_t id, int32_t damageCount) {
         co_await WaitSeconds(ufoDamageStepSeconds);
     }
     if (!tookLastPoint) {
-        if (IsLivingUfo(ball, id)) {
+        if (IsLivingUfo(held)) {
             if (AudioManager* audio = AudioManager::getInstance()) {
                 audio->PlayUfoGetScoreSE();
             }
@@ -186,8 +188,8 @@ Sequence GameMaster::RunDamageUFO(Ball* ball, int64_t id, int32_t damageCount) {
         ui->SetActiveHelpMark(true, 1);
     }
     for (int32_t step = 0; step < helpMarkSteps; ++step) {
-        if (ui != nullptr && ball->id == id) {
-            ui->SetTargetHelpMark(ball->Position());
+        if (ui != nullptr && held) {
+            ui->SetTargetHelpMark(held->Position());
         }
         co_await WaitSeconds(helpMarkStepSeconds);
     }
@@ -197,7 +199,7 @@ Sequence GameMaster::RunDamageUFO(Ball* ball, int64_t id, int32_t damageCount) {
     if (AudioManager* audio = AudioManager::getInstance()) {
         audio->PlayUfoClearSE();
     }
-    if (ball->id != id) {
+    if (!held) {
         co_return; // the board was emptied meanwhile
     }
     if (ui != nullptr) {

@@ -41,7 +41,7 @@ protected:
     /// A chain of three uncovered balls whose first touches `target`, recoloured to one colour.
     /// None of its balls touches another rock.
     std::vector<Ball*> MakeChainBy(const Ball& target) {
-        const std::vector<Ball*>& rocks = Board().board.rockList;
+        const std::vector<BallHandle>& rocks = Board().board.rockList;
         std::vector<Ball*> path = FindPath(3, [&](const Ball& b, size_t i) {
             const bool nearOther = std::any_of(rocks.begin(), rocks.end(), [&](const Ball* r) {
                 return r != &target && Touches(b, *r);
