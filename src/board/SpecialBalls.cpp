@@ -124,6 +124,62 @@ const std::vector<Collider*>& GameMaster::NeighboursOf(const Ball& ball) {
     return targetScratch;
 }
 
+void GameMaster::CheckAllChainTargets() {
+    const bool boss = goals.bossHp > 0;
+    const bool rocks = !board.rockList.empty();
+    const bool drops = !board.seedBallList.empty();
+    if (boss) {
+        CancelAttackBoss();
+    }
+    if (rocks) {
+        for (Ball* rock : board.rockList) {
+            rock->HideGlowEffect(false);
+        }
+        board.rockCheckList.clear();
+    }
+    if (drops) {
+        for (Ball* drop : board.seedBallList) {
+            drop->HideGlowEffect(false);
+        }
+        board.seedCheckList.clear();
+    }
+    if (!boss && !rocks && !drops) {
+        return;
+    }
+    // One neighbour query per chain ball serves all three, as CheckAllAttackBoss, ...Rock and
+    // ...Seed would one after the other.
+    Ball* bossBall = special.bossBall;
+    const bool bossAlive = boss && IsAliveKind(bossBall, BallType::Boss);
+    for (Ball* ball : board.checkList) {
+        if (ball == nullptr) {
+            continue;
+        }
+        for (Collider* collider : NeighboursOf(*ball)) {
+            Ball* other = BallOf(collider);
+            if (other == nullptr || other->isDead) {
+                continue;
+            }
+            if (other == bossBall) {
+                if (bossAlive && !flags.isTargetBoss) {
+                    flags.isTargetBoss = true;
+                    bossBall->ShowGlowEffect();
+                }
+            } else if (other->ballType == BallType::Rock) {
+                if (rocks && Contains(board.rockList, other) && !Contains(board.rockCheckList, other)) {
+                    board.rockCheckList.push_back(other);
+                    other->ShowGlowEffect();
+                }
+            } else if (other->ballType == BallType::Drop) {
+                if (drops && other->hp > 1 && Contains(board.seedBallList, other) &&
+                    !Contains(board.seedCheckList, other)) {
+                    board.seedCheckList.push_back(other);
+                    other->ShowGlowEffect();
+                }
+            }
+        }
+    }
+}
+
 void GameMaster::CancelChainTargets() {
     CancelAttackBoss();
     CancelAttackRock();

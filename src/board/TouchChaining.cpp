@@ -216,15 +216,7 @@ void GameMaster::RefreshTargets() {
         CancelChainTargets();
         return;
     }
-    if (goals.bossHp > 0) {
-        CheckAllAttackBoss();
-    }
-    if (!board.rockList.empty()) {
-        CheckAllAttackRock();
-    }
-    if (!board.seedBallList.empty()) {
-        CheckAllAttackSeed();
-    }
+    CheckAllChainTargets();
 }
 
 // [SECTION] Holding
