@@ -451,6 +451,15 @@ TEST_F(UFOTest, GivenAChainAndABlastOnOneUfo_WhenBothBeatIt_ThenItIsBeatenOnceAn
     EXPECT_EQ(play.goals.leftUFO, left - 1);
     EXPECT_EQ(play.goals.ufoCountAll, toCreate - 1) << "one replacement";
     EXPECT_EQ(CountLiving(BallType::UFO), 2);
+    // Every badge shown rides on a living UFO: the beaten one's went back before its ball did.
+    for (Node* badge : play.special.objImageUFOHps) {
+        if (badge->ActiveSelf()) {
+            const Ball* owner = badge->Parent()->GetBehaviour<Ball>();
+            ASSERT_NE(owner, nullptr);
+            EXPECT_EQ(owner->ballType, BallType::UFO);
+            EXPECT_FALSE(owner->isDead);
+        }
+    }
 }
 
 TEST_F(UFOTest, GivenTheLastMove_WhenItsChainBeatsTheLastUfo_ThenTheStepClearsInsteadOfFailing) {
