@@ -444,6 +444,8 @@ void GameMaster::ClearAllDestroyEffect() {
             }
         }
     }
+    // Their return sequences must not push a reused effect back early.
+    sequences.Stop("PlayRockHitEffect");
     while (!board.rockHitEffectList.empty()) {
         Node* hit = board.rockHitEffectList.back();
         board.rockHitEffectList.pop_back();
