@@ -53,10 +53,6 @@ struct MainScene {
     static MainScene Create(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
                             const MainSceneOptions& options = {});
 
-    /// The camera over the container for a screen of the engine's camera size: the container
-    /// always fits across, taller screens see more above and below.
-    static void FitCamera(Engine& engine);
-
     /// Images asked to take their picture's own size (UIImage::SetNativeSize) learn it from this
     /// manifest from now on; a copy is kept. Create does it with its own manifest.
     static void ProvideNativeSizes(const SpriteManifest& manifest);

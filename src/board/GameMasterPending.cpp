@@ -5,6 +5,7 @@
 // Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
+#include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
@@ -153,8 +154,12 @@ void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
 void GameMaster::MenuShowReviewPopup() {}
 
 void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
-    (void)stage;
-    (void)step;
+    // Until the stage map can show the step's information popup, the step is chosen and started
+    // at once, as that popup's start button would; the N key of the window does the same.
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
+        profile->InitStageInfo(stage, step);
+    }
+    StartNextStage();
 }
 
 } // namespace nibbora

@@ -126,6 +126,13 @@ void GameMaster::StartNextStage() {
     StartGame();
 }
 
+void GameMaster::StartSelectedStage() {
+    if (PlayerInfoManager* profile = Profile()) {
+        profile->InitStageInfo(profile->stageNum, profile->stepNum);
+    }
+    StartNextStage();
+}
+
 void GameMaster::ResetMissionStepUI() {
     const DBManager* db = Table();
     mode.missionStep = 0;

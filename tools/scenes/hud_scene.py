@@ -277,9 +277,10 @@ def top_frame():
         image("OverGaugeBack", "hud_over_gauge_back", (0, 0), (270, 36), children=[
             image("imageOverGoalGauge", "hud_over_gauge_fill", (0, 0), (260, 26), fill=0)]),
         image("imageOverGaugeIcon", "over_goal_any", (-150, 0), (52, 52)),
-        text("textOverLinkGauge", "0", (-14, 1), 24, CREAM, align="right", size=(60, 30)),
-        text("OverGaugeSlash", "/", (4, 1), 24, CREAM),
-        text("textOverLinkGaugeMax", "0", (22, 1), 24, CREAM, align="left", size=(60, 30)),
+        # "count / max": each number aligned in its own box away from the slash between them.
+        text("textOverLinkGauge", "0", (-42, 1), 24, CREAM, align="right", size=(60, 30)),
+        text("OverGaugeSlash", "/", (0, 1), 24, CREAM),
+        text("textOverLinkGaugeMax", "0", (42, 1), 24, CREAM, align="left", size=(60, 30)),
     ], active=False)
 
     children = [

@@ -24,6 +24,8 @@ constexpr float kTallRatio = 1.77f;
 constexpr float kMaxRasterScale = 2.0f;
 // After a resize the art is rasterised again once the size has held this long (seconds).
 constexpr double kRescaleSettleSeconds = 0.5;
+// A window manager answers a fullscreen request within this time, or never.
+constexpr double kFullscreenSettleSeconds = 0.75;
 
 // Seconds between the frame-time lines of the verbose log.
 constexpr double kStatsSeconds = 10.0;
@@ -60,6 +62,8 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
         SDL_SetWindowIcon(window->Handle(), icon.surface);
         SDL_FreeSurface(icon.surface);
     }
+    if (fullscreen)
+        fullscreenCheckAt = Now() + kFullscreenSettleSeconds;
     drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
     input = std::make_unique<SdlInput>(engine.input);
     geometry = window->Geometry();
@@ -91,6 +95,7 @@ int SdlApp::Run() {
         const double now = Now();
         const float frame = static_cast<float>(now - frameStart);
         frameStart = now;
+        CheckFullscreen(now);
         geometry = window->Geometry();
         engine.camera.screenSize = {static_cast<float>(geometry.viewport.w),
                                     static_cast<float>(geometry.viewport.h)};
@@ -168,6 +173,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resizedAt = Now();
+            window->KeepMinimumSize();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (IsInBackground() && !keepRunningInBackground) {
@@ -190,11 +196,25 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
 void SdlApp::ToggleFullscreen() {
     const bool fullscreen = !window->IsFullscreen();
     window->SetFullscreen(fullscreen);
+    fullscreenCheckAt = fullscreen ? Now() + kFullscreenSettleSeconds : -1.0;
     Log::Info("{}", fullscreen ? "Fullscreen" : "Windowed");
     if (prefs) {
         prefs->SetInt(fullscreenKey, fullscreen ? 1 : 0);
         prefs->Save();
     }
+}
+
+void SdlApp::CheckFullscreen(double now) {
+    if (fullscreenCheckAt < 0.0 || now < fullscreenCheckAt)
+        return;
+    fullscreenCheckAt = -1.0;
+    if (!window->IsFullscreen() || window->FillsDisplay())
+        return;
+    // Nobody made the window cover the display (no window manager): a black screen for good
+    // otherwise. The saved choice stays, for the next start on a desktop that can.
+    Log::Warn("Fullscreen did not take effect (is a window manager running?); back to the window");
+    window->SetFullscreen(false);
+    window->RestoreDefaultSize();
 }
 
 void SdlApp::UpdateBackground() {

@@ -92,6 +92,7 @@ private:
     bool minimised = false;
     bool reportedBackground = false;
     double resizedAt = -1.0; // when the drawable last changed size, for the art's rescale
+    double fullscreenCheckAt = -1.0; // when to see whether the last fullscreen switch took
     // Frame times summed for the verbose log, one line every few seconds.
     struct FrameStats {
         int frames = 0;
@@ -103,6 +104,7 @@ private:
 
     void HandleEvent(const SDL_Event& event);
     void ToggleFullscreen();
+    void CheckFullscreen(double now);
     void UpdateBackground();
     void DrawFrame();
     void DrawLoadingBar(float fraction);

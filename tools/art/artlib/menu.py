@@ -458,6 +458,7 @@ LANG_TEXTS = {
     # key: (English, Korean, ramp)
     "levelFailText": ("Level Failed", "레벨 실패", "red"),
     "missionOutText": ("Out of Moves", "이동 횟수 부족", "orange"),
+    "timeOutText": ("Out of Time", "시간 초과", "orange"),
     "challengeText": ("New Challenge!", "새로운 도전!", "gold"),
     "noLinkNibboText": ("No more Nibbos to link!", "연결할 니보가 없어요!", "sky"),
     "newRankModeOpenText": ("New Mode Open!", "새 모드 오픈!", "gold"),
