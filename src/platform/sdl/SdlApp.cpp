@@ -14,7 +14,7 @@
 namespace nibbora {
 namespace {
 
-// Index: [SECTION] Setup, Loop, Events, Art, Locales, Screenshots
+// Index: [SECTION] Setup, Loop, Events, Art, Sound check, Locales, Screenshots
 
 // World pictures are drawn 1.28 times their reference size (1280 canvas units over 10 world
 // units, 100 pixels a unit), so the art is rasterised that much finer to stay sharp.
@@ -304,6 +304,28 @@ void SdlApp::DrawLoadingBar(float fraction) {
     SDL_SetRenderDrawColor(target, 255, 207, 51, 255);
     SDL_RenderFillRect(target, &filled);
     SDL_RenderPresent(target);
+}
+
+// [SECTION] Sound check
+
+bool SdlApp::CheckSoundDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warn("No audio device ({}): the game runs silently", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    SDL_AudioSpec got{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device == 0)
+        Log::Warn("No audio device ({}): the game runs silently", SDL_GetError());
+    else
+        SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device != 0;
 }
 
 // [SECTION] Locales

@@ -71,6 +71,10 @@ public:
     /// Draws the current scene and writes exactly what the window shows as a PNG.
     bool SaveScreenshot(const std::filesystem::path& path, std::string& error);
 
+    /// Tries the default sound output once and says in the log when there is none: the game then
+    /// runs silently, it never stops for it. True when a device opened.
+    static bool CheckSoundDevice();
+
     /// The desktop's preferred locales, most preferred first, as "ll" or "ll_CC" ("pt_BR");
     /// empty when it names none. Needs no open window.
     static std::vector<std::string> PreferredLocales();
