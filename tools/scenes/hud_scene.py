@@ -236,7 +236,7 @@ def goal_row():
         combo, score, best, survive,
     ])
     return node("objGoalUIFrame", (0, -30), [
-        image("GoalTray", "hud_goal_frame", (-12, 0), (400, 138)),
+        image("GoalTray", "hud_goal_frame", (-6, 0), (392, 138)),
         row,
     ])
 
