@@ -108,7 +108,12 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
 // Advertising issue (Ad...), menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::AdHideBannerAD() {}
 void GameMaster::AdShowInterstitialRankAD() {}
-void GameMaster::MenuOnClickStageEndButton() {}
+void GameMaster::MenuOnClickStageEndButton() {
+    // Until the stage map exists to go back to, leaving a play starts afresh the step the map
+    // would offer first, as the window's Escape does; never an empty board with no way out.
+    EndStage();
+    StartSelectedStage();
+}
 void GameMaster::MenuSetWaitFrameInvisible(bool isOn) {
     (void)isOn;
 }

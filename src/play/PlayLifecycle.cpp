@@ -747,7 +747,9 @@ void GameMaster::OnClickedNextStageButton() {
 
 void GameMaster::OnClickedRetryButton() {
     if (flags.isTuturialMission) {
-        EndStage();
+        // A tutorial is not retried: the play ends and the player goes back where the menu
+        // takes them (an ended play alone would leave an empty board with nothing to press).
+        MenuOnClickStageEndButton();
         return;
     }
     if (StageNum() > 1) {

@@ -176,5 +176,42 @@ TEST_F(ResultTest, GivenAClearedStep_WhenThePlayerGoesOnByAnyWay_ThenAFreshPlayO
     }
 }
 
+TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheStepStartsAfreshInsteadOfAnEmptyBoard) {
+    // Until the stage map exists, home leads back into a fresh play of the step: never to an
+    // ended play with nothing on screen to press.
+    struct Case {
+        const char* button;
+        std::function<void()> reach;
+    };
+    const Case cases[] = {
+        {"buttonClearBack", [this] { ClearWithScore(810); }},
+        {"buttonGameOverBack",
+         [this] {
+             Board().mode.retryCount = -1;
+             FailOnLastMove();
+         }},
+        {"buttonPauseBack", [this] { Board().OnClickedPauseButton(); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        StartPlay(1, 2);
+        game->Profile().Setcore(120);
+        c.reach();
+        Node* home = Hud().node->FindDeep(c.button);
+        ASSERT_NE(home, nullptr) << c.button;
+        // Pressed once, as soon as it can be (the clear panel's buttons come after its reveal).
+        bool pressed = false;
+        ASSERT_TRUE(game->RunUntil([&] { return pressed || (pressed = home->button()->Click()); }, 10.0f))
+            << c.button;
+
+        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.button;
+        EXPECT_EQ(game->Profile().stepNum, 2) << c.button;
+        EXPECT_EQ(game->Profile().score, 0) << c.button;
+        EXPECT_FALSE(Hud().IsActivedClearPopup() || Hud().IsActivedGameOverPopup() || Hud().IsActivedPausePopup())
+            << c.button;
+        EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 1.0f) << c.button;
+    }
+}
+
 } // namespace
 } // namespace nibbora::test
