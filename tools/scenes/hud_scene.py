@@ -148,8 +148,9 @@ def bump(name):
 # [SECTION] top frame and goal row -----------------------------------------------------------
 
 def count_label(name, pos=(24, -26), active=True):
-    return [image(name + "Badge", "hud_item_count_badge", pos, (44, 44), active=active),
-            text(name, "0", (pos[0], pos[1] + 1), 24, CREAM, active=active)]
+    # The goal row is drawn at 0.85: 28 units keep the counts as large as the other captions.
+    return [image(name + "Badge", "hud_item_count_badge", pos, (48, 48), active=active),
+            text(name, "0", (pos[0], pos[1] + 1), 28, CREAM, active=active)]
 
 
 def goal_slot(name, icon, count=None, clear=None, extra=None, tweens=None, icon_size=(66, 66), active=False):
