@@ -96,11 +96,7 @@ void GameMaster::StartGame() {
     }
     createPos = Point2{0.0f, 5.0f};
 
-    LocalSettings* settings = Settings();
-    const int32_t stars = settings != nullptr ? settings->GetStageStar(StageKeyOf(stage, step)) : 0;
-    mode.isNewStageClear = stars == 0;
-    // Failures make later plays easier, but only on steps the player has not cleared yet.
-    mode.failCount = stars > 0 || settings == nullptr ? 0 : settings->Get(StoreKeys::failCount);
+    ReadStoredStepRecords();
 
     flags.isTuturialMission = false;
     if (AudioManager* audio = Audio()) {
@@ -120,6 +116,14 @@ void GameMaster::StartGame() {
         mode.rankGameType = RankModeOfStep(step);
     }
     sequences.Start("StartProcess", StartProcess());
+}
+
+void GameMaster::ReadStoredStepRecords() {
+    LocalSettings* settings = Settings();
+    const int32_t stars = settings != nullptr ? settings->GetStageStar(StageKeyOf(StageNum(), StepNum())) : 0;
+    mode.isNewStageClear = stars == 0;
+    // Failures make later plays easier, but only on steps the player has not cleared yet.
+    mode.failCount = stars > 0 || settings == nullptr ? 0 : settings->Get(StoreKeys::failCount);
 }
 
 void GameMaster::StartNextStage() {
@@ -222,7 +226,10 @@ void GameMaster::InitVariable() {
     limit.comboTimeMax = GetComboTimeMax(StageNum(), mode.failCount);
     limit.feverCount = 0;
     limit.getCoin = 0;
-    limit.rescueStarCount = 0;
+    // The rescue count runs over the whole play: later mission steps add to it.
+    if (mode.missionStep == 0) {
+        limit.rescueStarCount = 0;
+    }
 }
 
 void GameMaster::SetGameLimitType() {
@@ -393,6 +400,7 @@ void GameMaster::GameSetReady() {
 
 Sequence GameMaster::PlayGameSetReady() {
     flags.isPlayable = false;
+    flags.isGameSet = true;
     UnMarkAll();
     if (UIManager* ui = Hud()) {
         ui->ClearChainEffect();
@@ -447,9 +455,24 @@ void GameMaster::HideFeverAnimation() {
 
 // [SECTION] Pause and time
 
+void GameMaster::HoldBoard() {
+    if (!flags.isBoardHeld) {
+        flags.isBoardHeld = true;
+        flags.isPlayableBeforeHold = flags.isPlayable;
+    }
+    flags.isPlayable = false;
+}
+
+void GameMaster::ReleaseBoard() {
+    const bool wasOpen = flags.isBoardHeld ? flags.isPlayableBeforeHold : flags.isPlayable;
+    flags.isBoardHeld = false;
+    flags.isPlayableBeforeHold = false;
+    flags.isPlayable = wasOpen && flags.isGameMode && !flags.isStageClear && !flags.isGameSet;
+}
+
 void GameMaster::Pause() {
     SetTimeScale(0.0f);
-    flags.isPlayable = false;
+    HoldBoard();
     if (flags.isTuturialMission) {
         HudSetActiveTutorialFrame(false);
     }
@@ -460,7 +483,7 @@ void GameMaster::Pause() {
 
 void GameMaster::Resume() {
     SetTimeScale(1.0f);
-    flags.isPlayable = true;
+    ReleaseBoard();
     if (flags.isTuturialMission) {
         HudSetActiveTutorialFrame(true);
     }
@@ -498,6 +521,7 @@ void GameMaster::Continue() {
 
 Sequence GameMaster::PlayContinue() {
     ++mode.retryCount;
+    flags.isGameSet = false;
     if (mode.limitType == LimitType::Turn) {
         limit.leftTurn = continueTurns;
     } else if (mode.limitType == LimitType::Time) {
@@ -557,6 +581,8 @@ void GameMaster::Retry() {
     if (PlayerInfoManager* profile = Profile()) {
         profile->InitStageInfo(stage, step);
     }
+    // A retry after a first clear is no first clear: its fever gold is not paid again.
+    ReadStoredStepRecords();
     flags.isTuturialMission = false;
     if (ui != nullptr) {
         ui->SetActiveForceButton(true);
@@ -673,7 +699,7 @@ void GameMaster::OnClickedShowTip() {
         ui->SetActiveTipPopup(true);
     }
     SetTimeScale(0.0f);
-    flags.isPlayable = false;
+    HoldBoard();
 }
 
 void GameMaster::OnClickedChangeTip() {
@@ -694,7 +720,7 @@ void GameMaster::OnClickedCloseTip() {
         ui->SetActiveTipPopup(false);
     }
     SetTimeScale(1.0f);
-    flags.isPlayable = true;
+    ReleaseBoard();
 }
 
 void GameMaster::OnClickCloseTutorialButton() {
