@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace nibbora {
 
@@ -749,7 +750,17 @@ void GameMaster::OnClickedContinueButton() {
         return;
     }
     // Too little gold opens the top-up popup and leaves the continue offer open.
-    if (profile->gold < continueGold || !profile->UseGold(continueGold)) {
+    if (profile->gold < continueGold) {
+        profile->ShowChargePopup();
+        return;
+    }
+    // The price and what the continue stores reach the disk together.
+    LocalSettings* settings = Settings();
+    std::optional<LocalSettings::SaveBatch> batch;
+    if (settings != nullptr) {
+        batch.emplace(*settings);
+    }
+    if (!profile->UseGold(continueGold)) {
         profile->ShowChargePopup();
         return;
     }
