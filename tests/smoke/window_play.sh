@@ -54,7 +54,7 @@ sed -n 2p "$work/step.answers" | grep -q '"stepNum":2[,}]' || { echo "step: not 
 # Without a window manager nobody makes the window fullscreen: the game goes back to its window
 # instead of drawing where nothing shows (the PNG is what the window shows).
 cat >"$work/full.jsonl" <<SCRIPT
-{"cmd":"wait","seconds":2}
+{"cmd":"wait","seconds":4}
 {"cmd":"screenshot","path":"$work/full.png"}
 SCRIPT
 set +e

@@ -24,8 +24,9 @@ constexpr float kTallRatio = 1.77f;
 constexpr float kMaxRasterScale = 2.0f;
 // After a resize the art is rasterised again once the size has held this long (seconds).
 constexpr double kRescaleSettleSeconds = 0.5;
-// A window manager answers a fullscreen request within this time, or never.
-constexpr double kFullscreenSettleSeconds = 0.75;
+// A window manager answers a fullscreen request within this time, or never; the window is looked
+// at every frame until then.
+constexpr double kFullscreenSettleSeconds = 2.0;
 
 // Seconds between the frame-time lines of the verbose log.
 constexpr double kStatsSeconds = 10.0;
@@ -205,11 +206,15 @@ void SdlApp::ToggleFullscreen() {
 }
 
 void SdlApp::CheckFullscreen(double now) {
-    if (fullscreenCheckAt < 0.0 || now < fullscreenCheckAt)
+    if (fullscreenCheckAt < 0.0)
+        return;
+    if (!window->IsFullscreen() || window->FillsDisplay()) {
+        fullscreenCheckAt = -1.0;
+        return;
+    }
+    if (now < fullscreenCheckAt)
         return;
     fullscreenCheckAt = -1.0;
-    if (!window->IsFullscreen() || window->FillsDisplay())
-        return;
     // Nobody made the window cover the display (no window manager): a black screen for good
     // otherwise. The saved choice stays, for the next start on a desktop that can.
     Log::Warn("Fullscreen did not take effect (is a window manager running?); back to the window");
