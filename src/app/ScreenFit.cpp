@@ -17,8 +17,8 @@ constexpr float kTallRatio = kReferenceHeight / kReferenceWidth;
 } // namespace
 
 ScreenFitValues FitForScreen(Point2 screenPixels) {
-    const float ratio = screenPixels.x > 0.0f && screenPixels.y > 0.0f ? screenPixels.y / screenPixels.x
-                                                                          : kReferenceRatio;
+    const float ratio =
+        screenPixels.x > 0.0f && screenPixels.y > 0.0f ? screenPixels.y / screenPixels.x : kReferenceRatio;
     ScreenFitValues fit;
     if (ratio >= kTallRatio) {
         fit.referenceResolution = {kReferenceWidth, ratio / kReferenceRatio * kReferenceHeight};

@@ -226,9 +226,9 @@ void UIManager::ShowGameContinueUI(LimitType type) {
         const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
         const LanguageType language = profile != nullptr ? profile->langType : LanguageType::English;
         SetSprite(imageMultiLangMissionOut,
-                  type == LimitType::Time ? ResourceManager::ByLanguage(language, art->timeOutTextEN, art->timeOutTextKR)
-                                          : ResourceManager::ByLanguage(language, art->missionOutTextEN,
-                                                                        art->missionOutTextKR));
+                  type == LimitType::Time
+                      ? ResourceManager::ByLanguage(language, art->timeOutTextEN, art->timeOutTextKR)
+                      : ResourceManager::ByLanguage(language, art->missionOutTextEN, art->missionOutTextKR));
     }
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->ShowHeartUI();

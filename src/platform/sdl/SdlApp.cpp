@@ -324,7 +324,8 @@ bool SdlApp::CheckSoundDevice() {
     wanted.channels = 2;
     wanted.samples = 1024;
     SDL_AudioSpec got{};
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device == 0)
         Log::Warn("No audio device ({}): the game runs silently", SDL_GetError());
     else

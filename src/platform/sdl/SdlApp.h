@@ -95,7 +95,7 @@ private:
     bool focused = true;
     bool minimised = false;
     bool reportedBackground = false;
-    double resizedAt = -1.0; // when the drawable last changed size, for the art's rescale
+    double resizedAt = -1.0;         // when the drawable last changed size, for the art's rescale
     double fullscreenCheckAt = -1.0; // when to see whether the last fullscreen switch took
     // Frame times summed for the verbose log, one line every few seconds.
     struct FrameStats {

@@ -4,8 +4,8 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/Xlib.h>
 
+#include <X11/Xlib.h>
 #include <algorithm>
 #include <cstdlib>
 #include <string_view>
@@ -41,8 +41,8 @@ std::unique_ptr<Window> Window::Open(bool fullscreen, std::string& error) {
     }
     // With no display SDL may fall back on a driver that shows nothing; the game would then run
     // unseen for ever. Only a driver asked for by name (SDL_VIDEODRIVER, as the tests do) is kept.
-    if (const char* driver = SDL_GetCurrentVideoDriver(); driver != nullptr && IsInvisibleDriver(driver) &&
-                                                           !IsRequestedDriver(driver)) {
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && IsInvisibleDriver(driver) && !IsRequestedDriver(driver)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         error = "no display to open the window on (--headless runs without one)";
         return nullptr;
@@ -142,7 +142,8 @@ void Window::KeepMinimumSize() {
     SDL_GetWindowSize(window, &w, &h);
     if (w >= Letterbox::minimumWindow.w && h >= Letterbox::minimumWindow.h)
         return;
-    SDL_SetWindowSize(window, std::max(w, Letterbox::minimumWindow.w), std::max(h, Letterbox::minimumWindow.h));
+    SDL_SetWindowSize(window, std::max(w, Letterbox::minimumWindow.w),
+                      std::max(h, Letterbox::minimumWindow.h));
 }
 
 void Window::RestoreDefaultSize() {

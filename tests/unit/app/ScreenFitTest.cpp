@@ -35,10 +35,9 @@ TEST(ScreenFitTest, GivenAWindowOfAnySize_WhenTheScreenRefits_ThenEveryHudButton
     CollectButtons(hud, buttons);
     ASSERT_GT(buttons.size(), 20u) << "the HUD's buttons are found";
 
-
     // The default window, the smallest, fullscreen on common displays and odd window shapes, in
     // an order that goes from wide to tall and back.
-    const PixelSize windows[] = {{540, 960},  {297, 528},  {1920, 1080}, {1024, 600}, {900, 900},
+    const PixelSize windows[] = {{540, 960},  {297, 528},  {1920, 1080}, {1024, 600},  {900, 900},
                                  {1200, 700}, {500, 1000}, {270, 480},   {1080, 2400}, {720, 1280},
                                  {600, 800},  {1366, 768}, {400, 1200},  {2560, 1440}};
     for (const PixelSize window : windows) {

@@ -18,9 +18,12 @@ float SlotX(const Node* slot) {
 struct Box {
     float left, bottom, right, top;
     bool Inside(const Box& o) const {
-        return left >= o.left - 0.5f && right <= o.right + 0.5f && bottom >= o.bottom - 0.5f && top <= o.top + 0.5f;
+        return left >= o.left - 0.5f && right <= o.right + 0.5f && bottom >= o.bottom - 0.5f &&
+               top <= o.top + 0.5f;
     }
-    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+    bool Overlaps(const Box& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
 };
 
 Box BoxOf(const Node* node) {
@@ -76,7 +79,11 @@ TEST(HudGoalRow, GivenGoalSetsWhenLaidOutThenTheTrayHoldsThemAndKeepsClearOfTheR
     };
     const Case cases[] = {
         {"five colours and score", {GoalType::Star, GoalType::Score}, {9, 9, 9, 9, 9}, {0, 0, 0}, 0},
-        {"colours, bombs and boss", {GoalType::Star, GoalType::Special, GoalType::Boss}, {9, 0, 9, 0, 0}, {1, 1, 0}, 1},
+        {"colours, bombs and boss",
+         {GoalType::Star, GoalType::Special, GoalType::Boss},
+         {9, 0, 9, 0, 0},
+         {1, 1, 0},
+         1},
         {"score alone", {GoalType::Score}, {0, 0, 0, 0, 0}, {0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
@@ -88,8 +95,9 @@ TEST(HudGoalRow, GivenGoalSetsWhenLaidOutThenTheTrayHoldsThemAndKeepsClearOfTheR
         LayOutRow(ui, c.stars, {0, 0, 0, 0, 0}, c.bombs, c.bosses);
 
         const Box tray = BoxOf(hud.Find("GoalTray"));
-        for (const Node* socket : {hud.Find("objTargetBallSlots0Socket"), hud.Find("objTargetBallSlots4Socket"),
-                                   hud.Find("objTargetBombSlots1Socket"), hud.Find("objTargetBossSlotSocket")}) {
+        for (const Node* socket :
+             {hud.Find("objTargetBallSlots0Socket"), hud.Find("objTargetBallSlots4Socket"),
+              hud.Find("objTargetBombSlots1Socket"), hud.Find("objTargetBossSlotSocket")}) {
             if (socket->ActiveInHierarchy()) {
                 EXPECT_TRUE(BoxOf(socket).Inside(tray)) << c.name << ": " << socket->name;
             }

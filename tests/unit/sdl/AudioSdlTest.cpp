@@ -1,9 +1,8 @@
 // The SDL_mixer device on the dummy driver (it mixes but nobody hears it, as in CI) and with an
 // output that cannot open: the game's calls never fail and the log warns exactly once; the
 // window's own check of the sound output says when there is none.
-#include "platform/sdl/SdlAudio.h"
-
 #include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlAudio.h"
 #include "unit/sdl/AudioTestSupport.h"
 
 #include <gtest/gtest.h>
