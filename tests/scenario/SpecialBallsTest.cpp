@@ -427,6 +427,34 @@ TEST_F(UFOTest, GivenTheUfoOf8_6_WhenChainedThrough_ThenThreeBallsDoNotResolveAn
     EXPECT_EQ(ones->sprite, "hp_digit_3");
 }
 
+TEST_F(UFOTest, GivenUfoHitPoints_WhenTheBadgeIsDrawn_ThenTheTensShowOnlyWhenNotZeroAndTheOnesMoveBeside) {
+    StartUfos();
+    GameMaster& play = Board();
+    const auto slot = static_cast<size_t>(ufo->ballNum);
+    SpriteRenderer* tens = play.special.spriteUFOHPTens[slot];
+    SpriteRenderer* ones = play.special.spriteUFOHPOnes[slot];
+    ASSERT_NE(tens, nullptr);
+    ASSERT_NE(ones, nullptr);
+    struct Case {
+        int32_t hp;
+        bool tensShown;
+        const char* tensDigit;
+        const char* onesDigit;
+        float onesX;
+    };
+    for (const Case c : {Case{12, true, "hp_digit_1", "hp_digit_2", 0.08f}, Case{5, false, "", "hp_digit_5", 0.0f},
+                         Case{123, true, "hp_digit_9", "hp_digit_3", 0.08f}, Case{-1, false, "", "hp_digit_0", 0.0f}}) {
+        ufo->hp = c.hp;
+        play.ChangeUFOHpUI(ufo);
+        EXPECT_EQ(tens->node->ActiveSelf(), c.tensShown) << c.hp;
+        if (c.tensShown) {
+            EXPECT_EQ(tens->sprite, c.tensDigit) << c.hp;
+        }
+        EXPECT_EQ(ones->sprite, c.onesDigit) << c.hp;
+        EXPECT_FLOAT_EQ(ones->node->LocalPosition().x, c.onesX) << c.hp;
+    }
+}
+
 TEST_F(UFOTest, GivenAChainAndABlastOnOneUfo_WhenBothBeatIt_ThenItIsBeatenOnceAndOneReplacementComes) {
     StartUfos();
     GameMaster& play = Board();
