@@ -27,7 +27,8 @@ std::unique_ptr<HeadlessGame> HeldChainBoard(bool specials = false) {
         GameMaster& board = game->Game();
         std::vector<Ball*> all = game->Balls();
         // Every fourth ball from the top of the heap: spread over the board, most chains pass one.
-        std::sort(all.begin(), all.end(), [](const Ball* a, const Ball* b) { return a->Position().y > b->Position().y; });
+        std::sort(all.begin(), all.end(),
+                  [](const Ball* a, const Ball* b) { return a->Position().y > b->Position().y; });
         all[0]->InitBoss(BombType::End);
         board.special.bossBall = all[0];
         board.goals.bossHp = 99;

@@ -142,9 +142,10 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
     nlohmann::json markers = nlohmann::json::array();
     for (const Node* marker : game.board.seedList) {
         const Point3 pos = marker->WorldPosition();
-        markers.push_back({{"x", Rounded(pos.x)},
-                           {"y", Rounded(pos.y)},
-                           {"sprite", marker->sprite() != nullptr ? marker->sprite()->sprite : std::string{}}});
+        markers.push_back(
+            {{"x", Rounded(pos.x)},
+             {"y", Rounded(pos.y)},
+             {"sprite", marker->sprite() != nullptr ? marker->sprite()->sprite : std::string{}}});
     }
     play["groundMarkers"] = std::move(markers);
     play["comboGoalCountMax"] = goals.comboGoalCountMax;
@@ -221,7 +222,9 @@ nlohmann::json Widget(const Node& node) {
         tint = &text->color;
     }
     if (tint != nullptr) {
-        widget["tint"] = {{"r", Rounded(tint->r)}, {"g", Rounded(tint->g)}, {"b", Rounded(tint->b)},
+        widget["tint"] = {{"r", Rounded(tint->r)},
+                          {"g", Rounded(tint->g)},
+                          {"b", Rounded(tint->b)},
                           {"a", Rounded(tint->a)}};
     }
     // The drawn size: a UI rect times the node's scale (canvas units), a sprite's set size (world).

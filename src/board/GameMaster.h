@@ -511,10 +511,12 @@ private:
     const std::vector<Collider*>& NeighboursOf(const Ball& ball);
     /// Boss, rocks and drops no longer targeted (a chain shorter than three).
     void CancelChainTargets();
+
 public:
     /// CheckAllAttackBoss, CheckAllAttackRock and CheckAllAttackSeed in one pass over the chain
     /// (the boss only while it has hit points, rocks and drops only when there are any).
     void CheckAllChainTargets();
+
 private:
     Sequence RunRockHitEffect(Node* effect);
 

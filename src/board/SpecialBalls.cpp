@@ -376,7 +376,8 @@ void GameMaster::PlayBossHitBombEffect(Ball* ball) {
     }
 }
 
-Sequence GameMaster::RunHitAnimation(Animator* animator, Point2 pos, const char* state, float seconds, float scale) {
+Sequence GameMaster::RunHitAnimation(Animator* animator, Point2 pos, const char* state, float seconds,
+                                     float scale) {
     Node* effect = animator->node;
     effect->SetWorldPosition({pos.x, pos.y, 0.0f});
     effect->SetLocalScale({scale, scale, 1.0f});

@@ -84,7 +84,8 @@ Ball* GameMaster::CreateUFOBall(int32_t typeIndex) {
 // [SECTION] Badges
 
 void GameMaster::SetUFOHpTarget(Ball* ball) {
-    if (ball == nullptr || ball->ballNum < 0 || ball->ballNum >= static_cast<int32_t>(special.objImageUFOHps.size())) {
+    if (ball == nullptr || ball->ballNum < 0 ||
+        ball->ballNum >= static_cast<int32_t>(special.objImageUFOHps.size())) {
         return;
     }
     Node* badge = special.objImageUFOHps[static_cast<size_t>(ball->ballNum)];

@@ -43,9 +43,8 @@ protected:
     std::vector<Ball*> MakeChainBy(const Ball& target) {
         const std::vector<BallHandle>& rocks = Board().board.rockList;
         std::vector<Ball*> path = FindPath(3, [&](const Ball& b, size_t i) {
-            const bool nearOther = std::any_of(rocks.begin(), rocks.end(), [&](const Ball* r) {
-                return r != &target && Touches(b, *r);
-            });
+            const bool nearOther = std::any_of(rocks.begin(), rocks.end(),
+                                               [&](const Ball* r) { return r != &target && Touches(b, *r); });
             return b.IsColour() && b.hp == 0 && !nearOther && (i != 0 || Touches(b, target));
         });
         for (Ball* ball : path) {
@@ -84,7 +83,8 @@ protected:
 
 // [SECTION] Boss
 
-TEST_F(SpecialBallsTest, GivenTheBossOf4_4_WhenChainsAndALargeBombHitIt_ThenItLosesOneThenTenOnTheStarsArrival) {
+TEST_F(SpecialBallsTest,
+       GivenTheBossOf4_4_WhenChainsAndALargeBombHitIt_ThenItLosesOneThenTenOnTheStarsArrival) {
     StartPlay(4, 4);
     GameMaster& play = Board();
     Ball* boss = play.special.bossBall;
@@ -117,7 +117,8 @@ TEST_F(SpecialBallsTest, GivenTheBossOf4_4_WhenChainsAndALargeBombHitIt_ThenItLo
     EXPECT_EQ(Sprite(play.special.spriteBossHPOne), "hp_digit_4");
 }
 
-TEST_F(SpecialBallsTest, GivenTheFirstBossOf9_2Beaten_WhenItGoes_ThenItScores500AndASecondBossComesWithSevenHp) {
+TEST_F(SpecialBallsTest,
+       GivenTheFirstBossOf9_2Beaten_WhenItGoes_ThenItScores500AndASecondBossComesWithSevenHp) {
     StartPlay(9, 2);
     GameMaster& play = Board();
     Ball* first = play.special.bossBall;
@@ -150,7 +151,8 @@ struct ShieldCase {
 
 class ShieldTest : public SpecialBallsTest, public ::testing::WithParamInterface<ShieldCase> {};
 
-TEST_P(ShieldTest, GivenAShieldedBoss_WhenChainsAndEveryBombSizeHitIt_ThenOnlyTheMatchingSizeBreaksTheShield) {
+TEST_P(ShieldTest,
+       GivenAShieldedBoss_WhenChainsAndEveryBombSizeHitIt_ThenOnlyTheMatchingSizeBreaksTheShield) {
     const ShieldCase c = GetParam();
     StartPlay(c.stage, c.step);
     GameMaster& play = Board();
@@ -191,7 +193,8 @@ TEST_P(ShieldTest, GivenAShieldedBoss_WhenChainsAndEveryBombSizeHitIt_ThenOnlyTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Shields, ShieldTest,
-                         ::testing::Values(ShieldCase{6, 4, BombType::BombS}, ShieldCase{12, 3, BombType::BombM},
+                         ::testing::Values(ShieldCase{6, 4, BombType::BombS},
+                                           ShieldCase{12, 3, BombType::BombM},
                                            ShieldCase{18, 2, BombType::BombL}));
 
 // [SECTION] Rocks
@@ -224,11 +227,13 @@ TEST_F(SpecialBallsTest, GivenAStrengthTwoRockOf5_2_WhenChainsHitIt_ThenItWeaken
     }
     const Ball* gone = game->FindBall(id);
     EXPECT_TRUE(gone == nullptr || gone->isDead) << "the third chain breaks it";
-    EXPECT_TRUE(std::find(play.board.rockList.begin(), play.board.rockList.end(), rock) == play.board.rockList.end());
+    EXPECT_TRUE(std::find(play.board.rockList.begin(), play.board.rockList.end(), rock) ==
+                play.board.rockList.end());
     EXPECT_EQ(play.goals.rockGoalCount, goal - 1);
 }
 
-TEST_F(SpecialBallsTest, GivenARockNextToAHeldChain_WhenABlastTakesIt_ThenTheReleaseNeitherScoresNorCountsIt) {
+TEST_F(SpecialBallsTest,
+       GivenARockNextToAHeldChain_WhenABlastTakesIt_ThenTheReleaseNeitherScoresNorCountsIt) {
     StartPlay(5, 2);
     GameMaster& play = Board();
     Ball* rock = nullptr;
@@ -252,16 +257,17 @@ TEST_F(SpecialBallsTest, GivenARockNextToAHeldChain_WhenABlastTakesIt_ThenTheRel
     play.AttackRock(rock); // what a blast does to a rock in its area, at any strength
     EXPECT_EQ(game->Score() - before, DataMaster::rockAScore);
     EXPECT_EQ(play.goals.rockGoalCount, goal - 1);
-    EXPECT_TRUE(std::find(play.board.rockList.begin(), play.board.rockList.end(), rock) == play.board.rockList.end());
+    EXPECT_TRUE(std::find(play.board.rockList.begin(), play.board.rockList.end(), rock) ==
+                play.board.rockList.end());
     EXPECT_TRUE(play.board.rockCheckList.empty() ||
                 std::find(play.board.rockCheckList.begin(), play.board.rockCheckList.end(), rock) ==
                     play.board.rockCheckList.end());
 
     // Other rocks next to the chain still take their hit.
     const auto others = static_cast<int32_t>(play.board.rockCheckList.size());
-    const auto weakOthers = static_cast<int32_t>(std::count_if(play.board.rockCheckList.begin(),
-                                                                play.board.rockCheckList.end(),
-                                                                [](const Ball* r) { return r->hp == 0; }));
+    const auto weakOthers =
+        static_cast<int32_t>(std::count_if(play.board.rockCheckList.begin(), play.board.rockCheckList.end(),
+                                           [](const Ball* r) { return r->hp == 0; }));
     before = game->Score();
     game->Release();
     game->RunFixedSteps(2);
@@ -282,7 +288,8 @@ protected:
         for (int round = 0; round < 60 && !done(); ++round) {
             Ball* below = nullptr;
             for (Ball* ball : game->Balls()) {
-                if (ball->IsColour() && !ball->isDead && ball->hp == 0 && ball->Position().y < drop->Position().y &&
+                if (ball->IsColour() && !ball->isDead && ball->hp == 0 &&
+                    ball->Position().y < drop->Position().y &&
                     std::abs(ball->Position().x - drop->Position().x) < 0.85f &&
                     (below == nullptr || ball->Position().y > below->Position().y)) {
                     below = ball;
@@ -319,7 +326,8 @@ TEST_F(DropTest, GivenASeedOf4_2_WhenItReachesTheFloor_ThenItIsDeliveredFor200An
         return true;
     }));
     EXPECT_EQ(play.goals.dropGoalCount, goal - 1);
-    EXPECT_EQ(scoreAtDelivery - scoreBefore, DataMaster::dropScore) << "no ball broke in the last half second";
+    EXPECT_EQ(scoreAtDelivery - scoreBefore, DataMaster::dropScore)
+        << "no ball broke in the last half second";
     ASSERT_EQ(play.board.seedList.size(), 1u) << "a ground marker";
     EXPECT_EQ(play.board.seedList.front()->sprite()->sprite, "ground_marker_seed");
     EXPECT_EQ(play.goals.dropGoalCountAll, toCreate - 1) << "the next drop is created";
@@ -442,8 +450,9 @@ TEST_F(UFOTest, GivenUfoHitPoints_WhenTheBadgeIsDrawn_ThenTheTensShowOnlyWhenNot
         const char* onesDigit;
         float onesX;
     };
-    for (const Case c : {Case{12, true, "hp_digit_1", "hp_digit_2", 0.08f}, Case{5, false, "", "hp_digit_5", 0.0f},
-                         Case{123, true, "hp_digit_9", "hp_digit_3", 0.08f}, Case{-1, false, "", "hp_digit_0", 0.0f}}) {
+    for (const Case c :
+         {Case{12, true, "hp_digit_1", "hp_digit_2", 0.08f}, Case{5, false, "", "hp_digit_5", 0.0f},
+          Case{123, true, "hp_digit_9", "hp_digit_3", 0.08f}, Case{-1, false, "", "hp_digit_0", 0.0f}}) {
         ufo->hp = c.hp;
         play.ChangeUFOHpUI(ufo);
         EXPECT_EQ(tens->node->ActiveSelf(), c.tensShown) << c.hp;
