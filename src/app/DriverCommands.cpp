@@ -100,6 +100,7 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("state", &DriverCommands::State);
     add("ui", &DriverCommands::Ui);
     add("prefs", &DriverCommands::Prefs);
+    add("audio", &DriverCommands::Audio);
 }
 
 // [SECTION] Play

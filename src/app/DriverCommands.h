@@ -38,7 +38,7 @@ public:
     /// The game must outlive the commands.
     explicit DriverCommands(DriverTarget& game) : game(game) {}
 
-    /// Adds start, until, press, move, release, chain, tap, key, state, ui and prefs.
+    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs and audio.
     void AddTo(ScriptRunner& runner);
 
     using Result = ScriptRunner::Result;
@@ -66,6 +66,9 @@ public:
     Result Ui(const nlohmann::json& command);
     /// {"cmd":"prefs"}: both stores' values, the protected ones opened.
     Result Prefs(const nlohmann::json& command);
+    /// {"cmd":"audio"}: the music player's clip and volume, the warning loop, the busy effect
+    /// players, the two settings and the latest effects asked for.
+    Result Audio(const nlohmann::json& command);
 
 private:
     DriverTarget& game;

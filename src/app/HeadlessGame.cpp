@@ -46,7 +46,7 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
       temporaryProfile(options.profileDir.empty() ? MakeTemporaryProfile() : std::filesystem::path()),
       profileDir(options.profileDir.empty() ? temporaryProfile
                                             : ProfileDir::Choose(options.profileDir.string())),
-      engine(std::make_unique<Engine>()), physics(std::make_unique<Physics2D>()) {
+      audio(std::make_unique<NullAudio>()), engine(std::make_unique<Engine>()), physics(std::make_unique<Physics2D>()) {
     // The stores open before the scene: the profile reads them when it wakes.
     std::string why;
     if (profileDir.empty()) {
@@ -61,7 +61,8 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
     scene =
-        MainScene::Create(*engine, *physics, SharedManifest(), {.stageTableText = options.stageTableText});
+        MainScene::Create(*engine, *physics, SharedManifest(),
+                          {.stageTableText = options.stageTableText, .audioDevice = audio.get()});
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }
@@ -71,6 +72,7 @@ HeadlessGame::~HeadlessGame() {
     // The scene's bodies go with the engine's nodes, before the world they live in.
     engine.reset();
     physics.reset();
+    audio.reset();
     settings.reset();
     if (!temporaryProfile.empty()) {
         std::error_code ignored;

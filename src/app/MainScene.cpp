@@ -53,7 +53,8 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
     Append(scene.problems, scene.resources->Load(manifest));
     ProvideNativeSizes(manifest);
-    scene.audio = AddManager<AudioManager>(managers, "AudioManager");
+    // After the profile: the two sound settings are read from its stores before any sound.
+    scene.audio = AddManager<AudioManager>(managers, "AudioManager", AudioManagerSetup{.device = options.audioDevice});
 
     scene.gameLayer = &scene.root->AddChild("GameLayer");
     scene.ui = UIManager::Create(*scene.gameLayer, scene.problems);

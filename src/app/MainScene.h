@@ -14,6 +14,7 @@
 
 namespace nibbora {
 
+class AudioDevice;
 class AudioManager;
 class DBManager;
 class Engine;
@@ -29,6 +30,9 @@ class UIManager;
 struct MainSceneOptions {
     /// The stage table text to serve; none: the shipped table.
     std::optional<std::string> stageTableText;
+    /// The sound output the audio manager plays on; it must outlive the scene. Null: a silent
+    /// one of the manager's own.
+    AudioDevice* audioDevice = nullptr;
 };
 
 struct MainScene {

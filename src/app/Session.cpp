@@ -18,6 +18,7 @@
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "profile/LocalSettings.h"
 #include "profile/StoreKeys.h"
@@ -90,13 +91,15 @@ private:
 int RunWindow(const SessionOptions& options) {
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
-    // engine (its managers still write the stores as they go), the physics world, the art and
-    // fonts, and the profile's stores last.
+    // engine (its managers still write the stores as they go), the sound output, the physics
+    // world, the art and fonts, and the profile's stores last.
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
+    // Opened once the window is up; the scene's players must not outlive it.
+    std::unique_ptr<SdlAudio> audio;
     Engine engine;
     engine.SetPhysics(&physics);
     // The window opens with the screensaver allowed; a running play turns it off.
@@ -133,7 +136,10 @@ int RunWindow(const SessionOptions& options) {
         }
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
-        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest());
+        // No sound output is no reason to stop: the device warns once and plays silence.
+        audio = std::make_unique<SdlAudio>();
+        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest(),
+                                                  {.stageTableText = std::nullopt, .audioDevice = audio.get()});
         Bootstrap::OpenMap(scene, settings);
         // Until the map exists, a plain start plays what its play button would: the ready step.
         const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}

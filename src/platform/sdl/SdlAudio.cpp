@@ -81,17 +81,11 @@ public:
     }
 
     void PlayOneShot(const AudioClip& clip, float volumeScale) override {
-        if (!device || !device->available)
-            return;
-        Mix_Chunk* chunk = device->Chunk(clip);
-        if (!chunk)
-            return;
-        std::erase_if(oneShots, [this](const Playing& p) { return !IsSounding(p); });
-        Playing shot;
-        shot.scale = std::clamp(volumeScale, 0.0f, 1.0f);
-        shot.channel = device->Start(this, chunk, false, EffectiveVolume() * shot.scale, shot.serial);
-        if (shot.channel >= 0)
-            oneShots.push_back(shot);
+        StartOneShot(clip, std::clamp(volumeScale, 0.0f, 1.0f), false);
+    }
+
+    void PlayOneShotAtLevel(const AudioClip& clip, float level) override {
+        StartOneShot(clip, std::clamp(level, 0.0f, 1.0f), true);
     }
 
     void Stop() override {
@@ -117,7 +111,7 @@ protected:
         if (device->Owns(this, mainChannel, mainSerial))
             Mix_Volume(mainChannel, MixerVolume(EffectiveVolume() * mainScale));
         for (const Playing& shot : oneShots) {
-            if (device->Owns(this, shot.channel, shot.serial))
+            if (!shot.fixedLevel && device->Owns(this, shot.channel, shot.serial))
                 Mix_Volume(shot.channel, MixerVolume(EffectiveVolume() * shot.scale));
         }
     }
@@ -126,8 +120,24 @@ private:
     struct Playing {
         int channel = -1;
         uint64_t serial = 0;
-        float scale = 1.0f;
+        float scale = 1.0f;     // of the source's volume, or the level itself when fixedLevel
+        bool fixedLevel = false;
     };
+
+    void StartOneShot(const AudioClip& clip, float scale, bool fixedLevel) {
+        if (!device || !device->available)
+            return;
+        Mix_Chunk* chunk = device->Chunk(clip);
+        if (!chunk)
+            return;
+        std::erase_if(oneShots, [this](const Playing& p) { return !IsSounding(p); });
+        Playing shot;
+        shot.scale = scale;
+        shot.fixedLevel = fixedLevel;
+        shot.channel = device->Start(this, chunk, false, fixedLevel ? scale : EffectiveVolume() * scale, shot.serial);
+        if (shot.channel >= 0)
+            oneShots.push_back(shot);
+    }
 
     bool IsSounding(const Playing& p) const {
         return device && device->available && device->Owns(this, p.channel, p.serial) &&
