@@ -40,9 +40,10 @@ struct AudioManagerSetup {
     /// Where "MusicOn" and "SEOn" live. Null: the newest open LocalSettings, or none (both on,
     /// nothing stored).
     LocalSettings* settings = nullptr;
-    /// Effect players in the pool: how many pooled effects may sound at once. 16 lets a long
-    /// chain's pops, its praise and a bomb ring together without dropping.
-    int16_t poolSize = 16;
+    /// Effect players in the pool: how many pooled effects may sound at once. Each holds its
+    /// player for a whole second, and a quick twelve-ball chain asks for about 26 effects in
+    /// that time (its link ticks, the praise, the bomb, the pops): 32 keep them all.
+    int16_t poolSize = 32;
 };
 
 class AudioManager : public Behaviour {
@@ -194,7 +195,7 @@ public:
         Player player = Player::Pool;
     };
     /// Effects kept in the record, newest last.
-    static constexpr size_t askedEffectsKept = 16;
+    static constexpr size_t askedEffectsKept = 32;
     /// The latest effects asked for (pooled, on the music player, or dropped for want of a player).
     const std::deque<AskedEffect>& AskedEffects() const { return askedEffects; }
     /// Effect players now busy.

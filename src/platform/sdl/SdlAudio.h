@@ -18,7 +18,9 @@ namespace nibbora {
 
 struct SdlAudioOptions {
     std::filesystem::path clipFolder; // empty: content/audio
-    int mixChannels = 32;             // sounds at once; one more is dropped (logged at debug level)
+    // Sounds at once; one more is dropped (logged at debug level). The game's 32 effect players,
+    // the music with its one-shots and the warning loop fit with room to spare.
+    int mixChannels = 48;
 };
 
 class SdlAudio final : public AudioDevice {
