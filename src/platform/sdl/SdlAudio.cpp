@@ -2,6 +2,7 @@
 
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
+#include "platform/MixLimiter.h"
 #include "platform/Synth.h"
 
 #include <SDL.h>
@@ -16,8 +17,23 @@ namespace nibbora {
 
 namespace {
 
+// Set once the output is open: whether sounds are mixed with headroom for the master limiter.
+bool mixWithHeadroom = false;
+
 int MixerVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    const float headroom = mixWithHeadroom ? MixLimiter::MixHeadroom : 1.0f;
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * headroom * MIX_MAX_VOLUME));
+}
+
+// Runs on the audio thread over each mixed buffer of 16-bit samples; stateless.
+void SDLCALL LimitOutput(void*, Uint8* stream, int length) {
+    const int count = length / static_cast<int>(sizeof(Sint16));
+    for (int i = 0; i < count; ++i) {
+        Sint16 sample;
+        std::memcpy(&sample, stream + i * 2, sizeof sample);
+        sample = MixLimiter::LimitMixed(sample);
+        std::memcpy(stream + i * 2, &sample, sizeof sample);
+    }
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -174,8 +190,10 @@ SdlAudio::~SdlAudio() {
         if (chunk)
             Mix_FreeChunk(chunk);
     }
-    if (available)
+    if (available) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
+    }
     if (subsystemOpen)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -196,6 +214,14 @@ void SdlAudio::Open(int mixChannels) {
         return;
     }
     available = true;
+    int openFrequency = 0, openChannels = 0;
+    Uint16 openFormat = 0;
+    Mix_QuerySpec(&openFrequency, &openFormat, &openChannels);
+    // Several effects at once must not clip: mix with headroom and limit the sum (16-bit
+    // output only, which is what was asked for; any other format mixes as it is).
+    mixWithHeadroom = openFormat == AUDIO_S16SYS;
+    if (mixWithHeadroom)
+        Mix_SetPostMix(LimitOutput, nullptr);
     const int allocated = Mix_AllocateChannels(std::max(1, mixChannels));
     channels.assign(static_cast<size_t>(allocated), {});
     const char* driver = SDL_GetCurrentAudioDriver();
