@@ -138,8 +138,13 @@ int RunWindow(const SessionOptions& options) {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
         // No sound output is no reason to stop: the device warns once and plays silence.
         audio = std::make_unique<SdlAudio>();
-        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest(),
-                                                  {.stageTableText = std::nullopt, .audioDevice = audio.get()});
+        MainSceneOptions sceneOptions;
+        sceneOptions.audioDevice = audio.get();
+        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest(), sceneOptions);
+        if (!scene.IsBuilt()) {
+            std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
+            return 1;
+        }
         Bootstrap::OpenMap(scene, settings);
         // Until the map exists, a plain start plays what its play button would: the ready step.
         const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
