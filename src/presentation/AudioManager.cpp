@@ -41,7 +41,7 @@ constexpr std::array singleClips = {
     NIBBORA_CLIP(bgmWin),        NIBBORA_CLIP(bgmRankWin),     NIBBORA_CLIP(bgmRankBest),
     NIBBORA_CLIP(bgmContinue),   NIBBORA_CLIP(bgmFail),        NIBBORA_CLIP(bgmStageClear),
     NIBBORA_CLIP(openStageSE),   NIBBORA_CLIP(openModeSE),     NIBBORA_CLIP(linkBallSE),
-    NIBBORA_CLIP(warningSE),     NIBBORA_CLIP(bombBornSE),     NIBBORA_CLIP(lineSE),
+    NIBBORA_CLIP(warningSE),     NIBBORA_CLIP(bombBornSE),
     NIBBORA_CLIP(goodSE),        NIBBORA_CLIP(perfectSE),      NIBBORA_CLIP(amagingSE),
     NIBBORA_CLIP(levelUpSE),     NIBBORA_CLIP(bossHitSE),      NIBBORA_CLIP(iceShieldSE),
     NIBBORA_CLIP(rockSE),        NIBBORA_CLIP(blackJellySE),   NIBBORA_CLIP(bubbleSE),
@@ -130,6 +130,7 @@ void AudioManager::BindClips() {
     BindArray(*device, "bombSE", bombSE);
     BindArray(*device, "ballCharSE", ballCharSE);
     BindArray(*device, "ballSE", ballSE);
+    BindArray(*device, "lineSE", lineSE);
     BindArray(*device, "comboSE", comboSE);
 }
 
@@ -266,6 +267,7 @@ void AudioManager::PlayBombSE(BombType bombType) {
 }
 
 void AudioManager::PlayBallCharSE(int charNum) {
+    lineStep = 0;
     if (charNum < 0 || static_cast<size_t>(charNum) >= ballCharSE.size()) {
         ReportBadIndex(reportedCharIndex, "PlayBallCharSE", charNum, ballCharSE.size());
         return;
@@ -284,7 +286,14 @@ void AudioManager::PlayBombBornSE() {
     PlaySEOnce(bombBornSE);
 }
 void AudioManager::PlayLineSE() {
-    PlaySEOnce(lineSE);
+    const Engine* engine = Engine::Current();
+    const double now = engine ? engine->time.unscaledTime : 0.0;
+    // A chain that began on a ball with no colour sound of its own still starts low.
+    if (now - lastLineTime > chainPauseSeconds)
+        lineStep = 0;
+    lastLineTime = now;
+    PlaySEOnce(Clamped(lineSE, lineStep));
+    lineStep = std::min(lineStep + 1, static_cast<int>(lineSE.size()) - 1);
 }
 void AudioManager::PlayGoodSE() {
     PlaySEOnce(goodSE);

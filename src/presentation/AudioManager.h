@@ -85,7 +85,9 @@ public:
     std::array<AudioClip, 5> ballCharSE; ///< one per colour of BallType
     std::array<AudioClip, 12> ballSE;    ///< the pops of a chain, rising
     std::array<AudioClip, 15> comboSE;   ///< the combo steps, rising
-    AudioClip bombBornSE, lineSE, goodSE, perfectSE, amagingSE, levelUpSE;
+    /// The link ticks of a chain being drawn: each added ball one step higher than the last.
+    std::array<AudioClip, 12> lineSE;
+    AudioClip bombBornSE, goodSE, perfectSE, amagingSE, levelUpSE;
     AudioClip bossHitSE, iceShieldSE, rockSE, blackJellySE, bubbleSE, seedSE, ufoGetScoreSE, ufoClearSE;
     AudioClip hammerSE, colorLightSE, getCoinSE, scoreUpSE, stageStartSE, timeUpSE, nibboTimeSE, touchScreenSE;
     AudioClip rankPopupSE, giftBoxInSE, giftBoxOpenSE;
@@ -128,7 +130,11 @@ public:
     /// The colour's own sound when a chain starts on it; an index outside the list (negative
     /// too) plays nothing (logged once).
     void PlayBallCharSE(int charNum);
+    /// A ball joins the chain: the next, higher link tick (the top one from the twelfth on).
+    /// The ticks start low again with the next chain (PlayBallCharSE), or after a pause of
+    /// chainPauseSeconds.
     void PlayLineSE();
+    static constexpr float chainPauseSeconds = 1.5f;
     /// The num-th pop of a released chain, clamped into the list.
     void PlayBallSE(int num);
     /// The combo step's sound, num clamped into the list.
@@ -222,6 +228,9 @@ private:
     LocalSettings* settings = nullptr;
     int16_t poolSize = 0;
     std::deque<AskedEffect> askedEffects;
+    /// Link ticks played in the current chain, and when the last one was (real seconds).
+    int lineStep = 0;
+    double lastLineTime = -1.0e9;
     bool reportedBombIndex = false;
     bool reportedCharIndex = false;
 };

@@ -230,7 +230,10 @@ TEST(DriverTest, GivenAStepPlayedOut_WhenTheAudioIsRead_ThenEachSoundCameAtItsMo
     EXPECT_LT(firstOf("ballCharSE"), firstOf("lineSE")) << afterChain.dump();
     EXPECT_LT(firstOf("lineSE"), firstOf("ballSE0")) << afterChain.dump();
     EXPECT_LT(firstOf("ballSE0"), static_cast<long>(effects.size())) << afterChain.dump();
-    EXPECT_EQ(std::count(effects.begin(), effects.end(), "lineSE"), static_cast<long>(chain.size() - 1));
+    // One link tick per ball after the first, each a step higher.
+    for (size_t i = 1; i < chain.size(); ++i)
+        EXPECT_EQ(std::count(effects.begin(), effects.end(), "lineSE" + std::to_string(std::min<size_t>(i - 1, 11))), 1)
+            << afterChain.dump();
 
     ASSERT_TRUE(PlayOut(driver));
     driver.Send(R"({"cmd":"wait","seconds":1})");

@@ -19,14 +19,14 @@ std::vector<std::string> GameClipNames() {
     std::vector<std::string> names = {
         "bgmMainGame",   "bgmMainMenu",  "bgmNibbomode",   "bgmWin",        "bgmRankWin",  "bgmRankBest",
         "bgmContinue",   "bgmFail",      "bgmStageClear",  "openStageSE",   "openModeSE",  "linkBallSE",
-        "bombBornSE",    "lineSE",       "goodSE",         "perfectSE",     "amagingSE",   "levelUpSE",
+        "bombBornSE",    "goodSE",         "perfectSE",     "amagingSE",   "levelUpSE",
         "bossHitSE",     "iceShieldSE",  "rockSE",         "blackJellySE",  "bubbleSE",    "seedSE",
         "ufoGetScoreSE", "ufoClearSE",   "hammerSE",       "colorLightSE",  "getCoinSE",   "scoreUpSE",
         "stageStartSE",  "timeUpSE",     "nibboTimeSE",    "touchScreenSE", "rankPopupSE", "giftBoxInSE",
         "giftBoxOpenSE", "feverOverSE",  "rankBestMarkSE", "nibboSE",       "nibboBarSE",  "redStarSE",
         "buttonSE",      "compleatedSE", "getStarSE",      "warningSE"};
     const std::map<std::string, int> arrays = {
-        {"bombSE", 3}, {"ballCharSE", 5}, {"ballSE", 12}, {"comboSE", 15}};
+        {"bombSE", 3}, {"ballCharSE", 5}, {"ballSE", 12}, {"comboSE", 15}, {"lineSE", 12}};
     for (const auto& [name, count] : arrays) {
         for (int i = 0; i < count; ++i)
             names.push_back(name + std::to_string(i));
@@ -176,13 +176,14 @@ int Crossings(const Synth::Pcm& pcm, double from, double to) {
     return crossings;
 }
 
-TEST_F(SynthContentTest, GivenTheChainPopsAndTheComboSteps_WhenPlayedInTurn_ThenEachIsHigherThanTheOneBefore) {
-    // Windows where a single tone sounds: after the pop's click, before the combo's second voice.
+TEST_F(SynthContentTest, GivenTheLinkTicksPopsAndComboSteps_WhenPlayedInTurn_ThenEachIsHigherThanTheOneBefore) {
+    // Windows where a single tone sounds: the tick, the pop after its click, the combo before its
+    // second voice.
     const struct {
         const char* name;
         int count;
         double from, to;
-    } scales[] = {{"ballSE", 12, 0.02, 0.08}, {"comboSE", 15, 0.0, 0.05}};
+    } scales[] = {{"lineSE", 12, 0.0, 0.04}, {"ballSE", 12, 0.02, 0.08}, {"comboSE", 15, 0.0, 0.05}};
     for (const auto& scale : scales) {
         int previous = 0;
         for (int i = 0; i < scale.count; ++i) {
@@ -206,7 +207,7 @@ std::vector<BusyMoment> BusyMoments() {
     // with praise, bomb and combo step, and the pops every 0.1 s.
     BusyMoment chain{"chain", {{"bgmMainGame", 0.0}, {"ballCharSE2", 0.0}}};
     for (int i = 1; i < 12; ++i)
-        chain.sounds.emplace_back("lineSE", 0.04 * i);
+        chain.sounds.emplace_back("lineSE" + std::to_string(i - 1), 0.04 * i);
     for (const char* release : {"amagingSE", "bombBornSE", "comboSE3"})
         chain.sounds.emplace_back(release, 0.5);
     for (int i = 0; i < 12; ++i)

@@ -112,7 +112,7 @@ const OperationCase operationCases[] = {
     {OP(PlayComboSE(7)), "comboSE7", On::Pool, 1.0f, false},
     // Every other effect, pooled.
     {OP(PlayBombBornSE()), "bombBornSE", On::Pool, 1.0f, false},
-    {OP(PlayLineSE()), "lineSE", On::Pool, 1.0f, false},
+    {OP(PlayLineSE()), "lineSE0", On::Pool, 1.0f, false},
     {OP(PlayGoodSE()), "goodSE", On::Pool, 1.0f, false},
     {OP(PlayPerfectSE()), "perfectSE", On::Pool, 1.0f, false},
     {OP(PlayAmagingSE()), "amagingSE", On::Pool, 1.0f, false},
@@ -309,6 +309,25 @@ TEST_F(AudioManagerTest, GivenAnEffectLongerThanItsSlot_WhenTheSlotEnds_ThenItIs
     ASSERT_FALSE(device.Events().empty());
     EXPECT_EQ(device.Events().back().kind, Kind::Stop);
     EXPECT_EQ(audio.BusyEffectPlayers(), 0);
+}
+
+TEST_F(AudioManagerTest, GivenAChainBeingDrawn_WhenBallsJoinIt_ThenEachTickIsHigherAndTheNextChainStartsLow) {
+    audio.PlayBallCharSE(1);
+    for (int i = 0; i < 14; ++i)
+        audio.PlayLineSE();
+    audio.PlayBallCharSE(2);
+    audio.PlayLineSE();
+    std::vector<std::string> expected = {"ballCharSE1"};
+    for (int i = 0; i < 14; ++i)
+        expected.push_back("lineSE" + std::to_string(std::min(i, 11)));
+    expected.insert(expected.end(), {"ballCharSE2", "lineSE0"});
+    EXPECT_EQ(device.PlayedClips(), expected);
+
+    // A chain started on a ball without a colour sound (a link ball, a UFO) starts low too.
+    audio.PlayLineSE();
+    game.RunSeconds(AudioManager::chainPauseSeconds + 0.1f);
+    audio.PlayLineSE();
+    EXPECT_EQ(device.LastPlayedClip(), "lineSE0");
 }
 
 struct BadIndexCase {
