@@ -108,7 +108,7 @@ public:
         HaltMain();
         for (const Playing& shot : oneShots) {
             if (device && device->Owns(this, shot.channel, shot.serial))
-                Mix_HaltChannel(shot.channel);
+                device->Release(shot.channel);
         }
         oneShots.clear();
     }
@@ -161,7 +161,7 @@ private:
     }
     void HaltMain() {
         if (device && device->Owns(this, mainChannel, mainSerial))
-            Mix_HaltChannel(mainChannel);
+            device->Release(mainChannel);
         mainChannel = -1;
     }
 
@@ -275,6 +275,13 @@ int SdlAudio::Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volu
             break;
         }
     }
+    // A sound still fading out after its stop gives way to a new one.
+    for (size_t c = 0; c < channels.size() && channel < 0; ++c) {
+        if (channels[c].owner == nullptr) {
+            Mix_HaltChannel(static_cast<int>(c));
+            channel = static_cast<int>(c);
+        }
+    }
     if (channel < 0) {
         Log::Debug("Audio: all {} mixer channels busy; a sound is dropped", channels.size());
         return -1;
@@ -287,6 +294,16 @@ int SdlAudio::Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volu
     serial = nextSerial++;
     channels[static_cast<size_t>(channel)] = {owner, serial};
     return channel;
+}
+
+void SdlAudio::Release(int channel) {
+    if (channel < 0 || static_cast<size_t>(channel) >= channels.size())
+        return;
+    // A sound cut mid-wave clicks: it fades over a few milliseconds instead, on a channel that
+    // no source owns any more and that no new sound takes until the fade is over.
+    if (Mix_Playing(channel))
+        Mix_FadeOutChannel(channel, stopFadeMilliseconds);
+    channels[static_cast<size_t>(channel)] = {};
 }
 
 bool SdlAudio::Owns(const Source* owner, int channel, uint64_t serial) const {

@@ -54,6 +54,10 @@ private:
     /// Starts a chunk on a free channel for `owner`; returns the channel and its serial, or -1.
     int Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial);
     bool Owns(const Source* owner, int channel, uint64_t serial) const;
+    /// Stops what a channel plays with a short fade and frees it from its owner.
+    void Release(int channel);
+    /// Long enough to round off the cut, short enough to sound like a stop.
+    static constexpr int stopFadeMilliseconds = 25;
 
     bool available = false;
     bool subsystemOpen = false;
