@@ -39,7 +39,8 @@ DriverCommands::Result DriverCommands::Audio(const json&) {
     const bool musicPlaying = music.IsPlaying() && music.Clip().IsValid();
     json effects = json::array();
     for (const AudioManager::AskedEffect& effect : audio->AskedEffects())
-        effects.push_back({{"clip", effect.clip}, {"volume", Level(effect.volume)}, {"player", PlayerName(effect.player)}});
+        effects.push_back(
+            {{"clip", effect.clip}, {"volume", Level(effect.volume)}, {"player", PlayerName(effect.player)}});
     return Result::Ok({
         {"music", musicPlaying ? json(music.Clip().name) : json(nullptr)},
         {"musicVolume", Level(music.Volume())},

@@ -47,7 +47,8 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
       temporaryProfile(options.profileDir.empty() ? MakeTemporaryProfile() : std::filesystem::path()),
       profileDir(options.profileDir.empty() ? temporaryProfile
                                             : ProfileDir::Choose(options.profileDir.string())),
-      audio(std::make_unique<NullAudio>()), engine(std::make_unique<Engine>()), physics(std::make_unique<Physics2D>()) {
+      audio(std::make_unique<NullAudio>()), engine(std::make_unique<Engine>()),
+      physics(std::make_unique<Physics2D>()) {
     // The stores open before the scene: the profile reads them when it wakes.
     std::string why;
     if (profileDir.empty()) {
@@ -61,10 +62,9 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
-    scene = MainScene::Create(*engine, *physics, SharedManifest(),
-                              {.stageTableText = options.stageTableText,
-                               .leaveOut = options.leaveOut,
-                               .audioDevice = audio.get()});
+    scene = MainScene::Create(
+        *engine, *physics, SharedManifest(),
+        {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut, .audioDevice = audio.get()});
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }

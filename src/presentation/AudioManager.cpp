@@ -35,28 +35,31 @@ struct NamedClip {
     AudioClip AudioManager::*field;
 };
 
-#define NIBBORA_CLIP(field) NamedClip{#field, &AudioManager::field}
+#define NIBBORA_CLIP(field)                                                                                  \
+    NamedClip {                                                                                              \
+#field, &AudioManager::field                                                                         \
+    }
 constexpr std::array singleClips = {
-    NIBBORA_CLIP(bgmMainGame),   NIBBORA_CLIP(bgmMainMenu),    NIBBORA_CLIP(bgmNibbomode),
-    NIBBORA_CLIP(bgmWin),        NIBBORA_CLIP(bgmRankWin),     NIBBORA_CLIP(bgmRankBest),
-    NIBBORA_CLIP(bgmContinue),   NIBBORA_CLIP(bgmFail),        NIBBORA_CLIP(bgmStageClear),
-    NIBBORA_CLIP(openStageSE),   NIBBORA_CLIP(openModeSE),     NIBBORA_CLIP(linkBallSE),
-    NIBBORA_CLIP(warningSE),     NIBBORA_CLIP(bombBornSE),
-    NIBBORA_CLIP(goodSE),        NIBBORA_CLIP(perfectSE),      NIBBORA_CLIP(amagingSE),
-    NIBBORA_CLIP(levelUpSE),     NIBBORA_CLIP(bossHitSE),      NIBBORA_CLIP(iceShieldSE),
-    NIBBORA_CLIP(rockSE),        NIBBORA_CLIP(blackJellySE),   NIBBORA_CLIP(bubbleSE),
-    NIBBORA_CLIP(seedSE),        NIBBORA_CLIP(ufoGetScoreSE),  NIBBORA_CLIP(ufoClearSE),
-    NIBBORA_CLIP(hammerSE),      NIBBORA_CLIP(colorLightSE),   NIBBORA_CLIP(getCoinSE),
-    NIBBORA_CLIP(scoreUpSE),     NIBBORA_CLIP(stageStartSE),   NIBBORA_CLIP(timeUpSE),
-    NIBBORA_CLIP(nibboTimeSE),   NIBBORA_CLIP(touchScreenSE),  NIBBORA_CLIP(rankPopupSE),
-    NIBBORA_CLIP(giftBoxInSE),   NIBBORA_CLIP(giftBoxOpenSE),  NIBBORA_CLIP(feverOverSE),
-    NIBBORA_CLIP(rankBestMarkSE), NIBBORA_CLIP(nibboSE),       NIBBORA_CLIP(nibboBarSE),
-    NIBBORA_CLIP(redStarSE),     NIBBORA_CLIP(buttonSE),       NIBBORA_CLIP(compleatedSE),
-    NIBBORA_CLIP(getStarSE),
+    NIBBORA_CLIP(bgmMainGame),   NIBBORA_CLIP(bgmMainMenu),  NIBBORA_CLIP(bgmNibbomode),
+    NIBBORA_CLIP(bgmWin),        NIBBORA_CLIP(bgmRankWin),   NIBBORA_CLIP(bgmRankBest),
+    NIBBORA_CLIP(bgmContinue),   NIBBORA_CLIP(bgmFail),      NIBBORA_CLIP(bgmStageClear),
+    NIBBORA_CLIP(openStageSE),   NIBBORA_CLIP(openModeSE),   NIBBORA_CLIP(linkBallSE),
+    NIBBORA_CLIP(warningSE),     NIBBORA_CLIP(bombBornSE),   NIBBORA_CLIP(goodSE),
+    NIBBORA_CLIP(perfectSE),     NIBBORA_CLIP(amagingSE),    NIBBORA_CLIP(levelUpSE),
+    NIBBORA_CLIP(bossHitSE),     NIBBORA_CLIP(iceShieldSE),  NIBBORA_CLIP(rockSE),
+    NIBBORA_CLIP(blackJellySE),  NIBBORA_CLIP(bubbleSE),     NIBBORA_CLIP(seedSE),
+    NIBBORA_CLIP(ufoGetScoreSE), NIBBORA_CLIP(ufoClearSE),   NIBBORA_CLIP(hammerSE),
+    NIBBORA_CLIP(colorLightSE),  NIBBORA_CLIP(getCoinSE),    NIBBORA_CLIP(scoreUpSE),
+    NIBBORA_CLIP(stageStartSE),  NIBBORA_CLIP(timeUpSE),     NIBBORA_CLIP(nibboTimeSE),
+    NIBBORA_CLIP(touchScreenSE), NIBBORA_CLIP(rankPopupSE),  NIBBORA_CLIP(giftBoxInSE),
+    NIBBORA_CLIP(giftBoxOpenSE), NIBBORA_CLIP(feverOverSE),  NIBBORA_CLIP(rankBestMarkSE),
+    NIBBORA_CLIP(nibboSE),       NIBBORA_CLIP(nibboBarSE),   NIBBORA_CLIP(redStarSE),
+    NIBBORA_CLIP(buttonSE),      NIBBORA_CLIP(compleatedSE), NIBBORA_CLIP(getStarSE),
 };
 #undef NIBBORA_CLIP
 
-template <size_t N> void BindArray(const AudioDevice& device, const std::string& name, std::array<AudioClip, N>& clips) {
+template <size_t N>
+void BindArray(const AudioDevice& device, const std::string& name, std::array<AudioClip, N>& clips) {
     for (size_t i = 0; i < N; ++i)
         clips[i] = device.Clip(name + std::to_string(i));
 }
@@ -254,7 +257,8 @@ void AudioManager::ReportBadIndex(bool& reported, const char* operation, int ind
     if (reported)
         return;
     reported = true;
-    Log::Error("Audio: {}({}) is outside its {} clips; nothing plays (reported once)", operation, index, size);
+    Log::Error("Audio: {}({}) is outside its {} clips; nothing plays (reported once)", operation, index,
+               size);
 }
 
 void AudioManager::PlayBombSE(BombType bombType) {

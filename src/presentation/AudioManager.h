@@ -89,7 +89,8 @@ public:
     std::array<AudioClip, 12> lineSE;
     AudioClip bombBornSE, goodSE, perfectSE, amagingSE, levelUpSE;
     AudioClip bossHitSE, iceShieldSE, rockSE, blackJellySE, bubbleSE, seedSE, ufoGetScoreSE, ufoClearSE;
-    AudioClip hammerSE, colorLightSE, getCoinSE, scoreUpSE, stageStartSE, timeUpSE, nibboTimeSE, touchScreenSE;
+    AudioClip hammerSE, colorLightSE, getCoinSE, scoreUpSE, stageStartSE, timeUpSE, nibboTimeSE,
+        touchScreenSE;
     AudioClip rankPopupSE, giftBoxInSE, giftBoxOpenSE;
     AudioClip feverOverSE, rankBestMarkSE, nibboSE, nibboBarSE, redStarSE, buttonSE, compleatedSE, getStarSE;
 

@@ -232,7 +232,9 @@ TEST(DriverTest, GivenAStepPlayedOut_WhenTheAudioIsRead_ThenEachSoundCameAtItsMo
     EXPECT_LT(firstOf("ballSE0"), static_cast<long>(effects.size())) << afterChain.dump();
     // One link tick per ball after the first, each a step higher.
     for (size_t i = 1; i < chain.size(); ++i)
-        EXPECT_EQ(std::count(effects.begin(), effects.end(), "lineSE" + std::to_string(std::min<size_t>(i - 1, 11))), 1)
+        EXPECT_EQ(std::count(effects.begin(), effects.end(),
+                             "lineSE" + std::to_string(std::min<size_t>(i - 1, 11))),
+                  1)
             << afterChain.dump();
 
     ASSERT_TRUE(PlayOut(driver));

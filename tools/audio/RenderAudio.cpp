@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(outDir);
     const auto parsed = nibbora::Synth::LoadClipFolder(folder);
     const auto rendered = nibbora::Synth::RenderAll(parsed.clips);
-    fmt::print("{:<16} {:>6} {:>7} {:>7} {:>8} {:>9}\n", "clip", "sec", "peakdB", "rmsdB", "loudest", "seam/max");
+    fmt::print("{:<16} {:>6} {:>7} {:>7} {:>8} {:>9}\n", "clip", "sec", "peakdB", "rmsdB", "loudest",
+               "seam/max");
     for (const Pcm& pcm : rendered) {
         double peak = 0.0, energy = 0.0, loudest = 0.0, window = 0.0;
         // Loudest moment: the highest RMS over any 100 ms, the level the ear takes as "how loud".

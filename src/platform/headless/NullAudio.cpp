@@ -38,7 +38,8 @@ public:
         if (!device || !clip.IsValid())
             return;
         oneShotEnd = std::max(oneShotEnd, device->now + clip.lengthSeconds);
-        device->Record({Event::Kind::OneShot, number, clip.name, std::clamp(level, 0.0f, 1.0f), false, device->now});
+        device->Record(
+            {Event::Kind::OneShot, number, clip.name, std::clamp(level, 0.0f, 1.0f), false, device->now});
     }
     void Stop() override {
         const bool wasPlaying = IsPlaying();

@@ -136,7 +136,7 @@ private:
     struct Playing {
         int channel = -1;
         uint64_t serial = 0;
-        float scale = 1.0f;     // of the source's volume, or the level itself when fixedLevel
+        float scale = 1.0f; // of the source's volume, or the level itself when fixedLevel
         bool fixedLevel = false;
     };
 
@@ -150,7 +150,8 @@ private:
         Playing shot;
         shot.scale = scale;
         shot.fixedLevel = fixedLevel;
-        shot.channel = device->Start(this, chunk, false, fixedLevel ? scale : EffectiveVolume() * scale, shot.serial);
+        shot.channel =
+            device->Start(this, chunk, false, fixedLevel ? scale : EffectiveVolume() * scale, shot.serial);
         if (shot.channel >= 0)
             oneShots.push_back(shot);
     }

@@ -17,14 +17,14 @@ namespace {
 
 std::vector<std::string> GameClipNames() {
     std::vector<std::string> names = {
-        "bgmMainGame",   "bgmMainMenu",  "bgmNibbomode",   "bgmWin",        "bgmRankWin",  "bgmRankBest",
-        "bgmContinue",   "bgmFail",      "bgmStageClear",  "openStageSE",   "openModeSE",  "linkBallSE",
-        "bombBornSE",    "goodSE",         "perfectSE",     "amagingSE",   "levelUpSE",
-        "bossHitSE",     "iceShieldSE",  "rockSE",         "blackJellySE",  "bubbleSE",    "seedSE",
-        "ufoGetScoreSE", "ufoClearSE",   "hammerSE",       "colorLightSE",  "getCoinSE",   "scoreUpSE",
-        "stageStartSE",  "timeUpSE",     "nibboTimeSE",    "touchScreenSE", "rankPopupSE", "giftBoxInSE",
-        "giftBoxOpenSE", "feverOverSE",  "rankBestMarkSE", "nibboSE",       "nibboBarSE",  "redStarSE",
-        "buttonSE",      "compleatedSE", "getStarSE",      "warningSE"};
+        "bgmMainGame",  "bgmMainMenu",    "bgmNibbomode",  "bgmWin",      "bgmRankWin",  "bgmRankBest",
+        "bgmContinue",  "bgmFail",        "bgmStageClear", "openStageSE", "openModeSE",  "linkBallSE",
+        "bombBornSE",   "goodSE",         "perfectSE",     "amagingSE",   "levelUpSE",   "bossHitSE",
+        "iceShieldSE",  "rockSE",         "blackJellySE",  "bubbleSE",    "seedSE",      "ufoGetScoreSE",
+        "ufoClearSE",   "hammerSE",       "colorLightSE",  "getCoinSE",   "scoreUpSE",   "stageStartSE",
+        "timeUpSE",     "nibboTimeSE",    "touchScreenSE", "rankPopupSE", "giftBoxInSE", "giftBoxOpenSE",
+        "feverOverSE",  "rankBestMarkSE", "nibboSE",       "nibboBarSE",  "redStarSE",   "buttonSE",
+        "compleatedSE", "getStarSE",      "warningSE"};
     const std::map<std::string, int> arrays = {
         {"bombSE", 3}, {"ballCharSE", 5}, {"ballSE", 12}, {"comboSE", 15}, {"lineSE", 12}};
     for (const auto& [name, count] : arrays) {
@@ -154,7 +154,8 @@ TEST_F(SynthContentTest, GivenEveryLoop_WhenItWrapsAround_ThenTheSeamIsNoBiggerS
         std::vector<int> steps;
         for (size_t i = 2; i < pcm.samples.size(); ++i)
             steps.push_back(std::abs(pcm.samples[i] - pcm.samples[i - 2]));
-        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 99 / 100), steps.end());
+        std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 99 / 100),
+                         steps.end());
         const int usualStep = steps[steps.size() * 99 / 100];
         const size_t last = pcm.samples.size() - 2;
         for (size_t channel = 0; channel < 2; ++channel) {
@@ -176,7 +177,8 @@ int Crossings(const Synth::Pcm& pcm, double from, double to) {
     return crossings;
 }
 
-TEST_F(SynthContentTest, GivenTheLinkTicksPopsAndComboSteps_WhenPlayedInTurn_ThenEachIsHigherThanTheOneBefore) {
+TEST_F(SynthContentTest,
+       GivenTheLinkTicksPopsAndComboSteps_WhenPlayedInTurn_ThenEachIsHigherThanTheOneBefore) {
     // Windows where a single tone sounds: the tick, the pop after its click, the combo before its
     // second voice.
     const struct {
@@ -214,12 +216,19 @@ std::vector<BusyMoment> BusyMoments() {
         chain.sounds.emplace_back("ballSE" + std::to_string(i), 0.5 + 0.1 * i);
     // A large bomb under the fever music hitting the boss, a rock and a jelly at once.
     BusyMoment blast{"blast",
-                     {{"bgmNibbomode", 0.0}, {"bombSE2", 0.1}, {"ballSE0", 0.1}, {"bossHitSE", 0.1}, {"rockSE", 0.1},
-                      {"blackJellySE", 0.1}, {"getCoinSE", 0.15}, {"scoreUpSE", 0.6}}};
+                     {{"bgmNibbomode", 0.0},
+                      {"bombSE2", 0.1},
+                      {"ballSE0", 0.1},
+                      {"bossHitSE", 0.1},
+                      {"rockSE", 0.1},
+                      {"blackJellySE", 0.1},
+                      {"getCoinSE", 0.15},
+                      {"scoreUpSE", 0.6}}};
     return {chain, blast};
 }
 
-TEST_F(SynthContentTest, GivenABusyMomentOfPlay_WhenItsSoundsAreMixed_ThenTheyFitTheHeadroomAndAreRarelyLimited) {
+TEST_F(SynthContentTest,
+       GivenABusyMomentOfPlay_WhenItsSoundsAreMixed_ThenTheyFitTheHeadroomAndAreRarelyLimited) {
     for (const BusyMoment& moment : BusyMoments()) {
         const size_t frames = 3 * Synth::SampleRate;
         std::vector<double> mix(frames * 2, 0.0);

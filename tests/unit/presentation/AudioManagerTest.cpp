@@ -52,7 +52,9 @@ protected:
     }
 
     static On PlayerOf(const NullAudio::Event& event) {
-        return event.source == musicSource ? On::Music : event.source == warningSource ? On::Warning : On::Pool;
+        return event.source == musicSource     ? On::Music
+               : event.source == warningSource ? On::Warning
+                                               : On::Pool;
     }
 };
 
@@ -81,7 +83,7 @@ TEST_P(AudioOperationTest, GivenDefaultSettings_WhenTheOperationRuns_ThenItsClip
     EXPECT_EQ(sound.loop, c.loop);
 }
 
-#define OP(call) #call, [](AudioManager& a) { a.call; }
+#define OP(call) #call, [](AudioManager & a) { a.call; }
 const OperationCase operationCases[] = {
     // Music: looped, jingles once; both on the music player at the music volume.
     {OP(PlayMainBgmTurn()), "bgmMainGame", On::Music, 1.0f, true},
@@ -271,7 +273,8 @@ TEST(AudioSettingsTest, GivenStoredValuesThatAreNotOnOrOff_WhenRead_ThenTheyAreK
     EXPECT_FLOAT_EQ(audio.volumeMusic, 1.0f);
 }
 
-TEST_F(AudioManagerTest, GivenEveryPlayerBusy_WhenOneMoreEffectIsAsked_ThenItIsDroppedAndTheRingingOnesPlayOn) {
+TEST_F(AudioManagerTest,
+       GivenEveryPlayerBusy_WhenOneMoreEffectIsAsked_ThenItIsDroppedAndTheRingingOnesPlayOn) {
     const int players = audio.EffectPlayerCount();
     ASSERT_GT(players, 0);
     for (int i = 0; i < players; ++i)
