@@ -36,7 +36,7 @@ DriverCommands::Result DriverCommands::Audio(const json&) {
     if (audio == nullptr || !audio->bgmSource)
         return Result::Error("the scene has no audio manager");
     const AudioSource& music = *audio->bgmSource;
-    const bool musicPlaying = music.IsPlaying() && music.Clip().IsValid();
+    const bool musicPlaying = music.IsClipPlaying() && music.Clip().IsValid();
     json effects = json::array();
     for (const AudioManager::AskedEffect& effect : audio->AskedEffects())
         effects.push_back(

@@ -37,6 +37,8 @@ public:
     virtual void Stop() = 0;
     /// True while the clip started by Play, or any one-shot of this source, still sounds.
     virtual bool IsPlaying() const = 0;
+    /// True while the clip started by Play still sounds, whatever one-shots do.
+    virtual bool IsClipPlaying() const = 0;
 
     /// The clip Play plays. Changing it does not stop what already sounds.
     void SetClip(const AudioClip& newClip) { clip = newClip; }

@@ -47,6 +47,7 @@ public:
         if (wasPlaying)
             device->Record({Event::Kind::Stop, number, "", 0.0f, false, device->now});
     }
+    bool IsClipPlaying() const override { return device && device->now < mainEnd; }
     bool IsPlaying() const override { return device && (device->now < mainEnd || device->now < oneShotEnd); }
 
 private:

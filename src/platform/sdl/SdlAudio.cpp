@@ -113,6 +113,8 @@ public:
         oneShots.clear();
     }
 
+    bool IsClipPlaying() const override { return IsSounding({mainChannel, mainSerial, mainScale}); }
+
     bool IsPlaying() const override {
         if (IsSounding({mainChannel, mainSerial, mainScale}))
             return true;

@@ -160,6 +160,10 @@ TEST_F(AudioManagerTest, GivenMusic_WhenAJingleFollows_ThenTheMusicStopsAndStays
     EXPECT_FALSE(audio.bgmSource->IsPlaying());
     EXPECT_FALSE(audio.warningSource->IsPlaying());
     EXPECT_EQ(device.PlayedClips(), (std::vector<std::string>{"bgmMainGame", "warningSE", "bgmWin"}));
+    // An effect on the silent music player sounds, but no music does.
+    audio.PlayClearSE();
+    EXPECT_TRUE(audio.bgmSource->IsPlaying());
+    EXPECT_FALSE(audio.bgmSource->IsClipPlaying());
 }
 
 TEST_F(AudioManagerTest, GivenMusic_WhenAnEffectBorrowsTheMusicPlayer_ThenTheMusicPlaysOn) {
