@@ -1,6 +1,6 @@
 #include "presentation/AudioManager.h"
 
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "platform/AudioDevice.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
