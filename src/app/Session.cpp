@@ -140,12 +140,11 @@ int RunWindow(const SessionOptions& options) {
         audio = std::make_unique<SdlAudio>();
         MainSceneOptions sceneOptions;
         sceneOptions.audioDevice = audio.get();
-        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest(), sceneOptions);
+        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
         }
-        Bootstrap::OpenMap(scene, settings);
         // Until the map exists, a plain start plays what its play button would: the ready step.
         const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
                                                         : Bootstrap::ReadyStep(settings);
