@@ -152,9 +152,13 @@ int RunWindow(const SessionOptions& options) {
             std::cerr << "nibbora: " << error << '\n';
             return 1;
         }
-        app.onBackground = [game = scene.game](bool background) {
+        app.onBackground = [&app, &audio, game = scene.game](bool background) {
             if (background)
                 game->OnApplicationBackground();
+            // In the background the loop idles and the play pauses; the music holds with it. A
+            // watched script runs on in the background, and so do its sounds.
+            if (!app.keepRunningInBackground)
+                audio->SetPaused(background);
         };
         app.onKeyDown = [](char key) { HandleResultKey(key); };
         if (runner) {

@@ -322,6 +322,15 @@ std::unique_ptr<AudioSource> SdlAudio::CreateSource() {
     return source;
 }
 
+void SdlAudio::SetPaused(bool paused) {
+    if (!available)
+        return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 void SdlAudio::StopAll() {
     for (Source* source : sources)
         source->Stop();

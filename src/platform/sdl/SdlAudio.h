@@ -33,6 +33,7 @@ public:
     std::unique_ptr<AudioSource> CreateSource() override;
     void Update(float) override {}
     void StopAll() override;
+    void SetPaused(bool paused) override;
 
     /// Why there is no sound, or why the output is silent though open ("dummy" driver); empty
     /// when sound plays.
