@@ -6,6 +6,7 @@
 #include "definitions/SystemLanguage.h"
 #include "platform/Log.h"
 #include "platform/ProfileDir.h"
+#include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
@@ -82,6 +83,9 @@ void OpenMap(const MainScene& scene, const LocalSettings& settings) {
 MainScene OpenScene(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
                     const MainSceneOptions& options, const LocalSettings& settings) {
     MainScene scene = MainScene::Create(engine, physics, manifest, options);
+    if (scene.ui != nullptr) {
+        scene.ui->reducedMotion = settings.Get(StoreKeys::reducedMotion) != 0;
+    }
     if (scene.IsBuilt()) {
         OpenMap(scene, settings);
     }

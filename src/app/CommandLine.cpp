@@ -54,6 +54,9 @@ int RunFromCommandLine(int argc, char** argv) {
     auto* windowedFlag = app.add_flag("--windowed", windowed, "Open in a window (F11 or Alt+Enter toggles)");
     app.add_flag("--fullscreen", fullscreen, "Open fullscreen (F11 or Alt+Enter toggles)")
         ->excludes(windowedFlag);
+    bool reducedMotion = false;
+    app.add_flag("--reduced-motion,!--no-reduced-motion", reducedMotion,
+                 "No flashing, long flights or shaking (the play is the same); kept in the profile");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -86,6 +89,8 @@ int RunFromCommandLine(int argc, char** argv) {
     }
     if (windowed || fullscreen)
         session.fullscreen = fullscreen;
+    if (app.count("--reduced-motion") + app.count("--no-reduced-motion") > 0)
+        session.reducedMotion = reducedMotion;
     if (!language.empty())
         session.language = SystemLanguage::ParseLanguageCode(language);
     return RunSession(session);

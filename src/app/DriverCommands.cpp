@@ -4,6 +4,7 @@
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
 #include "app/StateJson.h"
+#include "board/BoardCursor.h"
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
 #include "platform/ContentPaths.h"
@@ -100,6 +101,9 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("chain", &DriverCommands::Chain);
     add("tap", &DriverCommands::Tap);
     add("key", &DriverCommands::Key);
+    add("pad", &DriverCommands::Pad);
+    add("keydown", &DriverCommands::KeyDown);
+    add("keyup", &DriverCommands::KeyUp);
     add("state", &DriverCommands::State);
     add("ui", &DriverCommands::Ui);
     add("prefs", &DriverCommands::Prefs);
@@ -209,7 +213,8 @@ struct UntilCondition {
             return have && Compare(*have, comparison, value);
         }
         case Kind::Widget: {
-            const Node* widget = target.Scene().root != nullptr ? target.Scene().root->FindDeep(name) : nullptr;
+            const Node* widget =
+                target.Scene().root != nullptr ? target.Scene().root->FindDeep(name) : nullptr;
             if (widget == nullptr) {
                 return false;
             }
@@ -242,7 +247,8 @@ struct UntilCondition {
 /// The condition of an until command, or the reason it is malformed in `error`.
 std::optional<UntilCondition> ReadUntilCondition(const json& command, const DriverTarget& target,
                                                  std::string& error) {
-    const int forms = static_cast<int>(command.contains("flag")) + static_cast<int>(command.contains("field")) +
+    const int forms = static_cast<int>(command.contains("flag")) +
+                      static_cast<int>(command.contains("field")) +
                       static_cast<int>(command.contains("widget"));
     if (forms != 1) {
         error = "until takes one of \"flag\", \"field\" or \"widget\"";
@@ -269,7 +275,8 @@ std::optional<UntilCondition> ReadUntilCondition(const json& command, const Driv
                 error = fmt::format("\"{}\" must be true or false", part);
                 return std::nullopt;
             }
-            (std::string_view(part) == "active" ? condition.active : condition.interactable) = given->get<bool>();
+            (std::string_view(part) == "active" ? condition.active : condition.interactable) =
+                given->get<bool>();
         }
         if (!condition.active && !condition.interactable) {
             error = "a widget until needs \"active\" or \"interactable\"";
@@ -329,7 +336,8 @@ std::optional<UntilCondition> ReadUntilCondition(const json& command, const Driv
     }
     if (field->is_boolean() != value->is_boolean() ||
         (value->is_boolean() && *comparison != Comparison::Eq && *comparison != Comparison::Ne)) {
-        error = fmt::format("\"{}\" is {}: compare it with {}", *name, field->is_boolean() ? "a boolean" : "a number",
+        error = fmt::format("\"{}\" is {}: compare it with {}", *name,
+                            field->is_boolean() ? "a boolean" : "a number",
                             field->is_boolean() ? "eq or ne and true or false" : "a number");
         return std::nullopt;
     }
@@ -553,10 +561,135 @@ Result DriverCommands::Key(const json& command) {
     return result;
 }
 
+namespace {
+/// The driver's name for each pad button; "b" is the back key.
+constexpr std::array<std::pair<const char*, PadButton>, 9> padButtonNames{{{"a", PadButton::Chain},
+                                                                           {"start", PadButton::Pause},
+                                                                           {"up", PadButton::Up},
+                                                                           {"down", PadButton::Down},
+                                                                           {"left", PadButton::Left},
+                                                                           {"right", PadButton::Right},
+                                                                           {"l", PadButton::Item1},
+                                                                           {"r", PadButton::Item2},
+                                                                           {"b", PadButton::Count}}};
+/// The keyboard's play keys; "escape" is the back key.
+constexpr std::array<std::pair<const char*, PadButton>, 11> keyNames{{{"space", PadButton::Chain},
+                                                                      {"up", PadButton::Up},
+                                                                      {"down", PadButton::Down},
+                                                                      {"left", PadButton::Left},
+                                                                      {"right", PadButton::Right},
+                                                                      {"1", PadButton::Item1},
+                                                                      {"2", PadButton::Item2},
+                                                                      {"3", PadButton::Item3},
+                                                                      {"4", PadButton::Item4},
+                                                                      {"p", PadButton::Pause},
+                                                                      {"escape", PadButton::Count}}};
+
+template <size_t N>
+std::optional<PadButton> Named(const std::array<std::pair<const char*, PadButton>, N>& names,
+                               const std::string& name) {
+    for (const auto& [known, button] : names) {
+        if (name == known) {
+            return button;
+        }
+    }
+    return std::nullopt;
+}
+
+template <size_t N> std::string NameList(const std::array<std::pair<const char*, PadButton>, N>& names) {
+    std::string list;
+    for (const auto& [known, button] : names) {
+        list += fmt::format("{}\"{}\"", list.empty() ? "" : ", ", known);
+    }
+    return list;
+}
+
+/// Runs one frame, so the cursor has read the input when the answer comes.
+Result OneFrame(json answer) {
+    auto framesRun = std::make_shared<int>(0);
+    Result result = Result::Ok(std::move(answer));
+    result.advance = [framesRun] { return (*framesRun)++ >= 1; };
+    return result;
+}
+} // namespace
+
+Result DriverCommands::Pad(const json& command) {
+    if (const auto stick = command.find("stick"); stick != command.end()) {
+        if (!stick->is_array() || stick->size() != 2 || !(*stick)[0].is_number() ||
+            !(*stick)[1].is_number()) {
+            return Result::Error("\"stick\" must be [x, y], numbers from -1 to 1");
+        }
+        const double x = (*stick)[0].get<double>();
+        const double y = (*stick)[1].get<double>();
+        if (!std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 1.0 || std::abs(y) > 1.0) {
+            return Result::Error("\"stick\" must be [x, y], numbers from -1 to 1");
+        }
+        game.GetInput().Stick({static_cast<float>(x), static_cast<float>(y)});
+        return OneFrame({{"stick", {x, y}}});
+    }
+    std::string error;
+    const std::optional<std::string> name = StringArgument(command, "button", error);
+    if (!name) {
+        return Result::Error(error + " (or give \"stick\")");
+    }
+    const std::optional<PadButton> button = Named(padButtonNames, *name);
+    if (!button) {
+        return Result::Error(
+            fmt::format("unknown pad button \"{}\" (known: {})", *name, NameList(padButtonNames)));
+    }
+    const auto down = command.find("down");
+    if (down == command.end() || !down->is_boolean()) {
+        return Result::Error("\"down\" must be true or false");
+    }
+    if (*button == PadButton::Count) {
+        if (down->get<bool>()) {
+            game.GetInput().BackKey();
+        }
+    } else {
+        game.GetInput().Button(*button, down->get<bool>());
+    }
+    return OneFrame({{"button", *name}, {"down", down->get<bool>()}});
+}
+
+namespace {
+Result KeyChange(ScriptedInput& input, const json& command, bool down) {
+    std::string error;
+    const std::optional<std::string> name = StringArgument(command, "key", error);
+    if (!name) {
+        return Result::Error(error);
+    }
+    const std::optional<PadButton> button = Named(keyNames, *name);
+    if (!button) {
+        return Result::Error(fmt::format("unknown key \"{}\" (known: {})", *name, NameList(keyNames)));
+    }
+    if (*button == PadButton::Count) {
+        if (down) {
+            input.BackKey();
+        }
+    } else {
+        input.Button(*button, down);
+    }
+    return OneFrame({{"key", *name}, {"down", down}});
+}
+} // namespace
+
+Result DriverCommands::KeyDown(const json& command) {
+    return KeyChange(game.GetInput(), command, true);
+}
+
+Result DriverCommands::KeyUp(const json& command) {
+    return KeyChange(game.GetInput(), command, false);
+}
+
 // [SECTION] Readers
 
 Result DriverCommands::State(const json&) {
-    return Result::Ok(StateJson::State(game.Game(), &game.Profile(), game.GetEngine().time.timeScale));
+    json state = StateJson::State(game.Game(), &game.Profile(), game.GetEngine().time.timeScale);
+    const BoardCursor* cursor = game.Scene().cursor;
+    const Ball* ball = cursor != nullptr ? cursor->CurrentBall() : nullptr;
+    state["cursor"] = {{"shown", cursor != nullptr && cursor->IsShown()},
+                       {"ball", ball != nullptr ? json(ball->id) : json(nullptr)}};
+    return Result::Ok(std::move(state));
 }
 
 Result DriverCommands::Ui(const json& command) {
@@ -615,6 +748,7 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     HeadlessGameOptions gameOptions;
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;
+    gameOptions.reducedMotion = options.reducedMotion;
     HeadlessGame game(gameOptions);
     if (!game.Scene().IsBuilt()) {
         Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());

@@ -64,7 +64,13 @@ public:
     Result Tap(const nlohmann::json& command);
     /// {"cmd":"key","key":"back"}: the back key, seen by one frame.
     Result Key(const nlohmann::json& command);
-    /// {"cmd":"state"}: {"play":{...},"balls":[...]}.
+    /// {"cmd":"pad","button":B,"down":D} or {"cmd":"pad","stick":[x,y]}: a pad's button or left
+    /// stick, seen from the next frame on; runs one frame.
+    Result Pad(const nlohmann::json& command);
+    /// {"cmd":"keydown","key":K} / {"cmd":"keyup","key":K}: a key of the keyboard's play keys.
+    Result KeyDown(const nlohmann::json& command);
+    Result KeyUp(const nlohmann::json& command);
+    /// {"cmd":"state"}: {"play":{...},"balls":[...],"cursor":{...}}.
     Result State(const nlohmann::json& command);
     /// {"cmd":"ui","name":N}: one widget, shown or not.
     Result Ui(const nlohmann::json& command);
@@ -91,6 +97,8 @@ struct DriverSessionOptions {
     uint64_t seed = 0;
     /// The profile directory (made when missing); empty: a fresh temporary one.
     std::filesystem::path profileDir;
+    /// --reduced-motion / --no-reduced-motion, stored in the profile; none: the stored choice.
+    std::optional<bool> reducedMotion;
 };
 
 /// A whole headless session: the game, every command of the protocol, the commands of

@@ -9,6 +9,7 @@
 #include "platform/SpriteManifest.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
+#include "profile/StoreKeys.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -59,15 +60,17 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
         Log::Warn("Profile directory {}: {}; the stores work in memory", profileDir.string(), why);
     }
     settings = std::make_unique<LocalSettings>(profileDir);
+    if (options.reducedMotion) {
+        settings->Set(StoreKeys::reducedMotion, *options.reducedMotion ? 1 : 0);
+    }
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
     // The same bootstrap as the window's: the map state (stars, bests, highest stage) is loaded.
-    scene = Bootstrap::OpenScene(*engine, *physics, SharedManifest(),
-                                 {.stageTableText = options.stageTableText,
-                                  .leaveOut = options.leaveOut,
-                                  .audioDevice = audio.get()},
-                                 *settings);
+    scene = Bootstrap::OpenScene(
+        *engine, *physics, SharedManifest(),
+        {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut, .audioDevice = audio.get()},
+        *settings);
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }

@@ -38,6 +38,8 @@ struct HeadlessGameOptions {
     std::filesystem::path profileDir;
     /// Managers the scene is built without (MainSceneOptions::leaveOut).
     std::vector<std::string> leaveOut;
+    /// Stores the reduced-motion choice before the scene wakes; none: the profile's.
+    std::optional<bool> reducedMotion;
 };
 
 class HeadlessGame : public DriverTarget {

@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "app/ScreenFit.h"
+#include "board/BoardCursor.h"
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
 #include "definitions/TextMaster.h"
@@ -145,6 +146,7 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
             scene.board = &scene.gameLayer->AddChild(std::move(boardScene.root));
             Append(scene.problems, ColliderBuilder::BuildTree(physics, *scene.board));
             scene.game = scene.board->AddBehaviour<GameMaster>();
+            scene.cursor = scene.board->AddChild("BoardCursor").AddBehaviour<BoardCursor>();
             Append(scene.problems, scene.game->BindErrors());
         } else {
             Log::Error("board.json cannot be read; the game layer is empty");

@@ -22,6 +22,7 @@ namespace nibbora {
 class AdManager;
 class AudioDevice;
 class AudioManager;
+class BoardCursor;
 class DBManager;
 class Engine;
 class GameMaster;
@@ -56,6 +57,8 @@ struct MainScene {
     GameProgress* progress = nullptr;
     ResourceManager* resources = nullptr;
     GameMaster* game = nullptr;
+    /// Plays the board from a pad or the keyboard; on the board, built with the game.
+    BoardCursor* cursor = nullptr;
     UIManager* ui = nullptr;
     AudioManager* audio = nullptr;
     /// Slots of the managers later parts of the game fill (null until they exist).

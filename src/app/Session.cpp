@@ -95,6 +95,9 @@ int RunWindow(const SessionOptions& options) {
     // world, the art and fonts, and the profile's stores last.
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
     LocalSettings& settings = *profile.settings;
+    if (options.reducedMotion) {
+        settings.Set(StoreKeys::reducedMotion, *options.reducedMotion ? 1 : 0);
+    }
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
@@ -143,7 +146,8 @@ int RunWindow(const SessionOptions& options) {
         audio = std::make_unique<SdlAudio>();
         MainSceneOptions sceneOptions;
         sceneOptions.audioDevice = audio.get();
-        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
+        const MainScene scene =
+            Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
@@ -202,9 +206,10 @@ int RunHeadless(const SessionOptions& options) {
     }
     // The game itself, driven by the driver's commands; --demo keeps the physics demo.
     if (!options.demo) {
-        return RunDriverSession(
-            {.seed = options.seed.value_or(0), .profileDir = ProfileDir::Choose(options.profile)},
-            std::move(source), std::cout);
+        return RunDriverSession({.seed = options.seed.value_or(0),
+                                 .profileDir = ProfileDir::Choose(options.profile),
+                                 .reducedMotion = options.reducedMotion},
+                                std::move(source), std::cout);
     }
     Engine engine;
     Physics2D physics;

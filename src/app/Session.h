@@ -24,6 +24,8 @@ struct SessionOptions {
     int32_t step = 1;
     /// --lang: the language of this run only; none: the profile's (chosen at the first start).
     std::optional<LanguageType> language;
+    /// --reduced-motion / --no-reduced-motion: stored as the profile's choice; none: keep it.
+    std::optional<bool> reducedMotion;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

@@ -81,6 +81,11 @@ void Animator::Reset() {
     }
 }
 
+void Animator::Stop() {
+    current.clear();
+    stateTime = 0.0f;
+}
+
 void Animator::Advance(float dt) {
     auto it = states.find(current);
     if (it == states.end()) {

@@ -70,6 +70,8 @@ struct Animator {
     float NormalizedTime() const;
     bool IsPlaying() const { return !current.empty(); }
 
+    /// Holds the current pose: no state plays until the next Play or Reset.
+    void Stop();
     /// Back to the default state and parameters (node activation).
     void Reset();
     /// Moves by dt seconds, applies the pose, fires events, follows transitions.

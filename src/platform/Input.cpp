@@ -1,6 +1,7 @@
 #include "platform/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nibbora {
 
@@ -30,7 +31,31 @@ void Input::PushBackKey() {
     pending.push_back({EventKind::BackKey, true, 0, {}});
 }
 
+void Input::PushButton(PadButton button, bool down) {
+    if (button == PadButton::Count) {
+        return;
+    }
+    Event event{EventKind::Button, down, 0, {}};
+    event.button = button;
+    pending.push_back(event);
+}
+void Input::PushStick(Point2 xy) {
+    const auto axis = [](float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; };
+    pending.push_back({EventKind::Stick, false, 0, {axis(xy.x), axis(xy.y)}});
+}
+
+void Input::DrivePointer(Point2 pixels, bool held) {
+    mousePosition = pixels;
+    if (held && !mouseHeld) {
+        mouseDown = true;
+    } else if (!held && mouseHeld) {
+        mouseUp = true;
+    }
+    mouseHeld = held;
+}
+
 void Input::BeginFrame() {
+    buttonDown.fill(false);
     mouseDown = false;
     mouseUp = false;
     backKey = false;
@@ -81,6 +106,15 @@ void Input::BeginFrame() {
         case EventKind::BackKey:
             backKey = true;
             break;
+        case EventKind::Button:
+            if (event.down && !buttonHeld[Index(event.button)]) {
+                buttonDown[Index(event.button)] = true;
+            }
+            buttonHeld[Index(event.button)] = event.down;
+            break;
+        case EventKind::Stick:
+            stick = event.position;
+            break;
         }
     }
     pending.clear();
@@ -95,6 +129,12 @@ void Input::Reset() {
     for (const Touch& touch : touches) {
         PushTouchUp(touch.fingerId, touch.position);
     }
+    for (int i = 0; i < padButtonCount; ++i) {
+        if (buttonHeld[static_cast<size_t>(i)]) {
+            PushButton(static_cast<PadButton>(i), false);
+        }
+    }
+    PushStick({});
     backKey = false;
 }
 

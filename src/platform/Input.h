@@ -4,9 +4,13 @@
 // the edge flags (down/up this frame) read by everyone for the rest of the frame.
 //
 // Positions are screen pixels, origin bottom-left, y up (see Camera.h). Only mouse button 0 exists.
+//
+// Pads and the keyboard arrive as PadButtons and a stick, whatever the device: the board cursor
+// reads them and plays through the pointer (DrivePointer), so a chain follows one set of rules.
 
 #include "platform/Types.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +24,10 @@ public:
     virtual ~InputSource() = default;
     virtual void PushFrameEvents(Input& input) = 0;
 };
+
+/// The buttons a pad or the keyboard can press, by what they do rather than where they sit.
+enum class PadButton { Up, Down, Left, Right, Chain, Pause, Item1, Item2, Item3, Item4, Count };
+inline constexpr int padButtonCount = static_cast<int>(PadButton::Count);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
@@ -41,6 +49,11 @@ public:
     /// Touch `index` in the order fingers went down; a default Touch when out of range.
     Touch GetTouch(int index) const;
     bool BackKeyDown() const { return backKey; }
+    bool GetButton(PadButton button) const { return buttonHeld[Index(button)]; }
+    /// Pressed this frame (also when it was released again within the frame).
+    bool GetButtonDown(PadButton button) const { return buttonDown[Index(button)]; }
+    /// The left stick, x right and y up, each in [-1, 1].
+    Point2 Stick() const { return stick; }
 
     // [SECTION] Feeding (backends)
     void PushMouseButton(bool down);
@@ -49,6 +62,13 @@ public:
     void PushTouchMove(int64_t fingerId, Point2 pixels);
     void PushTouchUp(int64_t fingerId, Point2 pixels);
     void PushBackKey();
+    void PushButton(PadButton button, bool down);
+    /// Values outside [-1, 1] (or not numbers) are clamped (read as 0).
+    void PushStick(Point2 xy);
+
+    /// Sets this frame's pointer directly, for the board cursor, which decides after BeginFrame:
+    /// held gives the same down/held/up edges a mouse button would.
+    void DrivePointer(Point2 pixels, bool held);
 
     /// Applies the pushed events; a press and release in one frame read as both down and up.
     void BeginFrame();
@@ -56,14 +76,28 @@ public:
     void Reset();
 
 private:
-    enum class EventKind { MouseButton, MousePosition, TouchDown, TouchMove, TouchUp, BackKey };
+    enum class EventKind {
+        MouseButton,
+        MousePosition,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        BackKey,
+        Button,
+        Stick
+    };
+    static size_t Index(PadButton button) { return static_cast<size_t>(button); }
     struct Event {
         EventKind kind;
         bool down = false;
         int64_t fingerId = 0;
         Point2 position;
+        PadButton button = PadButton::Up;
     };
     std::vector<Event> pending;
+    std::array<bool, padButtonCount> buttonHeld{};
+    std::array<bool, padButtonCount> buttonDown{};
+    Point2 stick;
     bool mouseDown = false;
     bool mouseHeld = false;
     bool mouseUp = false;

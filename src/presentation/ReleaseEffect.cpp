@@ -1,8 +1,8 @@
 #include "presentation/ReleaseEffect.h"
 
-#include "platform/ObjectPool.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/ObjectPool.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
@@ -80,6 +80,12 @@ void ReleaseEffect::ShowReleaseEffect(ObjectPool* toPool, BallType ballType, Poi
         return;
     }
     ShowPicture(picture, 1.0f);
+    // Reduced motion: the flight runs unseen, so the goal counts still change when it lands.
+    const UIManager* ui = UIManager::getInstance();
+    if (imageBall != nullptr && ui != nullptr && (ui->reducedMotion || hiddenForMotion)) {
+        hiddenForMotion = ui->reducedMotion;
+        imageBall->color.a = hiddenForMotion ? 0.0f : 1.0f;
+    }
 
     if (tweenPos != nullptr) {
         tweenPos->delay = 0.0f;
@@ -98,6 +104,10 @@ void ReleaseEffect::ShowGetCoinEffect(ObjectPool* toPool, Point2 fromPos, Point3
     type = BallType::End;
     const ResourceManager* art = ResourceManager::getInstance();
     ShowPicture(art != nullptr ? art->getCoinSprites[0] : Sprite(), coinScale);
+    if (hiddenForMotion && imageBall != nullptr) {
+        imageBall->color.a = 1.0f; // a coin's short hop stays shown
+        hiddenForMotion = false;
+    }
     if (tweenPos != nullptr) {
         SetTweenPath(tweenPos, {fromPos.x, fromPos.y + coinRise}, toPos.XY());
         tweenPos->Restart();

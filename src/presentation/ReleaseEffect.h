@@ -37,6 +37,8 @@ public:
     Tween* tweenPos = nullptr;
     Tween* tweenScale = nullptr;
     UIImage* imageBall = nullptr;
+    /// The picture was made clear for reduced motion (and is lit again when it is off).
+    bool hiddenForMotion = false;
     BallType type = BallType::End;
     BombType bombType = BombType::End;
     ObjectPool* pool = nullptr;

@@ -101,6 +101,9 @@ public:
     static const std::vector<std::pair<std::string, std::string>>& ButtonTable();
 
     // [SECTION] State
+    /// The player's reduced-motion choice: star flights fly unseen (they still arrive on time)
+    /// and the limit warning stays lit instead of flashing.
+    bool reducedMotion = false;
     int32_t uiScore = 0;
     int32_t uiScoreMax = 1;
     float xPos = goalRowStartX;

@@ -47,10 +47,17 @@ void UIManager::DrawTimeCount(double second) {
 void UIManager::ShowWarning(LimitType limitType) {
     Show(objLimitCover, true);
     Restart(tweenAlphaLimitCover);
+    if (reducedMotion && tweenAlphaLimitCover != nullptr) {
+        tweenAlphaLimitCover->Sample(1.0f);
+        tweenAlphaLimitCover->enabled = false;
+    }
     if (limitType == LimitType::Time) {
         Show(aniWarningBlink, true);
         if (aniWarningBlink != nullptr) {
-            aniWarningBlink->Play("BlinkAni");
+            aniWarningBlink->Play("BlinkAni"); // its first pose is fully lit
+            if (reducedMotion) {
+                aniWarningBlink->Stop();
+            }
         }
     }
 }

@@ -66,6 +66,8 @@ inline constexpr PlainKey<std::string_view> lastSaveDay{"LastSaveDay", ""};
 inline constexpr PlainKey<std::string_view> lastSaveTime{"LastSaveTime", ""};
 /// The window's F11 choice: 1 desktop fullscreen, 0 a window (the window layer reads and saves it).
 inline constexpr PlainKey<int32_t> windowFullscreen{"WindowFullscreen", 0};
+/// 1: no flashing, no long flights, no shaking; the play itself is the same (--reduced-motion).
+inline constexpr PlainKey<int32_t> reducedMotion{"ReducedMotion", 0};
 
 /// Default of the formed keys below.
 inline constexpr int32_t stageStarDefault = 0;

@@ -20,6 +20,14 @@ void ScriptedInput::BackKey() {
     queue.push_back({Kind::BackKey, {}});
 }
 
+void ScriptedInput::Button(PadButton button, bool down) {
+    queue.push_back({Kind::Button, {}, button, down});
+}
+
+void ScriptedInput::Stick(Point2 xy) {
+    queue.push_back({Kind::Stick, xy});
+}
+
 void ScriptedInput::PushFrameEvents(Input& input) {
     bool buttonChanged = false;
     while (!queue.empty()) {
@@ -46,6 +54,12 @@ void ScriptedInput::PushFrameEvents(Input& input) {
             break;
         case Kind::BackKey:
             input.PushBackKey();
+            break;
+        case Kind::Button:
+            input.PushButton(event.button, event.down);
+            break;
+        case Kind::Stick:
+            input.PushStick(event.world);
             break;
         }
         buttonChanged = buttonChanged || isButton;

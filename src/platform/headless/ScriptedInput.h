@@ -21,6 +21,9 @@ public:
     void Move(Point2 world);
     void Release();
     void BackKey();
+    /// A pad or key button (applied with the frame's other events, in order).
+    void Button(PadButton button, bool down);
+    void Stick(Point2 xy);
     /// Events not applied yet.
     bool HasPending() const { return !queue.empty(); }
     /// Whether the pointer is down once the queue has been applied.
@@ -32,10 +35,12 @@ public:
     void PushFrameEvents(Input& input) override;
 
 private:
-    enum class Kind { Press, Move, Release, BackKey };
+    enum class Kind { Press, Move, Release, BackKey, Button, Stick };
     struct Event {
         Kind kind;
-        Point2 world;
+        Point2 world; ///< Stick: the stick's position
+        PadButton button = PadButton::Up;
+        bool down = false;
     };
     const Camera& camera;
     std::deque<Event> queue;

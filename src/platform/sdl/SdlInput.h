@@ -5,11 +5,19 @@
 // A finger on a touch screen also makes SDL send mouse events (which == SDL_TOUCH_MOUSEID);
 // those are dropped so that one finger is one action. Pointer positions are mapped through the
 // letterbox into the game's screen pixels (origin bottom-left, y up).
+//
+// Pads and keys feed PadButtons: arrows / d-pad / left stick move the board cursor, Space / A
+// hold a chain, Escape / B are the back key, 1-4 / the shoulder buttons pick items, Start pauses.
+// Game controllers are opened as they are plugged in and closed as they go.
 
 #include "platform/Input.h"
 #include "platform/sdl/Letterbox.h"
 
+#include <cstdint>
+#include <map>
+
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace nibbora {
 
@@ -22,13 +30,28 @@ struct ScreenGeometry {
 
 class SdlInput {
 public:
-    explicit SdlInput(Input& input) : input(input) {}
+    /// Starts SDL's game controller support (a warning when it cannot: keys and mouse still work).
+    explicit SdlInput(Input& input);
+    ~SdlInput();
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    /// Controllers open now.
+    size_t ControllerCount() const { return controllers.size(); }
 
     /// Feeds one event; returns true when it was input the game reads (and was pushed).
     bool HandleEvent(const SDL_Event& event, const ScreenGeometry& geometry);
 
 private:
     Input& input;
+    bool controllersStarted = false;
+    /// Open controllers by joystick instance id.
+    std::map<int32_t, _SDL_GameController*> controllers;
+    int16_t stickX = 0;
+    int16_t stickY = 0;
+
+    bool HandleControllerEvent(const SDL_Event& event);
+    bool HandleKey(const SDL_Event& event);
 };
 
 } // namespace nibbora

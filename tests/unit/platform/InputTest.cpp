@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace nibbora {
 namespace {
 
@@ -73,6 +75,42 @@ TEST(InputFrame, GivenAHeldButtonAndFinger_WhenFocusIsLost_ThenTheNextFrameSeesT
     EXPECT_FALSE(input.GetMouseButton(0));
     ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST(InputPad, GivenPadButtonsAndTheStick_WhenFramesBegin_ThenHeldAndPressedReadLikeTheMouseButton) {
+    Input input;
+    input.PushButton(PadButton::Chain, true);
+    input.PushButton(PadButton::Left, true);
+    input.PushButton(PadButton::Left, false); // a tap within one frame still counts as a press
+    input.PushStick({0.5f, 3.0f});
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButtonDown(PadButton::Chain) && input.GetButton(PadButton::Chain));
+    EXPECT_TRUE(input.GetButtonDown(PadButton::Left));
+    EXPECT_FALSE(input.GetButton(PadButton::Left));
+    EXPECT_EQ(input.Stick(), (Point2{0.5f, 1.0f})) << "clamped to the stick's range";
+
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetButtonDown(PadButton::Chain));
+    EXPECT_TRUE(input.GetButton(PadButton::Chain));
+
+    input.PushStick({std::numeric_limits<float>::quiet_NaN(), -0.25f});
+    input.Reset(); // focus lost: what was held reads as released
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetButton(PadButton::Chain));
+    EXPECT_EQ(input.Stick(), (Point2{}));
+}
+
+TEST(InputPad, GivenTheCursorDrivingThePointer_WhenItHoldsAndLetsGo_ThenTheEdgesAreAMouseButtonsOwn) {
+    Input input;
+    input.BeginFrame();
+    input.DrivePointer({10.0f, 20.0f}, true);
+    EXPECT_TRUE(input.GetMouseButtonDown(0) && input.GetMouseButton(0));
+    EXPECT_EQ(input.MousePosition(), (Point2{10.0f, 20.0f}));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetMouseButton(0)) << "the hold lasts into later frames without events";
+    input.DrivePointer({30.0f, 20.0f}, false);
+    EXPECT_TRUE(input.GetMouseButtonUp(0));
+    EXPECT_FALSE(input.GetMouseButton(0));
 }
 
 // [SECTION] Camera

@@ -1,0 +1,212 @@
+#include "board/BoardCursor.h"
+
+#include "board/GameMaster.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Node.h"
+#include "platform/NodeParts.h"
+#include "presentation/UIManager.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace nibbora {
+
+namespace {
+constexpr int markerSorting = 1100;
+constexpr float markerScale = 1.3f;
+// A ball off the pushed line counts as this much farther per unit it lies off it.
+constexpr float offLineWeight = 1.5f;
+
+bool IsLiving(const Ball* ball) {
+    return ball != nullptr && !ball->isDead && ball->node != nullptr && ball->node->ActiveInHierarchy();
+}
+} // namespace
+
+std::optional<size_t> BoardCursor::SnapTarget(Point2 from, Point2 direction,
+                                              const std::vector<Point2>& candidates) {
+    const float length = direction.Length();
+    if (!(length > 0.0f)) {
+        return std::nullopt;
+    }
+    const Point2 unit = direction * (1.0f / length);
+    const float minCos = std::cos(maxSnapAngle * std::numbers::pi_v<float> / 180.0f);
+    std::optional<size_t> best;
+    float bestScore = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        const Point2 d = candidates[i] - from;
+        const float distance = d.Length();
+        if (distance < 1e-4f) {
+            continue; // the ball under the cursor, or one on top of it
+        }
+        const float along = d.x * unit.x + d.y * unit.y;
+        if (along < distance * minCos) {
+            continue;
+        }
+        const float offLine = std::abs(d.x * unit.y - d.y * unit.x);
+        const float score = distance + offLineWeight * offLine;
+        if (score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void BoardCursor::Awake() {
+    SpriteRenderer& marker = node->sprite() != nullptr ? *node->sprite() : node->AddSpriteRenderer();
+    marker.sprite = "board_cursor";
+    marker.sortingOrder = markerSorting;
+    marker.size = {Ball::ballSize * markerScale, Ball::ballSize * markerScale};
+    marker.color = Color::White();
+    marker.color.a = 0.0f;
+}
+
+void BoardCursor::PlaceOn(Ball* ball) {
+    current = ball;
+    if (ball != nullptr) {
+        lastPosition = ball->Position();
+    }
+    shown = true;
+}
+
+Point2 BoardCursor::PushedDirection(const Input& input, float deltaTime) {
+    Point2 keys;
+    keys.x += input.GetButtonDown(PadButton::Right) ? 1.0f : 0.0f;
+    keys.x -= input.GetButtonDown(PadButton::Left) ? 1.0f : 0.0f;
+    keys.y += input.GetButtonDown(PadButton::Up) ? 1.0f : 0.0f;
+    keys.y -= input.GetButtonDown(PadButton::Down) ? 1.0f : 0.0f;
+    if (keys.x != 0.0f || keys.y != 0.0f) {
+        return keys;
+    }
+    const Point2 stick = input.Stick();
+    if (stick.Length() < stickThreshold) {
+        stickPushed = false;
+        return {};
+    }
+    if (!stickPushed) {
+        stickPushed = true;
+        stickWait = stickFirstRepeat;
+        return stick;
+    }
+    stickWait -= deltaTime;
+    if (stickWait > 0.0f) {
+        return {};
+    }
+    stickWait = stickRepeat;
+    return stick;
+}
+
+void BoardCursor::HandleButtons(const Input& input, GameMaster& game) {
+    if (input.GetButtonDown(PadButton::Pause)) {
+        game.OnClickedPauseButton();
+    }
+    UIManager* ui = UIManager::getInstance();
+    constexpr PadButton items[] = {PadButton::Item1, PadButton::Item2, PadButton::Item3, PadButton::Item4};
+    for (int i = 0; i < 4; ++i) {
+        if (input.GetButtonDown(items[i]) && ui != nullptr && ui->handlers.onClickedUseItemButton) {
+            ui->handlers.onClickedUseItemButton(i);
+        }
+    }
+}
+
+Ball* BoardCursor::Reacquire(GameMaster& game) const {
+    Ball* nearest = nullptr;
+    float best = std::numeric_limits<float>::infinity();
+    for (const BallHandle& handle : game.board.ballList) {
+        Ball* ball = handle.Get();
+        if (!IsLiving(ball)) {
+            continue;
+        }
+        const float distance = (ball->Position() - lastPosition).Length();
+        if (distance < best) {
+            best = distance;
+            nearest = ball;
+        }
+    }
+    return nearest;
+}
+
+void BoardCursor::Step(GameMaster& game, Point2 direction) {
+    std::vector<Point2> positions;
+    std::vector<Ball*> balls;
+    positions.reserve(game.board.ballList.size());
+    balls.reserve(game.board.ballList.size());
+    for (const BallHandle& handle : game.board.ballList) {
+        Ball* ball = handle.Get();
+        if (IsLiving(ball) && ball != current.Get()) {
+            positions.push_back(ball->Position());
+            balls.push_back(ball);
+        }
+    }
+    if (const auto target = SnapTarget(lastPosition, direction, positions)) {
+        current = balls[*target];
+    }
+}
+
+void BoardCursor::Update() {
+    Engine* engine = Engine::Current();
+    GameMaster* game = GameMaster::getInstance();
+    if (engine == nullptr || game == nullptr) {
+        return;
+    }
+    Input& input = engine->input;
+    const Point2 direction = PushedDirection(input, engine->time.unscaledDeltaTime);
+    const bool chainHeld = input.GetButton(PadButton::Chain);
+    bool used = direction.x != 0.0f || direction.y != 0.0f || chainHeld;
+    for (int i = 0; i < padButtonCount; ++i) {
+        used = used || input.GetButtonDown(static_cast<PadButton>(i));
+    }
+    HandleButtons(input, *game);
+    if (!game->flags.isGameMode) {
+        // Between plays the cursor rests; a chain still held lets go.
+        if (drivingPointer) {
+            input.DrivePointer(input.MousePosition(), false);
+            drivingPointer = false;
+        }
+        shown = false;
+        current = nullptr;
+        ShowMarker();
+        return;
+    }
+    if (used) {
+        shown = true;
+    }
+    if (!shown) {
+        return;
+    }
+
+    if (!IsLiving(current.Get())) {
+        current = Reacquire(*game);
+    }
+    if (current) {
+        lastPosition = current->Position();
+    }
+    if (direction.x != 0.0f || direction.y != 0.0f) {
+        Step(*game, direction);
+        if (current) {
+            lastPosition = current->Position();
+        }
+    }
+    if (chainHeld || drivingPointer) {
+        const Point2 pixels = engine->camera.WorldToScreenPoint({lastPosition.x, lastPosition.y, 0.0f});
+        input.DrivePointer(pixels, chainHeld);
+        drivingPointer = chainHeld;
+    }
+    ShowMarker();
+}
+
+void BoardCursor::ShowMarker() {
+    SpriteRenderer* marker = node->sprite();
+    if (marker == nullptr) {
+        return;
+    }
+    const bool visible = shown && current;
+    marker->color.a = visible ? 1.0f : 0.0f;
+    if (visible) {
+        node->SetWorldPosition({lastPosition.x, lastPosition.y, 0.0f});
+    }
+}
+
+} // namespace nibbora
