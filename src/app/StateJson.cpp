@@ -145,6 +145,14 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
     play["getCoin"] = game.limit.getCoin;
     play["rescueStarCount"] = game.limit.rescueStarCount;
     play["selectBomb"] = EnumNames::ToString(game.bombs.selectBomb);
+    play["itemType"] = EnumNames::ToString(game.items.itemType);
+    play["autoFindTime"] = game.hints.autoFindTime;
+    play["shuffleGaugeValue"] = game.items.shuffleGaugeValue;
+    nlohmann::json hint = nlohmann::json::array();
+    for (const Ball* ball : game.board.recommandList) {
+        hint.push_back(ball->id);
+    }
+    play["recommandList"] = std::move(hint);
     return play;
 }
 
@@ -161,6 +169,7 @@ nlohmann::json BallState(const Ball& ball) {
         {"isDead", ball.isDead},
         {"isMarked", ball.isMarked},
         {"isItemBomb", ball.isItemBomb},
+        {"isGlow", ball.IsGlowShowing()},
         {"x", Rounded(pos.x)},
         {"y", Rounded(pos.y)},
     };

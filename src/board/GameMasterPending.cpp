@@ -5,6 +5,7 @@
 // Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
+#include "platform/Physics2D.h"
 
 namespace nibbora {
 
@@ -39,14 +40,32 @@ void GameMaster::ShowRockHitEffect(Ball* ball) {
 void GameMaster::OnColEnterDropBall(Ball* ball) {
     (void)ball;
 }
-
-// Items issue
-void GameMaster::ApplyItem(Ball* ball) {
-    (void)ball;
+// The Rainbow's link ball: re-kinded in place with a small blast effect.
+void GameMaster::ChangeToLinkBall(Ball* ball) {
+    if (ball == nullptr) {
+        return;
+    }
+    ball->ChangeBallType(BallType::Link);
+    if (Node* effect = PopBombEffect(BombType::BombS)) {
+        const Point2 pos = ball->Position();
+        effect->SetWorldPosition({pos.x, pos.y, 0.0f});
+        sequences.Start(PlayBombEffect(effect, BombType::BombS));
+    }
 }
-void GameMaster::CancelUseItem() {}
-void GameMaster::OnUsedItem(ItemType type) {
-    (void)type;
+// A rock among the ball's neighbours (the hint's rock goal).
+bool GameMaster::IsAttackRock(Ball* ball) {
+    if (ball == nullptr || physics == nullptr) {
+        return false;
+    }
+    std::vector<Collider*>& neighbours = ScratchAt(0);
+    physics->OverlapCircleAll(ball->Position(), neighbourRadius, ballLayerMask, neighbours);
+    for (Collider* collider : neighbours) {
+        const Ball* other = BallOf(collider);
+        if (other != nullptr && other != ball && !other->isDead && other->ballType == BallType::Rock) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Rank-modes issue
@@ -55,18 +74,6 @@ void GameMaster::LevelUpSurvive() {}
 
 // [SECTION] Called by the play
 // The play's start, timer and results call these; a line says what a stub keeps.
-
-// Items issue (shuffle gauge, push button) and hints issue (IsMatchedBalls, the hint search)
-void GameMaster::ResetShuffleGauge() {}
-void GameMaster::OnClickedAddForceButton(bool isCost) {
-    (void)isCost;
-}
-bool GameMaster::IsMatchedBalls(Ball* ball) {
-    return ball != nullptr && !ball->isDead;
-}
-Sequence GameMaster::PlayAutoFindMatchBall() {
-    co_return;
-}
 
 // Special-balls issue (walls, boss, drops, UFOs and their badges)
 void GameMaster::CreateWall() {}

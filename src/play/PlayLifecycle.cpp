@@ -55,6 +55,7 @@ void GameMaster::BindPlayScene() {
     }
     if (UIManager* ui = Hud(); ui != nullptr && ui->node != nullptr) {
         objTutoFrameButton = ui->node->FindDeep("objTutoFrameButton");
+        items.objShuffleGauge = ui->node->FindDeep("objShuffleGauge");
     }
 }
 
@@ -80,6 +81,7 @@ void GameMaster::WireHudButtons() {
     on.onClickedChangeTip = [this] { OnClickedChangeTip(); };
     on.onClickedCloseTip = [this] { OnClickedCloseTip(); };
     on.onClickedAddForceButton = [this] { OnClickedAddForceButton(true); };
+    on.onClickedUseItemButton = [this](int index) { OnClickedUseItemButton(index); };
 }
 
 // [SECTION] Starting a play

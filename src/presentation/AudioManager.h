@@ -63,6 +63,8 @@ public:
     /// The blast of a bomb of that size.
     void PlayBombSE(BombType bombType);
     void PlayLinkBallSE();
+    /// The Hammer item's blow.
+    void PlayHammerSE();
     void PlayClearSE();
     void PlayWinBgm();
     void PlayFailBgm();

@@ -52,6 +52,7 @@ void AudioManager::PlayBombSE(BombType bombType) {
     (void)bombType;
 }
 void AudioManager::PlayLinkBallSE() {}
+void AudioManager::PlayHammerSE() {}
 void AudioManager::PlayClearSE() {}
 void AudioManager::PlayWinBgm() {}
 void AudioManager::PlayFailBgm() {}
