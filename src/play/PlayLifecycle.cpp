@@ -234,6 +234,10 @@ void GameMaster::SetGameLimitType() {
     if (UIManager* ui = Hud()) {
         ui->SetGameLimitUI(mode.limitType);
     }
+    if (UIManager* ui = Hud(); items.objShuffleGauge == nullptr && ui != nullptr && ui->node != nullptr) {
+        // A play may start before the scene's first frame has bound the play objects.
+        items.objShuffleGauge = ui->node->FindDeep("objShuffleGauge");
+    }
     if (items.objShuffleGauge != nullptr) {
         items.objShuffleGauge->SetActive(mode.limitType == LimitType::Turn);
     }

@@ -264,6 +264,22 @@ TEST_F(ItemsTest, GivenThePushButton_WhenPressed_ThenItCostsAMoveOnlyOnMoveSteps
     }
 }
 
+TEST_F(ItemsTest, GivenAStep_WhenItStarts_ThenTheShuffleGaugeShowsOnlyWithAMoveLimit) {
+    struct Case {
+        int32_t stage;
+        int32_t step;
+        bool isShown;
+    };
+    for (const Case c : {Case{4, 4, true}, Case{11, 4, false}, Case{99, 3, false}}) {
+        SetUp();
+        StartPlay(c.stage, c.step);
+        const Node* gauge = game->Scene().root->FindDeep("objShuffleGauge");
+        ASSERT_NE(gauge, nullptr);
+        EXPECT_EQ(gauge->ActiveInHierarchy(), c.isShown) << c.stage << "-" << c.step;
+        EXPECT_FLOAT_EQ(Board().items.shuffleGaugeValue, DataMaster::shuffleValueMax);
+    }
+}
+
 TEST_F(ItemsTest, GivenASettledHeap_WhenPushed_ThenEveryBallIsShovedOnceAndTheHeapStaysInTheContainer) {
     StartBoard(fiveColours);
     GameMaster& play = Board();
