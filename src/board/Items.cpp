@@ -175,7 +175,7 @@ bool GameMaster::UseItemOn(Ball* ball) {
             const BallType colour = ball->ballType;
             std::vector<Ball*> targets;
             for (Ball* other : board.ballList) {
-                if (!other->isDead && other->ballType == colour) {
+                if (other != nullptr && !other->isDead && other->ballType == colour) {
                     targets.push_back(other);
                 }
             }
@@ -243,7 +243,7 @@ void GameMaster::OnClickedAddForceButton(bool isCost) {
     const Engine* engine = Engine::Current();
     const float step = engine != nullptr ? engine->time.fixedDeltaTime : 0.02f;
     for (Ball* ball : board.ballList) {
-        PhysicsBody* body = ball->rigid;
+        PhysicsBody* body = ball != nullptr ? ball->rigid : nullptr;
         if (body == nullptr) {
             continue;
         }

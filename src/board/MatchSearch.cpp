@@ -183,14 +183,20 @@ Sequence GameMaster::PlayAutoFindMatchBall() {
     }
     board.recommandList.clear();
     const int32_t need = mode.matchSuccessCount;
-    // The ball at `i` of ballList while the list may change between frames; null past its end.
-    auto at = [this](size_t i) -> Ball* { return i < board.ballList.size() ? board.ballList[i] : nullptr; };
+    // ballList may change between frames: it is walked by index, and a ball that went back to
+    // the pool meanwhile reads as null.
+    auto alive = [this](size_t i) -> Ball* {
+        Ball* ball = board.ballList[i];
+        return ball != nullptr && !ball->isDead ? ball : nullptr;
+    };
 
     // Clear-all steps: a group of a still-needed colour, else any group; a board that can no
     // longer be cleared ends the play.
     if (!goals.isClearAllStarGoal) {
-        for (size_t i = 0; Ball* ball = at(i); ++i) {
-            if (ball->isDead || !ball->IsColour() || goals.starGoalCounts[static_cast<size_t>(ball->ballType)] < 1) {
+        for (size_t i = 0; i < board.ballList.size(); ++i) {
+            Ball* ball = alive(i);
+            if (ball == nullptr || !ball->IsColour() ||
+                goals.starGoalCounts[static_cast<size_t>(ball->ballType)] < 1) {
                 continue;
             }
             if (IsHintCancelled()) {
@@ -202,8 +208,9 @@ Sequence GameMaster::PlayAutoFindMatchBall() {
             }
             co_await NextFrame();
         }
-        for (size_t i = 0; Ball* ball = at(i); ++i) {
-            if (ball->isDead) {
+        for (size_t i = 0; i < board.ballList.size(); ++i) {
+            Ball* ball = alive(i);
+            if (ball == nullptr) {
                 continue;
             }
             if (IsHintCancelled()) {
@@ -239,8 +246,9 @@ Sequence GameMaster::PlayAutoFindMatchBall() {
             if (IsHintCancelled()) {
                 co_return;
             }
-            for (size_t i = 0; Ball* ball = at(i); ++i) {
-                if (ball->isDead) {
+            for (size_t i = 0; i < board.ballList.size(); ++i) {
+                Ball* ball = alive(i);
+                if (ball == nullptr) {
                     continue;
                 }
                 const int32_t count = ProbeGroup(ball);
@@ -260,8 +268,9 @@ Sequence GameMaster::PlayAutoFindMatchBall() {
     bool isJellyKey = false;
     bool isUfoKey = false;
     bool isRockKey = false;
-    for (size_t i = 0; Ball* ball = at(i); ++i) {
-        if (ball->isDead) {
+    for (size_t i = 0; i < board.ballList.size(); ++i) {
+        Ball* ball = alive(i);
+        if (ball == nullptr) {
             continue;
         }
         if (isStarKey && ball->IsColour() && goals.starGoalCounts[static_cast<size_t>(ball->ballType)] < 1) {
@@ -311,8 +320,9 @@ Sequence GameMaster::PlayAutoFindMatchBall() {
     }
 
     // Any group at all.
-    for (size_t i = 0; Ball* ball = at(i); ++i) {
-        if (ball->isDead) {
+    for (size_t i = 0; i < board.ballList.size(); ++i) {
+        Ball* ball = alive(i);
+        if (ball == nullptr) {
             continue;
         }
         if (IsHintCancelled()) {

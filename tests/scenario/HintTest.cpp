@@ -15,14 +15,20 @@ namespace {
 
 class HintTest : public PlayFixture {
 protected:
-    /// The balls the group search counts as touching `ball` (its own neighbour query).
-    std::vector<Ball*> Neighbours(const Ball* ball) {
+    /// The heap still shifts a little once repainted: groups are grown through neighbours well
+    /// inside the search's reach and kept apart from balls well outside it.
+    static constexpr float tightReach = GameMaster::neighbourRadius - 0.1f;
+    static constexpr float looseReach = GameMaster::neighbourRadius + 0.15f;
+
+    /// The balls whose solid colliders overlap a circle of `reach` around `ball` (the group
+    /// search's own query at the search's radius).
+    std::vector<Ball*> Neighbours(const Ball* ball, float reach = looseReach) {
         std::vector<Collider*> hits;
-        game->GetPhysics().OverlapCircleAll(ball->Position(), GameMaster::neighbourRadius,
-                                            GameMaster::ballLayerMask, hits);
+        game->GetPhysics().OverlapCircleAll(ball->Position(), reach, GameMaster::ballLayerMask, hits);
         std::vector<Ball*> result;
         for (Ball* other : game->Balls()) {
-            if (other != ball && !other->isDead && std::find(hits.begin(), hits.end(), other->col) != hits.end()) {
+            if (other != ball && !other->isDead &&
+                std::find(hits.begin(), hits.end(), other->col) != hits.end()) {
                 result.push_back(other);
             }
         }
@@ -30,14 +36,14 @@ protected:
     }
 
     /// The same-colour component of `ball` among colour balls, as `colours` says they are.
-    size_t ComponentSize(Ball* ball, const std::map<Ball*, BallType>& colours) {
+    size_t ComponentSize(Ball* ball, const std::map<Ball*, BallType>& colours, float reach) {
         std::set<Ball*> seen{ball};
         std::vector<Ball*> open{ball};
         const BallType colour = colours.at(ball);
         while (!open.empty()) {
             Ball* current = open.back();
             open.pop_back();
-            for (Ball* other : Neighbours(current)) {
+            for (Ball* other : Neighbours(current, reach)) {
                 auto it = colours.find(other);
                 if (it != colours.end() && it->second == colour && seen.insert(other).second) {
                     open.push_back(other);
@@ -71,9 +77,8 @@ protected:
                 }
                 const Point2 p = ball->Position();
                 const float score = g % 2 == 0 ? p.x + p.y : -(p.x + p.y);
-                if (seed == nullptr ||
-                    score < (g % 2 == 0 ? seed->Position().x + seed->Position().y
-                                        : -(seed->Position().x + seed->Position().y))) {
+                if (seed == nullptr || score < (g % 2 == 0 ? seed->Position().x + seed->Position().y
+                                                           : -(seed->Position().x + seed->Position().y))) {
                     seed = ball;
                 }
             }
@@ -89,8 +94,8 @@ protected:
                 bool touchesOther = false;
                 for (Ball* n : Neighbours(current)) {
                     auto it = colours.find(n);
-                    touchesOther = touchesOther || (it != colours.end() && it->second == colour &&
-                                                    ids.count(n->id) == 0);
+                    touchesOther = touchesOther ||
+                                   (it != colours.end() && it->second == colour && ids.count(n->id) == 0);
                 }
                 if (touchesOther) {
                     continue;
@@ -98,7 +103,7 @@ protected:
                 used.insert(current);
                 colours[current] = colour;
                 ids.insert(current->id);
-                for (Ball* n : Neighbours(current)) {
+                for (Ball* n : Neighbours(current, tightReach)) {
                     open.push_back(n);
                 }
             }
@@ -106,24 +111,37 @@ protected:
             planted.push_back(ids);
         }
         // The rest: the first colour of the palette that leaves its component below three and
-        // touches no planted group of that colour.
+        // touches no planted group of that colour, kept clear of near misses where it can be; a
+        // ball no colour fits becomes a link ball, which belongs to no group.
+        std::vector<Ball*> links;
         for (Ball* ball : balls) {
             if (used.count(ball) != 0) {
                 continue;
             }
             bool painted = false;
-            for (BallType colour : palette) {
-                colours[ball] = colour;
-                bool touchesGroup = false;
-                for (Ball* n : Neighbours(ball)) {
-                    touchesGroup = touchesGroup || (used.count(n) != 0 && colours[n] == colour);
+            for (float reach : {looseReach, GameMaster::neighbourRadius}) {
+                for (BallType colour : palette) {
+                    colours[ball] = colour;
+                    bool touchesGroup = false;
+                    for (Ball* n : Neighbours(ball, reach)) {
+                        touchesGroup = touchesGroup || (used.count(n) != 0 && colours[n] == colour);
+                    }
+                    if (!touchesGroup && ComponentSize(ball, colours, reach) < 3) {
+                        painted = true;
+                        break;
+                    }
                 }
-                if (!touchesGroup && ComponentSize(ball, colours) < 3) {
-                    painted = true;
+                if (painted) {
                     break;
                 }
             }
-            EXPECT_TRUE(painted) << "ball " << ball->id << " fits no colour";
+            if (!painted) {
+                colours.erase(ball);
+                links.push_back(ball);
+            }
+        }
+        for (Ball* ball : links) {
+            ball->InitLink();
         }
         for (auto& [ball, colour] : colours) {
             ball->InitBall(colour, ball->ballNum);
@@ -137,7 +155,8 @@ protected:
         GameMaster& play = Board();
         play.hints.autoFindTime = 2;
         play.StartAutoFindMatchBall();
-        ASSERT_TRUE(game->RunUntil([&play] { return !play.sequences.IsRunning("PlayAutoFindMatchBall"); }, 5.0f));
+        ASSERT_TRUE(
+            game->RunUntil([&play] { return !play.sequences.IsRunning("PlayAutoFindMatchBall"); }, 5.0f));
     }
 
     std::set<int64_t> HintIds() {
@@ -168,14 +187,16 @@ TEST_F(HintTest, GivenAnIdlePlayer_WhenTheFifthSecondPasses_ThenAGroupGlowsUntil
     game->RunSeconds(3.9f);
     EXPECT_TRUE(play.board.recommandList.empty()) << "nothing before the fifth idle second";
     ASSERT_TRUE(game->RunUntil([this] { return HintGlows(); }, 2.5f)) << "the hint glows by the sixth second";
-    const std::vector<Ball*> hint = play.board.recommandList;
+    const std::vector<BallHandle> hint = play.board.recommandList;
     const BallType colour = hint.front()->ballType;
 
     // A press on another colour hides the hint, shows the chain's own group, and resets the count.
-    Ball* other = FindPath(1, [colour](const Ball& b, size_t) { return b.IsColour() && b.ballType != colour; }).front();
+    Ball* other =
+        FindPath(1, [colour](const Ball& b, size_t) { return b.IsColour() && b.ballType != colour; }).front();
     game->Press(other->Position());
     game->RunFixedSteps(2);
     for (const Ball* ball : hint) {
+        ASSERT_NE(ball, nullptr);
         EXPECT_FALSE(ball->IsGlowShowing()) << "ball " << ball->id;
     }
     EXPECT_EQ(play.hints.autoFindTime, DataMaster::findMatchWaitTime);
@@ -187,7 +208,8 @@ TEST_F(HintTest, GivenAnIdlePlayer_WhenTheFifthSecondPasses_ThenAGroupGlowsUntil
 TEST_F(HintTest, GivenAHintedGroup_WhenItIsBrokenOrHoldsAUfo_ThenTheRecountFollowsTheSearchRule) {
     StartBoard(fiveColours);
     GameMaster& play = Board();
-    const auto planted = Paint({{5, BallType::Red}}, {BallType::Yellow, BallType::Green, BallType::Puple, BallType::Blue});
+    const auto planted =
+        Paint({{5, BallType::Red}}, {BallType::Yellow, BallType::Green, BallType::Puple, BallType::Blue});
     game->RunFixedSteps(1);
     Ball* first = game->FindBall(*planted[0].begin());
     play.FindMatchBalls(first, false);
@@ -202,7 +224,8 @@ TEST_F(HintTest, GivenAHintedGroup_WhenItIsBrokenOrHoldsAUfo_ThenTheRecountFollo
     EXPECT_TRUE(play.IsMatchedBalls(first)) << "a group with a UFO of its colour stays intact";
 
     // One member repainted: the group has shrunk and is searched again.
-    Ball* last = play.board.recommandList.back() == ufo ? play.board.recommandList[1] : play.board.recommandList.back();
+    Ball* last = play.board.recommandList.back() == ufo ? play.board.recommandList[1]
+                                                        : play.board.recommandList.back();
     last->InitBall(BallType::Blue, last->ballNum);
     EXPECT_FALSE(play.IsMatchedBalls(first));
 }
@@ -285,7 +308,8 @@ TEST_F(HintTest, GivenABoardWithoutAGroup_WhenIdle_ThenThePushButtonFlashesAndTh
     EXPECT_EQ(play.limit.leftTurn, turnsBefore) << "the free push spends no move";
 }
 
-TEST_F(HintTest, GivenAClearAllStepThatCanNoLongerBeCleared_WhenTheHintSearches_ThenThePlayEndsWithoutAContinue) {
+TEST_F(HintTest,
+       GivenAClearAllStepThatCanNoLongerBeCleared_WhenTheHintSearches_ThenThePlayEndsWithoutAContinue) {
     StartPlay(20, 8);
     GameMaster& play = Board();
     ASSERT_TRUE(play.mode.goalTypes.contains(GoalType::ClearAllStar));

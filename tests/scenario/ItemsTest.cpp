@@ -60,8 +60,8 @@ TEST_F(ItemsTest, GivenTheHammer_WhenPressedOnEachKind_ThenItBreaksWhatItMaySpen
     };
     const std::vector<Case> cases = {
         {"colour ball", [](Ball&) {}, true, DataMaster::ballScore, true},
-        {"two covers", [](Ball& b) { b.AddCover(2); }, true, 2 * DataMaster::jellyScore + DataMaster::ballScore,
-         true},
+        {"two covers", [](Ball& b) { b.AddCover(2); }, true,
+         2 * DataMaster::jellyScore + DataMaster::ballScore, true},
         {"chain bomb", [](Ball& b) { b.InitBomb(BombType::BombS); }, true, 0, false},
         {"item bomb", [](Ball& b) { b.InitBombItem(); }, false, 0, true},
         {"link ball", [](Ball& b) { b.InitLink(); }, false, 0, true},
@@ -98,14 +98,16 @@ TEST_F(ItemsTest, GivenTheHammer_WhenPressedOnEachKind_ThenItBreaksWhatItMaySpen
     }
 }
 
-TEST_F(ItemsTest, GivenTheRainbowOrTheBomb_WhenPressedOnAnUncoveredOrACoveredBall_ThenOnlyTheUncoveredChanges) {
+TEST_F(ItemsTest,
+       GivenTheRainbowOrTheBomb_WhenPressedOnAnUncoveredOrACoveredBall_ThenOnlyTheUncoveredChanges) {
     struct Case {
         ItemType item;
         bool isCovered;
         BallType kindAfter; ///< End: unchanged
     };
-    for (const Case c : {Case{ItemType::Rainbow, false, BallType::Link}, Case{ItemType::Rainbow, true, BallType::End},
-                         Case{ItemType::Bomb, false, BallType::Bomb}, Case{ItemType::Bomb, true, BallType::End}}) {
+    for (const Case c :
+         {Case{ItemType::Rainbow, false, BallType::Link}, Case{ItemType::Rainbow, true, BallType::End},
+          Case{ItemType::Bomb, false, BallType::Bomb}, Case{ItemType::Bomb, true, BallType::End}}) {
         SetUp();
         StartBoard(fiveColours);
         Ball* target = MiddleColourBall();
@@ -243,7 +245,8 @@ TEST_F(ItemsTest, GivenThePushButton_WhenPressed_ThenItCostsAMoveOnlyOnMoveSteps
         bool isHinted;
         int32_t movesSpent;
     };
-    for (const Case c : {Case{4, 4, false, 0}, Case{11, 2, false, 1}, Case{11, 2, true, 0}, Case{11, 4, false, 0}}) {
+    for (const Case c :
+         {Case{4, 4, false, 0}, Case{11, 2, false, 1}, Case{11, 2, true, 0}, Case{11, 4, false, 0}}) {
         SetUp();
         StartPlay(c.stage, c.step);
         GameMaster& play = Board();
