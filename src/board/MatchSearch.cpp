@@ -335,7 +335,8 @@ Sequence GameMaster::PlayAutoFindMatchBall() {
         co_await NextFrame();
     }
 
-    // No group: the push button flashes, and a push now is free.
+    // No group: an earlier hint's glow goes, the push button flashes, and a push now is free.
+    HideAllGlowBall();
     board.recommandList.clear();
     if (goals.isClearAllStarGoal) {
         if (UIManager* ui = play::Hud()) {
