@@ -5,69 +5,11 @@
 // Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
-#include "platform/Physics2D.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
 // [SECTION] Called by the board
-
-// Special-balls issue
-void GameMaster::CheckAllAttackBoss() {}
-void GameMaster::CheckAllAttackRock() {}
-void GameMaster::CheckAllAttackSeed() {}
-void GameMaster::CancelAttackSeed() {}
-void GameMaster::BreakRock(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::AttackRock(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::HitBoss(int32_t damage) {
-    (void)damage;
-}
-
-void GameMaster::PlayDamageUFO(Ball* ball, int32_t damageCount) {
-    (void)ball;
-    (void)damageCount;
-}
-
-void GameMaster::PlayRockHitEffect(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::ShowRockHitEffect(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::OnColEnterDropBall(Ball* ball) {
-    (void)ball;
-}
-// The Rainbow's link ball: re-kinded in place with a small blast effect.
-void GameMaster::ChangeToLinkBall(Ball* ball) {
-    if (ball == nullptr) {
-        return;
-    }
-    ball->ChangeBallType(BallType::Link);
-    if (Node* effect = PopBombEffect(BombType::BombS)) {
-        const Point2 pos = ball->Position();
-        effect->SetWorldPosition({pos.x, pos.y, 0.0f});
-        sequences.Start(PlayBombEffect(effect, BombType::BombS));
-    }
-}
-// A rock among the ball's neighbours (the hint's rock goal).
-bool GameMaster::IsAttackRock(Ball* ball) {
-    if (ball == nullptr || physics == nullptr) {
-        return false;
-    }
-    std::vector<Collider*>& neighbours = ScratchAt(0);
-    physics->OverlapCircleAll(ball->Position(), neighbourRadius, ballLayerMask, neighbours);
-    for (Collider* collider : neighbours) {
-        const Ball* other = BallOf(collider);
-        if (other != nullptr && other != ball && !other->isDead && other->ballType == BallType::Rock) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Rank-modes issue
 void GameMaster::LevelUpOver() {}
@@ -75,28 +17,6 @@ void GameMaster::LevelUpSurvive() {}
 
 // [SECTION] Called by the play
 // The play's start, timer and results call these; a line says what a stub keeps.
-
-// Special-balls issue (walls, boss, drops, UFOs and their badges)
-void GameMaster::CreateWall() {}
-Ball* GameMaster::CreateBossBall() {
-    return nullptr;
-}
-Ball* GameMaster::CreateDropBall() {
-    return nullptr;
-}
-
-Sequence GameMaster::PlayCreateUFOBall(float delayTime) {
-    (void)delayTime;
-    co_return;
-}
-
-void GameMaster::ResetBossHpUI() {}
-void GameMaster::ResetUFOHpUI(int32_t slot) {
-    (void)slot;
-}
-void GameMaster::ChangeBossHpUI(int32_t hp) {
-    (void)hp;
-}
 
 // Rank-modes issue
 void GameMaster::FinishRankGame() {}
@@ -141,10 +61,6 @@ void GameMaster::HudMoveDefaultDepthForceButton() {}
 
 // [SECTION] Called by the bombs and the results
 
-// Special-balls issue
-void GameMaster::AttackSeed(Ball* ball) {
-    (void)ball;
-}
 // Rank-modes issue
 Sequence GameMaster::PlayRankGameResultEffect() {
     co_return;

@@ -83,6 +83,7 @@ void GameMaster::WireHudButtons() {
     on.onClickedCloseTip = [this] { OnClickedCloseTip(); };
     on.onClickedAddForceButton = [this] { OnClickedAddForceButton(true); };
     on.onClickedUseItemButton = [this](int index) { OnClickedUseItemButton(index); };
+    on.hitBossBomb = [this](BombType bombType) { HitBossBomb(bombType); };
 }
 
 // [SECTION] Starting a play

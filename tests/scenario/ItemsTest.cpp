@@ -153,6 +153,65 @@ TEST_F(ItemsTest, GivenThePallette_WhenPressedOnRedAtAClearAllStep_ThenEveryRedP
     EXPECT_TRUE(game->RunUntil([&play] { return play.flags.isStageClear; }, 5.0f));
 }
 
+TEST_F(ItemsTest, GivenTheSpecialBallsOfShippedSteps_WhenAnItemIsPressedOnThem_ThenOnlyTheHammerBreaksARock) {
+    struct Case {
+        std::string label;
+        int32_t stage;
+        int32_t step;
+        BallType kind;
+        ItemType item;
+        bool isUsed;
+    };
+    const std::vector<Case> cases = {
+        {"Hammer on a strength-2 rock at 5-2", 5, 2, BallType::Rock, ItemType::Hammer, true},
+        {"Rainbow on a rock at 5-2", 5, 2, BallType::Rock, ItemType::Rainbow, false},
+        {"Hammer on the boss at 4-4", 4, 4, BallType::Boss, ItemType::Hammer, false},
+        {"Pallette on the boss at 4-4", 4, 4, BallType::Boss, ItemType::Pallette, false},
+        {"Hammer on a UFO at 8-6", 8, 6, BallType::UFO, ItemType::Hammer, false},
+        {"Bomb on a UFO at 8-6", 8, 6, BallType::UFO, ItemType::Bomb, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        StartPlay(c.stage, c.step);
+        GameMaster& play = Board();
+        Ball* target = nullptr;
+        for (Ball* ball : game->Balls()) {
+            if (!ball->isDead && ball->ballType == c.kind) {
+                target = ball;
+                break;
+            }
+        }
+        ASSERT_NE(target, nullptr) << c.label;
+        if (c.kind == BallType::Rock) {
+            target->InitRock(2); // the Hammer breaks a rock at any strength
+        }
+        const int64_t id = target->id;
+        const int32_t hp = target->hp;
+        const int32_t bossHp = play.goals.bossHp;
+        const int32_t rockGoal = play.goals.rockGoalCount;
+        const int32_t scoreBefore = game->Score();
+        const int aliveBefore = game->CountAlive();
+        Select(c.item, 1);
+
+        PressOn(target);
+
+        EXPECT_FALSE(play.flags.isUseItemMode) << c.label;
+        EXPECT_EQ(Profile().ItemCount(c.item), c.isUsed ? 0 : 1) << c.label;
+        const Ball* after = game->FindBall(id);
+        EXPECT_EQ(after == nullptr || after->isDead, c.isUsed) << c.label;
+        if (!c.isUsed) {
+            EXPECT_EQ(after->hp, hp) << c.label;
+            EXPECT_EQ(play.goals.bossHp, bossHp) << c.label;
+            EXPECT_EQ(game->Score(), scoreBefore) << c.label;
+        } else {
+            EXPECT_EQ(game->Score() - scoreBefore, DataMaster::rockAScore) << c.label;
+            EXPECT_EQ(play.goals.rockGoalCount, std::max(0, rockGoal - 1)) << c.label;
+            game->RunUntilPopsEnd();
+            EXPECT_EQ(game->CountAlive(), aliveBefore) << c.label << ": the rock is replaced";
+        }
+    }
+}
+
 // [SECTION] The press after an item
 
 TEST_F(ItemsTest, GivenAnItemUsedOrRefusedOnABomb_WhenTheFingerStaysDown_ThenThePressStartsNothingMore) {
