@@ -99,13 +99,29 @@ Point2 BoardCursor::PushedDirection(const Input& input, float deltaTime) {
 }
 
 void BoardCursor::HandleButtons(const Input& input, GameMaster& game) {
+    UIManager* ui = UIManager::getInstance();
+    if (ui == nullptr) {
+        return;
+    }
+    // Start toggles the pause; on a result or continue panel the play's buttons are out of reach.
+    const bool panelShown = ui->IsActivedClearPopup() || ui->IsActivedRankGameClearPopup() ||
+                            ui->IsActivedGameOverPopup() || ui->IsActivedContinuePopup();
+    if (panelShown) {
+        return;
+    }
+    if (ui->IsActivedPausePopup()) {
+        if (input.GetButtonDown(PadButton::Pause)) {
+            game.OnClickedResumeButton();
+        }
+        return;
+    }
     if (input.GetButtonDown(PadButton::Pause)) {
         game.OnClickedPauseButton();
+        return;
     }
-    UIManager* ui = UIManager::getInstance();
     constexpr PadButton items[] = {PadButton::Item1, PadButton::Item2, PadButton::Item3, PadButton::Item4};
     for (int i = 0; i < 4; ++i) {
-        if (input.GetButtonDown(items[i]) && ui != nullptr && ui->handlers.onClickedUseItemButton) {
+        if (input.GetButtonDown(items[i]) && ui->handlers.onClickedUseItemButton) {
             ui->handlers.onClickedUseItemButton(i);
         }
     }

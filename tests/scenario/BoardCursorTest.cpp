@@ -140,7 +140,39 @@ TEST_F(BoardCursorTest, GivenAChainOfThree_WhenTheCursorBacktracks_ThenTheLastBa
     EXPECT_FALSE(path[0]->isDead);
 }
 
-TEST_F(BoardCursorTest, GivenAPlay_WhenStartIsPressed_ThenItPausesAndTheMarkerShowsOnlyOnceUsed) {
+TEST_F(BoardCursorTest, GivenAPlay_WhenItemAndStartButtonsArePressed_ThenTheyActAsTheHudButtons) {
+    StartBoard(redAndBlue);
+    PlayerInfoManager& profile = *game->Scene().profile;
+    profile.SetItemCount(ItemType::Hammer, 1);
+    profile.SetItemCount(ItemType::Rainbow, 1);
+    for (int i = 0; i < CountOf<ItemType>(); ++i) {
+        game->Scene().ui->SetItemButton(i, true);
+    }
+    const auto tap = [this](PadButton button) {
+        game->GetInput().Button(button, true);
+        game->GetInput().Button(button, false);
+        game->RunFrames(1);
+    };
+    tap(PadButton::Item1);
+    EXPECT_TRUE(Board().flags.isUseItemMode);
+    EXPECT_EQ(Board().items.itemType, ItemType::Hammer);
+    tap(PadButton::Item2);
+    EXPECT_EQ(Board().items.itemType, ItemType::Rainbow) << "another item switches, as its button does";
+    tap(PadButton::Item2);
+    EXPECT_FALSE(Board().flags.isUseItemMode) << "the same again deselects";
+
+    tap(PadButton::Pause);
+    game->RunFrames(1);
+    EXPECT_TRUE(game->Scene().ui->IsActivedPausePopup());
+    tap(PadButton::Item1);
+    EXPECT_FALSE(Board().flags.isUseItemMode) << "no item is picked behind the pause panel";
+    tap(PadButton::Pause);
+    game->RunFrames(1);
+    EXPECT_FALSE(game->Scene().ui->IsActivedPausePopup()) << "Start again resumes";
+    EXPECT_EQ(game->GetEngine().time.timeScale, 1.0f);
+}
+
+TEST_F(BoardCursorTest, GivenAPlay_WhenAKeyIsFirstPressed_ThenTheMarkerShowsOnTheCursorsBall) {
     StartBoard(redAndBlue);
     EXPECT_FALSE(Cursor().IsShown()) << "a mouse player never sees the cursor";
     game->GetInput().Button(PadButton::Right, true);
@@ -153,11 +185,7 @@ TEST_F(BoardCursorTest, GivenAPlay_WhenStartIsPressed_ThenItPausesAndTheMarkerSh
     EXPECT_EQ(marker->color.a, 1.0f);
     const Point3 at = Cursor().node->WorldPosition();
     EXPECT_NEAR(at.x, Cursor().CurrentBall()->Position().x, 1e-3f);
-
-    game->GetInput().Button(PadButton::Pause, true);
-    game->GetInput().Button(PadButton::Pause, false);
-    game->RunFrames(2);
-    EXPECT_TRUE(game->Scene().ui->IsActivedPausePopup());
+    EXPECT_NEAR(at.y, Cursor().CurrentBall()->Position().y, 1e-3f);
 }
 
 } // namespace

@@ -84,7 +84,55 @@ TEST(SdlInputTest, GivenEscapeOrTheAndroidBackKey_WhenPressed_ThenTheBackKeyIsDo
     }
     Input input;
     SdlInput sdl(input);
-    EXPECT_FALSE(sdl.HandleEvent(Key(SDLK_SPACE), kGeometry));
+    EXPECT_FALSE(sdl.HandleEvent(Key(SDLK_TAB), kGeometry));
+}
+
+SDL_Event PadButtonEvent(Uint8 button, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    event.cbutton.button = button;
+    return event;
+}
+
+TEST(SdlInputTest, GivenPlayKeysAndPadButtons_WhenPressed_ThenTheyArriveAsTheSamePadButtons) {
+    struct Case {
+        const char* what;
+        SDL_Event down;
+        PadButton button;
+    };
+    const Case cases[] = {
+        {"Space", Key(SDLK_SPACE), PadButton::Chain},
+        {"A", PadButtonEvent(SDL_CONTROLLER_BUTTON_A, true), PadButton::Chain},
+        {"left arrow", Key(SDLK_LEFT), PadButton::Left},
+        {"d-pad left", PadButtonEvent(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true), PadButton::Left},
+        {"4", Key(SDLK_4), PadButton::Item4},
+        {"right shoulder", PadButtonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true), PadButton::Item2},
+        {"Start", PadButtonEvent(SDL_CONTROLLER_BUTTON_START, true), PadButton::Pause},
+    };
+    for (const Case& c : cases) {
+        Input input;
+        SdlInput sdl(input);
+        EXPECT_TRUE(sdl.HandleEvent(c.down, kGeometry)) << c.what;
+        input.BeginFrame();
+        EXPECT_TRUE(input.GetButtonDown(c.button)) << c.what;
+    }
+
+    Input input;
+    SdlInput sdl(input);
+    EXPECT_TRUE(sdl.HandleEvent(PadButtonEvent(SDL_CONTROLLER_BUTTON_B, true), kGeometry));
+    SDL_Event space = Key(SDLK_SPACE);
+    sdl.HandleEvent(space, kGeometry);
+    space.type = SDL_KEYUP;
+    sdl.HandleEvent(space, kGeometry);
+    SDL_Event axis{};
+    axis.type = SDL_CONTROLLERAXISMOTION;
+    axis.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    axis.caxis.value = -32767; // pushed away from the player
+    EXPECT_TRUE(sdl.HandleEvent(axis, kGeometry));
+    input.BeginFrame();
+    EXPECT_TRUE(input.BackKeyDown()) << "B is the back key";
+    EXPECT_FALSE(input.GetButton(PadButton::Chain)) << "Space let go";
+    EXPECT_NEAR(input.Stick().y, 1.0f, 1e-4f) << "up on the stick is up on the board";
 }
 
 } // namespace
