@@ -176,12 +176,13 @@ void BoardCursor::Update() {
     }
     HandleButtons(input, *game);
     if (!game->flags.isGameMode) {
-        // Between plays the cursor rests; a chain still held lets go.
+        // Between plays the cursor rests (hidden); a chain still held lets go. A press made
+        // while a play opens still counts: the cursor shows once the board is playable.
         if (drivingPointer) {
             input.DrivePointer(input.MousePosition(), false);
             drivingPointer = false;
         }
-        shown = false;
+        shown = shown || used;
         current = nullptr;
         ShowMarker();
         return;

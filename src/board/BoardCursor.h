@@ -5,7 +5,7 @@
 // board sees an ordinary pointer (Input::DrivePointer), so the chain rules are the mouse's own.
 // The pause and item buttons call the HUD buttons' own handlers.
 //
-// The cursor and its marker appear with the first pad or key press and stay until the play ends.
+// The cursor and its marker appear with the first pad or key press; the marker hides between plays.
 
 #include "board/BallHandle.h"
 #include "platform/Behaviour.h"
