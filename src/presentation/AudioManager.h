@@ -67,6 +67,10 @@ public:
     void PlayWinBgm();
     void PlayFailBgm();
     void PlayContinueBgm();
+    // Called by the rank results: the jingle of a rank play that ends with a new best, and of
+    // one that ends without
+    void PlayRankBestBgm();
+    void PlayRankWinBgm();
 };
 
 } // namespace nibbora

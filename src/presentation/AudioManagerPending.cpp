@@ -2,7 +2,8 @@
 // completes every operation here, playing each from its clip with these signatures. Silent for
 // now.
 //
-// Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
+// Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results,
+// Called by the rank results
 
 #include "presentation/AudioManager.h"
 
@@ -56,5 +57,9 @@ void AudioManager::PlayClearSE() {}
 void AudioManager::PlayWinBgm() {}
 void AudioManager::PlayFailBgm() {}
 void AudioManager::PlayContinueBgm() {}
+
+// [SECTION] Called by the rank results
+void AudioManager::PlayRankBestBgm() {}
+void AudioManager::PlayRankWinBgm() {}
 
 } // namespace nibbora
