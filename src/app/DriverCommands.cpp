@@ -1,5 +1,6 @@
 #include "app/DriverCommands.h"
 
+#include "app/Bootstrap.h"
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
 #include "app/StateJson.h"
@@ -408,6 +409,8 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;
     HeadlessGame game(gameOptions);
+    // As the window starts: the stored rank bests and stars are loaded before the first play.
+    Bootstrap::OpenMap(game.Scene(), game.Settings());
     Screenshots screenshots(game);
     ScriptRunner runner(std::move(source), out);
     runner.AddBasicCommands([&screenshots](const std::filesystem::path& path, std::string& error) {
