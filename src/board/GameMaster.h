@@ -764,7 +764,8 @@ public:
 
 private:
     /// A level-up gives the level fresh seconds; one landing in the wait after the limit ran
-    /// out (a last blast or pop) calls that end off, and the timer runs again.
+    /// out (a last blast or pop) calls that end off, and the timer runs again. After the
+    /// finish (the last bombs) the level still counts but the clock stays out.
     void ResumeAfterLevelUp();
     /// Puts the area sensors on the three area objects and finds the blast animation.
     void PrepareBombAreas();

@@ -137,7 +137,11 @@ void GameMaster::LevelUpOver() {
 }
 
 void GameMaster::ResumeAfterLevelUp() {
-    ResetTimer();
+    // The bombs set off by the finish still level up (the level counts in the result), but a
+    // finished play gets no fresh seconds: its clock stays out behind the result.
+    if (!flags.isStageClear) {
+        ResetTimer();
+    }
     if (flags.isWaitGameOver && !flags.isStageClear) {
         // The level's seconds had run out and the end was waiting for the last pops: the new
         // level is played, so the end is off and the timer counts the fresh seconds.

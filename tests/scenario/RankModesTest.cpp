@@ -256,6 +256,21 @@ TEST_F(RankModesTest, GivenSurviveWaitingToEnd_WhenALastBlastPassesTheTarget_The
     EXPECT_EQ(Profile().rankGameSurviveLevel, 2);
 }
 
+TEST_F(RankModesTest, GivenAFinishingSurvivePlay_WhenItsLastBombsPassTheTarget_ThenTheLevelCountsAndTheClockStaysOut) {
+    StartPlay(99, 3);
+    GameMaster& play = Board();
+    play.limit.leftTime = 1;
+    ASSERT_TRUE(game->RunUntil([&play] { return play.flags.isStageClear; }, 5.0f));
+
+    play.AddScore(260); // a bomb going off in the finish
+
+    EXPECT_EQ(Profile().rankGameSurviveLevel, 2);
+    EXPECT_EQ(play.limit.leftTime, 0);
+    ASSERT_TRUE(game->RunUntil([this] { return Hud().IsActivedRankGameClearPopup(); }, 10.0f));
+    EXPECT_EQ(Settings().Get(StoreKeys::rankSurviveMaxLevel), 2);
+    EXPECT_EQ(play.limit.leftTime, 0);
+}
+
 // [SECTION] Over and Combo
 
 TEST_F(RankModesTest, GivenOver_WhenChainsReachTheLineOrNot_ThenOnlyTheLongOnesScoreAndRaiseTheLine) {
