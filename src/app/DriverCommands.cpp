@@ -619,8 +619,6 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
         Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());
         return 1;
     }
-    // As the window starts: the stored rank bests and stars are loaded before the first play.
-    Bootstrap::OpenMap(game.Scene(), game.Settings());
     Screenshots screenshots(game);
     ScriptRunner runner(std::move(source), out);
     runner.AddBasicCommands([&screenshots](const std::filesystem::path& path, std::string& error) {

@@ -3,7 +3,6 @@
 // and the Survive, Over and Combo rules score and level up as the modes say.
 
 #include "PlayFixture.h"
-#include "app/Bootstrap.h"
 #include "definitions/DBManager.h"
 #include "definitions/EnumNames.h"
 #include "presentation/UIManager.h"
@@ -178,7 +177,6 @@ TEST_F(RankModesTest, GivenANewBest_WhenTheGameStartsAgainOnTheSameProfile_ThenT
 
     game.reset();
     game = std::make_unique<HeadlessGame>(options);
-    Bootstrap::OpenMap(game->Scene(), Settings()); // what a start does before the map shows
     EXPECT_EQ(Profile().RankGameComboMaxScore(), 2500);
     EXPECT_EQ(Progress().GetData(99, 3), 2500) << "Combo's entry is 9903";
     EXPECT_EQ(Progress().GetData(99, 4), 0) << "9904 is Survive's, though Combo is step 4";
