@@ -29,10 +29,10 @@
 
 #include "board/Ball.h"
 #include "board/BallHandle.h"
-#include "platform/ObjectPool.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
 #include "platform/Behaviour.h"
+#include "platform/ObjectPool.h"
 #include "platform/Random.h"
 #include "platform/Sequence.h"
 

@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
-
 #include <unistd.h>
 
 namespace nibbora::test {
@@ -38,7 +37,8 @@ public:
 // The driver in-process: each Send runs frames until the command has answered.
 class Driver {
 public:
-    explicit Driver(uint64_t seed, std::filesystem::path profileDir = {}) : game(Options(seed, std::move(profileDir))) {
+    explicit Driver(uint64_t seed, std::filesystem::path profileDir = {})
+        : game(Options(seed, std::move(profileDir))) {
         auto source = std::make_unique<QueuedLines>();
         lines = source.get();
         runner = std::make_unique<ScriptRunner>(std::move(source), out);
@@ -219,7 +219,8 @@ TEST(DriverTest, GivenTheTimeRankMode_WhenThePolicyPlaysItOut_ThenItsResultIsThe
         ASSERT_GT(score, 0);
         EXPECT_EQ(play["rankGameBest"], score);
         EXPECT_TRUE(driver.Send(R"({"cmd":"ui","name":"objRankGameClearFrame"})")["active"].get<bool>());
-        EXPECT_EQ(driver.Send(R"({"cmd":"ui","name":"textRankGameScoreClear"})")["text"], std::to_string(score));
+        EXPECT_EQ(driver.Send(R"({"cmd":"ui","name":"textRankGameScoreClear"})")["text"],
+                  std::to_string(score));
         EXPECT_EQ(driver.Send(R"({"cmd":"prefs"})")["plain"].value("RankTimeMaxScore", -1), score);
     }
 
@@ -317,19 +318,24 @@ TEST(DriverTest, GivenAPausedPlay_WhenAnotherStepIsStarted_ThenItsBoardOpensWith
 TEST(DriverTest, GivenAPlay_WhenUntilWatchesAFieldOrAWidget_ThenItStopsWhenTheComparisonHolds) {
     Driver driver(5);
     driver.Send(R"({"cmd":"start","stage":1,"step":2})");
-    const json opened = driver.Send(R"({"cmd":"until","widget":"buttonPause","interactable":true,"timeout":20})");
+    const json opened =
+        driver.Send(R"({"cmd":"until","widget":"buttonPause","interactable":true,"timeout":20})");
     ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
-    ASSERT_TRUE(driver.Send(R"({"cmd":"until","field":"isPlayable","value":true,"timeout":20})")["ok"].get<bool>());
+    ASSERT_TRUE(
+        driver.Send(R"({"cmd":"until","field":"isPlayable","value":true,"timeout":20})")["ok"].get<bool>());
     const int32_t movesAtStart = driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"].get<int32_t>();
 
-    json waitForMove = {{"cmd", "until"}, {"field", "leftTurn"}, {"op", "lt"}, {"value", movesAtStart}, {"timeout", 0.5}};
+    json waitForMove = {
+        {"cmd", "until"}, {"field", "leftTurn"}, {"op", "lt"}, {"value", movesAtStart}, {"timeout", 0.5}};
     EXPECT_FALSE(driver.SendJson(waitForMove)["ok"].get<bool>()) << "no move was spent yet";
-    ASSERT_TRUE(driver.SendJson({{"cmd", "chain"}, {"balls", ChooseChain(driver.Send(R"({"cmd":"state"})"))}})["ok"]);
+    ASSERT_TRUE(
+        driver.SendJson({{"cmd", "chain"}, {"balls", ChooseChain(driver.Send(R"({"cmd":"state"})"))}})["ok"]);
     const json spent = driver.SendJson(waitForMove);
     EXPECT_TRUE(spent["ok"].get<bool>()) << spent.dump();
     EXPECT_EQ(spent["field"], "leftTurn");
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"], movesAtStart - 1);
-    const json ge = driver.SendJson({{"cmd", "until"}, {"field", "score"}, {"op", "ge"}, {"value", 1}, {"timeout", 5}});
+    const json ge =
+        driver.SendJson({{"cmd", "until"}, {"field", "score"}, {"op", "ge"}, {"value", 1}, {"timeout", 5}});
     EXPECT_TRUE(ge["ok"].get<bool>()) << ge.dump();
 }
 
@@ -343,7 +349,8 @@ TEST(DriverTest, GivenAButtonUnderAnOpenPanel_WhenTapped_ThenTheTapIsRefusedNami
     const json covered = driver.Send(R"({"cmd":"tap","widget":"buttonPause"})");
 
     EXPECT_FALSE(covered["ok"].get<bool>());
-    EXPECT_NE(covered.value("error", "").find("buttonPause is covered by"), std::string::npos) << covered.dump();
+    EXPECT_NE(covered.value("error", "").find("buttonPause is covered by"), std::string::npos)
+        << covered.dump();
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})"), before);
     EXPECT_TRUE(driver.Send(R"({"cmd":"tap","widget":"buttonPauseResume"})")["ok"].get<bool>())
         << "the panel's own button takes the tap";

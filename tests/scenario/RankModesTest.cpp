@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <map>
 #include <string_view>
-
 #include <unistd.h>
 
 namespace nibbora::test {
@@ -112,7 +111,8 @@ TEST_F(RankModesTest, GivenEachMode_WhenPlayedOutTwice_ThenOnlyTheBetterResultIs
          "AddLevelToLeaderBoardRankLink", 5500, 1, 0, 100, 1},
     };
     // Distinct bests, so a value under the wrong entry shows.
-    const std::map<int32_t, int32_t> bests = {{9901, 1500}, {9902, 1600}, {9903, 1700}, {9904, 3}, {9905, 1900}};
+    const std::map<int32_t, int32_t> bests = {
+        {9901, 1500}, {9902, 1600}, {9903, 1700}, {9904, 3}, {9905, 1900}};
 
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(EnumNames::ToString(c.mode)));
@@ -184,7 +184,8 @@ TEST_F(RankModesTest, GivenANewBest_WhenTheGameStartsAgainOnTheSameProfile_ThenT
     std::filesystem::remove_all(dir);
 }
 
-TEST_F(RankModesTest, GivenASpecialStepOfTheMap_WhenItsModeIsPlayedOut_ThenTheStepIsFinishedOnceWithItsStars) {
+TEST_F(RankModesTest,
+       GivenASpecialStepOfTheMap_WhenItsModeIsPlayedOut_ThenTheStepIsFinishedOnceWithItsStars) {
     StartPlay(98, 3);
     EXPECT_EQ(Board().mode.rankGameType, RankGameType::Survive);
     EXPECT_TRUE(Board().IsNewStageClear()) << "a first finish, which the map answers with the next mode";
@@ -210,10 +211,8 @@ TEST_F(RankModesTest, GivenSurvive_WhenScoreIsAdded_ThenEachTargetPassedIsALevel
         int32_t target;
     };
     const Case cases[] = {
-        {249, 1, 249, 250},
-        {260, 2, 10, 500},
-        {800, 3, 50, 750},   // passes 250 and 500 in one addition
-        {2500, 5, 0, 1500},  // 250 + 500 + 750 + 1000: the fifth level's target is 1500
+        {249, 1, 249, 250},   {260, 2, 10, 500}, {800, 3, 50, 750}, // passes 250 and 500 in one addition
+        {2500, 5, 0, 1500}, // 250 + 500 + 750 + 1000: the fifth level's target is 1500
         {4100, 6, 100, 2000},
     };
     for (const Case& c : cases) {
@@ -235,7 +234,8 @@ TEST_F(RankModesTest, GivenSurvive_WhenScoreIsAdded_ThenEachTargetPassedIsALevel
     }
 }
 
-TEST_F(RankModesTest, GivenSurviveWaitingToEnd_WhenALastBlastPassesTheTarget_ThenTheLevelIsPlayedWithTheTimerRunning) {
+TEST_F(RankModesTest,
+       GivenSurviveWaitingToEnd_WhenALastBlastPassesTheTarget_ThenTheLevelIsPlayedWithTheTimerRunning) {
     StartPlay(99, 3);
     GameMaster& play = Board();
     play.limit.leftTime = 1;
@@ -254,7 +254,8 @@ TEST_F(RankModesTest, GivenSurviveWaitingToEnd_WhenALastBlastPassesTheTarget_The
     EXPECT_EQ(Profile().rankGameSurviveLevel, 2);
 }
 
-TEST_F(RankModesTest, GivenAFinishingSurvivePlay_WhenItsLastBombsPassTheTarget_ThenTheLevelCountsAndTheClockStaysOut) {
+TEST_F(RankModesTest,
+       GivenAFinishingSurvivePlay_WhenItsLastBombsPassTheTarget_ThenTheLevelCountsAndTheClockStaysOut) {
     StartPlay(99, 3);
     GameMaster& play = Board();
     play.limit.leftTime = 1;

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-
 #include <unistd.h>
 
 namespace nibbora::test {
