@@ -223,6 +223,13 @@ TEST(DriverTest, GivenTheTimeRankMode_WhenThePolicyPlaysItOut_ThenItsResultIsThe
         EXPECT_EQ(driver.Send(R"({"cmd":"ui","name":"textRankGameScoreClear"})")["text"],
                   std::to_string(score));
         EXPECT_EQ(driver.Send(R"({"cmd":"prefs"})")["plain"].value("RankTimeMaxScore", -1), score);
+        const std::vector<std::string> heard = driver.game.Audio().PlayedClips();
+        const auto at = [&heard](const char* clip) {
+            return std::find(heard.begin(), heard.end(), clip) - heard.begin();
+        };
+        EXPECT_LT(at("bgmStageClear"), at("bgmRankBest")) << "the win text, then the new best's jingle";
+        EXPECT_LT(at("bgmRankBest"), static_cast<long>(heard.size()));
+        EXPECT_EQ(at("bgmRankWin"), static_cast<long>(heard.size())) << "not the jingle without a best";
     }
 
     std::istringstream lines(R"({"cmd":"start","stage":99,"step":2})"
