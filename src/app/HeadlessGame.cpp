@@ -1,5 +1,7 @@
 #include "app/HeadlessGame.h"
 
+#include "app/Bootstrap.h"
+
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
 #include "platform/ContentPaths.h"
@@ -57,6 +59,8 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
         Log::Warn("Profile directory {}: {}; the stores work in memory", profileDir.string(), why);
     }
     settings = std::make_unique<LocalSettings>(profileDir);
+    if (const std::string problem = Bootstrap::DescribeStoreProblem(*settings); !problem.empty())
+        Log::Warn("Profile: {}", problem);
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
