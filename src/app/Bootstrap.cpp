@@ -62,6 +62,10 @@ std::string DescribeStoreProblem(const LocalSettings& settings) {
         return fmt::format("the preference store {} cannot be opened; settings and progress of this run will "
                            "not be kept",
                            plain.FilePath().string());
+    if (sealedProblem != Problem::None)
+        return fmt::format("the protected store {} cannot be opened; gold, items and the ad-free setting of "
+                           "this run will not be kept",
+                           sealed.FilePath().string());
     if (sealed.IsKeyRefused())
         return "the protected store does not open with this key material (see the error above); gold, items "
                "and the ad-free setting show their defaults and this run's changes to them will not be kept";

@@ -424,9 +424,8 @@ bool ProtectedStore::IsPersistent() const {
 }
 
 SqliteDatabase::WriteProblem ProtectedStore::Problem() const {
-    if (!database)
-        return SqliteDatabase::WriteProblem::Unavailable;
-    return database->Problem();
+    // Without key material the file is never opened: that is told by IsPersistent() alone.
+    return database ? database->Problem() : SqliteDatabase::WriteProblem::None;
 }
 
 } // namespace nibbora
