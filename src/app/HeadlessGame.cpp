@@ -93,8 +93,11 @@ void HeadlessGame::RunSeconds(float seconds) {
 }
 
 int HeadlessGame::RunFixedSteps(int steps) {
+    // While time is stopped (a paused play) frames run no fixed step: give up after ten
+    // seconds' worth rather than spin for ever.
+    const int maxFrames = (steps + 10) * 60;
     int frames = 0;
-    for (int done = 0; done < steps; ++frames) {
+    for (int done = 0; done < steps && frames < maxFrames; ++frames) {
         engine->RunFrame(Engine::kHeadlessFrameSeconds);
         done += engine->FixedStepsLastFrame();
     }
