@@ -142,10 +142,14 @@ int main(int argc, char** argv) {
     uint64_t seed = 1;
     std::string profile;
     bool verbose = false;
+    int start = -1;
+    app.add_option("--start", start, "Play the map's steps in order from this one (0 = stage 1 step 1)")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--plays", plays, "Plays to make, spread over the map's steps (in order, round again)")
         ->check(CLI::PositiveNumber);
     app.add_option("--seed", seed, "Random seed of the first play; each play adds one");
-    app.add_option("--profile", profile, "Profile directory (default: a fresh temporary one)")
+    app.add_option("--profile", profile,
+                   "Profile directory (default: a fresh temporary one)")
         ->check(CLI::ExistingDirectory);
     app.add_flag("--verbose", verbose, "Log the game's messages");
     CLI11_PARSE(app, argc, argv);
@@ -160,11 +164,14 @@ int main(int argc, char** argv) {
     int stuck = 0;
     int cleared = 0;
     for (int play = 0; play < plays; ++play) {
-        // Fewer plays than steps are spread over the whole map; more go round it again.
+        // Fewer plays than steps are spread over the whole map; more go round it again. With
+        // --start the steps are played in map order from that one.
         const size_t count = steps.size();
         const auto index = static_cast<size_t>(play);
-        const StageStep at = steps[static_cast<size_t>(plays) < count ? index * count / static_cast<size_t>(plays)
-                                                                       : index % count];
+        const size_t spread = static_cast<size_t>(plays) < count && start < 0
+                                  ? index * count / static_cast<size_t>(plays)
+                                  : (index + static_cast<size_t>(std::max(start, 0))) % count;
+        const StageStep at = steps[spread];
         int chains = 0;
         const Outcome outcome = Play(game, at, chains);
         cleared += outcome == Outcome::Cleared ? 1 : 0;
