@@ -1,5 +1,6 @@
 #include "app/DriverCommands.h"
 
+#include "app/Bootstrap.h"
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
 #include "app/StateJson.h"
@@ -122,10 +123,10 @@ Result DriverCommands::Start(const json& command) {
     if (profile.isGaming) {
         board.EndStage();
     }
-    profile.InitStageInfo(*stage, *step);
     profile.SetItemUnlock(*stage, *step);
-    board.SeedRandom(game.Seed());
-    board.StartGame();
+    if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error)) {
+        return Result::Error(error);
+    }
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
 }
 
@@ -408,6 +409,10 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;
     HeadlessGame game(gameOptions);
+    if (!game.Scene().IsBuilt()) {
+        Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());
+        return 1;
+    }
     Screenshots screenshots(game);
     ScriptRunner runner(std::move(source), out);
     runner.AddBasicCommands([&screenshots](const std::filesystem::path& path, std::string& error) {

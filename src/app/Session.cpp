@@ -142,6 +142,10 @@ int RunWindow(const SessionOptions& options) {
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
         const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest());
+        if (!scene.IsBuilt()) {
+            std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
+            return 1;
+        }
         Bootstrap::OpenMap(scene, settings);
         // Until the map exists, a plain start plays what its play button would: the ready step.
         const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}

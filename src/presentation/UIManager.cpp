@@ -5,7 +5,7 @@
 
 #include "presentation/UIManager.h"
 
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -27,11 +27,7 @@ UIManager* UIManager::instance = nullptr;
 // [SECTION] Scene object
 
 UIManager* UIManager::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current()) {
-            instance = engine->Root().GetBehaviourInChildren<UIManager>();
-        }
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

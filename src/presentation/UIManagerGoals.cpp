@@ -4,7 +4,7 @@
 // Index: [SECTION] Limits and stage, Goal kinds, Goal slots, Counters, Star flights, Damage labels
 
 #include "board/Ball.h"
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "presentation/AudioManager.h"
 #include "presentation/HudOps.h"
 #include "presentation/ReleaseEffect.h"
@@ -380,10 +380,13 @@ void UIManager::PlayHitUFOBombEffect(BallType type, Point2 fromPos, Point2 toPos
     sequences.Start("PlayHitUFOBombEffect", PlayHitUFOBombSequence(type, fromPos, toPos, targetBall));
 }
 
-Sequence UIManager::PlayHitUFOBombSequence(BallType type, Point2 fromPos, Point2 toPos, Ball* targetBall) {
+Sequence UIManager::PlayHitUFOBombSequence(BallType type, Point2 fromPos, Point2 toPos,
+                                           BallHandle targetBall) {
     for (int i = 0; i < ufoBombStarCount; ++i) {
-        // A popped UFO goes back to the board's pool: its flights stop there.
-        if (targetBall == nullptr || !targetBall->node->ActiveInHierarchy() || targetBall->isDead) {
+        // A popped UFO goes back to the board's pool (the handle then reads null): its flights
+        // stop there, even when the pool has handed the ball out again as another kind.
+        const Ball* target = targetBall.Get();
+        if (target == nullptr || !target->node->ActiveInHierarchy() || target->isDead) {
             co_return;
         }
         Node* star = starPool != nullptr ? starPool->Pop() : nullptr;

@@ -10,7 +10,8 @@ nibbora="$1"
 player="${3:-$(dirname "$nibbora")/tools/soak/nibbora_soak}"
 rounds="${NIBBORA_KILL_ROUNDS:-8}"
 work="$(mktemp -d)"
-trap 'kill -KILL "${pid:-0}" 2>/dev/null || true; rm -rf "$work"' EXIT
+pid=
+trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 profile="$work/profile"
 mkdir -m 700 "$profile"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
