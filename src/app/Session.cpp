@@ -141,12 +141,11 @@ int RunWindow(const SessionOptions& options) {
         }
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
-        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest());
+        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), {}, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
         }
-        Bootstrap::OpenMap(scene, settings);
         // Until the map exists, a plain start plays what its play button would: the ready step.
         const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
                                                         : Bootstrap::ReadyStep(settings);
