@@ -17,7 +17,8 @@ mkdir -m 700 "$profile"
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 # The sum of the values of keys matching a pattern in a prefs answer, or one key's value.
-sum_of() { grep -oE "\"$1\":-?[0-9]+" "$work/prefs.json" | awk -F: '{s += $2} END {print s + 0}'; }
+# A key not stored yet (nothing cleared so far) counts 0.
+sum_of() { { grep -oE "\"$1\":-?[0-9]+" "$work/prefs.json" || true; } | awk -F: '{s += $2} END {print s + 0}'; }
 
 stars_before=0
 rescued_before=0
