@@ -169,7 +169,9 @@ SqliteDatabase::SqliteDatabase(fs::path file) : path(std::move(file)) {
                   path.string(), reason);
         return;
     }
-    problem = WriteProblem::Unavailable;
+    // A full disk stays the reason: it is what the player can mend.
+    if (problem != WriteProblem::DiskFull)
+        problem = WriteProblem::Unavailable;
     Log::Error("Store {} cannot be opened ({}; read-only: {}); its values are kept in memory for this run",
                path.string(), reason, readOnlyReason);
 }
