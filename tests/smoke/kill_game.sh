@@ -9,6 +9,8 @@ set -euo pipefail
 nibbora="$1"
 player="${3:-$(dirname "$nibbora")/tools/soak/nibbora_soak}"
 rounds="${NIBBORA_KILL_ROUNDS:-8}"
+# The longest wait before a kill, in seconds (NIBBORA_KILL_SECONDS): a sanitized build plays slower.
+longest="${NIBBORA_KILL_SECONDS:-3}"
 work="$(mktemp -d)"
 pid=
 trap '[ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null; rm -rf "$work"' EXIT
@@ -26,8 +28,8 @@ for round in $(seq 1 "$rounds"); do
   # Each round plays on from another of the first stages' steps, so that clears pile up.
   "$player" --profile "$profile" --plays 1000 --seed "$round" --start "$((RANDOM % 40))" >"$work/player.log" 2>&1 &
   pid=$!
-  # Somewhere between 0.3 s and 3 s in: during a start, a fill, a chain or a clear.
-  sleep "$(awk -v r="$RANDOM" 'BEGIN {printf "%.2f", 0.3 + (r % 270) / 100}')"
+  # Somewhere between 0.3 s and the longest wait in: during a start, a fill, a chain or a clear.
+  sleep "$(awk -v r="$RANDOM" -v m="$longest" 'BEGIN {printf "%.2f", 0.3 + (r % 1000) / 1000 * (m - 0.3)}')"
   kill -KILL "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=
