@@ -1,5 +1,6 @@
 #include "app/DriverCommands.h"
 
+#include "app/DriverMenuCommands.h"
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
 #include "app/StateJson.h"
@@ -11,6 +12,7 @@
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/MenuManager.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -100,6 +102,7 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("state", &DriverCommands::State);
     add("ui", &DriverCommands::Ui);
     add("prefs", &DriverCommands::Prefs);
+    DriverMenuCommands::AddTo(runner, game);
 }
 
 // [SECTION] Play
@@ -125,7 +128,13 @@ Result DriverCommands::Start(const json& command) {
     profile.InitStageInfo(*stage, *step);
     profile.SetItemUnlock(*stage, *step);
     board.SeedRandom(game.Seed());
-    board.StartGame();
+    // The stage start button's way into a play: the fade, then StartGame half a second later.
+    if (MenuManager* menu = game.Scene().menu) {
+        menu->SkipTitle();
+        menu->StageStart();
+    } else {
+        board.StartGame();
+    }
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
 }
 
@@ -303,6 +312,9 @@ Result DriverCommands::Chain(const json& command) {
 // [SECTION] Buttons and keys
 
 Result DriverCommands::Tap(const json& command) {
+    if (command.contains("slot")) {
+        return DriverMenuCommands::TapSlot(game, command);
+    }
     std::string error;
     const std::optional<std::string> name = StringArgument(command, "widget", error);
     if (!name) {
@@ -321,6 +333,9 @@ Result DriverCommands::Tap(const json& command) {
     }
     if (!button->interactable) {
         return Result::Error(fmt::format("{} is not interactable", *name));
+    }
+    if (const auto why = DriverMenuCommands::WhyNotPressable(game, *widget)) {
+        return Result::Error(*why);
     }
     if (!button->Click()) {
         return Result::Error(fmt::format("{} did not take the click", *name));

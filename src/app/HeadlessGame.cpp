@@ -7,6 +7,7 @@
 #include "platform/ProfileDir.h"
 #include "platform/sdl/SpriteManifest.h"
 #include "profile/LocalSettings.h"
+#include "presentation/MenuManager.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <cmath>
@@ -162,7 +163,11 @@ StageInfo HeadlessGame::PlainRecord(const ColourList& starPers) {
 }
 
 bool HeadlessGame::StartBoard(int32_t stage, int32_t step) {
-    // The stage start button's path: the profile records the step, then the play starts.
+    // The stage start button's path: the profile records the step, then the play starts. The
+    // game layer is shown at once (the menu's fade is the driver's start command's).
+    if (scene.menu != nullptr) {
+        scene.menu->ShowGameLayerNow();
+    }
     scene.profile->InitStageInfo(stage, step);
     GameMaster& game = *scene.game;
     game.SeedRandom(seed);
@@ -176,6 +181,9 @@ bool HeadlessGame::StartBoard(int32_t stage, int32_t step) {
 }
 
 void HeadlessGame::StartBoard(int32_t stage, int32_t step, const StageInfo& record) {
+    if (scene.menu != nullptr) {
+        scene.menu->ShowGameLayerNow();
+    }
     GameMaster& game = *scene.game;
     game.sequences.StopAll();
     scene.profile->InitStageInfo(stage, step);

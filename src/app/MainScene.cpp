@@ -10,6 +10,8 @@
 #include "platform/SceneLoader.h"
 #include "platform/sdl/SpriteManifest.h"
 #include "presentation/AudioManager.h"
+#include "presentation/CanvasPointer.h"
+#include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
@@ -68,6 +70,20 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         Log::Error("board.json cannot be read; the game layer is empty");
     }
     FitCamera(engine);
+
+    // The menu is drawn over the game layer: its fades and touch blocks cover the HUD's buttons.
+    scene.menuLayer = &scene.root->AddChild("MenuLayer");
+    scene.menu = MenuManager::Create(*scene.menuLayer, scene.problems);
+    if (scene.menu != nullptr) {
+        scene.menu->objMainGame = scene.gameLayer;
+        scene.menu->objMainGameUI = scene.ui != nullptr ? scene.ui->node : nullptr;
+        if (scene.ui != nullptr) {
+            if (auto* pointer = scene.ui->node->GetBehaviour<CanvasPointer>()) {
+                pointer->cover = scene.menu->node;
+            }
+        }
+        scene.menu->Init();
+    }
     return scene;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The main scene: the manager objects (stage table, texts, profile, sprite table, HUD, audio)
-// and the game layer with the board (content/scenes/board.json) and its controller GameMaster.
+// The main scene: the manager objects (stage table, texts, profile, sprite table, HUD, audio),
+// the game layer with the board (content/scenes/board.json) and its controller GameMaster, and
+// the menu layer above it (content/scenes/menu.json, MenuManager), which opens on the title.
 // The same scene runs in the window and headless; tests build and drop whole scenes.
 //
 // The scene's nodes belong to the engine's root; this struct only points at its managers.
@@ -19,6 +20,7 @@ class DBManager;
 class Engine;
 class GameMaster;
 class GameProgress;
+class MenuManager;
 class Physics2D;
 class PlayerInfoManager;
 class ResourceManager;
@@ -43,6 +45,9 @@ struct MainScene {
     GameMaster* game = nullptr;
     UIManager* ui = nullptr;
     AudioManager* audio = nullptr;
+    /// The menu layer (title, stage map, fades), drawn above the game layer; null without menu.json.
+    Node* menuLayer = nullptr;
+    MenuManager* menu = nullptr;
     /// Everything that went wrong while building (scene file, colliders, sprite table, binding),
     /// each also logged. The scene still runs with what it could build.
     std::vector<std::string> problems;

@@ -104,19 +104,9 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
     return false;
 }
 
-// Advertising issue (Ad...), menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
+// Advertising issue (Ad...) and tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::AdHideBannerAD() {}
 void GameMaster::AdShowInterstitialRankAD() {}
-void GameMaster::MenuOnClickStageEndButton() {}
-void GameMaster::MenuSetWaitFrameInvisible(bool isOn) {
-    (void)isOn;
-}
-void GameMaster::MenuSetWaitFrameBlack(bool isOn) {
-    (void)isOn;
-}
-void GameMaster::MenuSetActiveMissionStepTutoArrow(bool isOn) {
-    (void)isOn;
-}
 void GameMaster::HudHideTutoObject() {}
 void GameMaster::HudShowTutoObject(int32_t step) {
     (void)step;
@@ -148,13 +138,6 @@ void GameMaster::GameServiceOnUnlockAchievement(int32_t number) {
 }
 void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
     (void)stage;
-}
-// Menu issue (the review prompt and the item popup of the stage map)
-void GameMaster::MenuShowReviewPopup() {}
-
-void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
-    (void)stage;
-    (void)step;
 }
 
 } // namespace nibbora
