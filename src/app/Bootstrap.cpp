@@ -6,6 +6,7 @@
 #include "definitions/SystemLanguage.h"
 #include "platform/Log.h"
 #include "platform/ProfileDir.h"
+#include "presentation/MenuManager.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
@@ -91,6 +92,9 @@ bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::strin
     Log::Info("Playing stage {} step {}", step.stage, step.step);
     scene.game->SeedRandom(seed);
     scene.profile->InitStageInfo(step.stage, step.step);
+    if (scene.menu != nullptr) {
+        scene.menu->ShowGameLayerNow();
+    }
     scene.game->StartGame();
     return true;
 }

@@ -8,6 +8,8 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
+#include "definitions/DBManager.h"
+#include "definitions/StageTable.h"
 #include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
@@ -19,13 +21,17 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/MenuManager.h"
+#include "presentation/Title.h"
 #include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
 
 #include <algorithm>
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace nibbora {
@@ -59,6 +65,61 @@ Demo* StartDemo(Engine& engine, Physics2D& physics, const SpriteManifest& manife
 }
 
 // [SECTION] Window
+
+// The real work behind the title's loading bar, a frame at a time: the art (rasterised by
+// workers meanwhile), the stage table, then the main scene with its sounds and managers.
+class MainSceneLoad : public SceneLoad {
+public:
+    MainSceneLoad(SdlApp& app, const SpriteAtlas& atlas, std::function<void()> build)
+        : app(app), atlas(atlas), build(std::move(build)) {}
+
+    bool Step() override {
+        switch (phase) {
+        case Phase::Art:
+            app.BeginArtLoad();
+            phase = Phase::ArtRunning;
+            return false;
+        case Phase::ArtRunning:
+            if (app.ArtLoadStep())
+                phase = Phase::Table;
+            return false;
+        case Phase::Table:
+            DBManager::Shipped();
+            phase = Phase::Scene;
+            return false;
+        case Phase::Scene:
+            build();
+            phase = Phase::Done;
+            return true;
+        case Phase::Done:
+            return true;
+        }
+        return true;
+    }
+
+    float Progress() const override {
+        switch (phase) {
+        case Phase::Art:
+            return 0.0f;
+        case Phase::ArtRunning:
+            return 0.8f * atlas.Progress();
+        case Phase::Table:
+            return 0.8f;
+        case Phase::Scene:
+            return 0.85f;
+        case Phase::Done:
+            return 1.0f;
+        }
+        return 1.0f;
+    }
+
+private:
+    enum class Phase { Art, ArtRunning, Table, Scene, Done };
+    SdlApp& app;
+    const SpriteAtlas& atlas;
+    std::function<void()> build;
+    Phase phase = Phase::Art;
+};
 
 // The window as the driver's target: a watched script runs the headless driver's commands. Its
 // pointer feeds the engine's Input after SDL's each frame and wins while it holds the pointer.
@@ -122,36 +183,73 @@ int RunWindow(const SessionOptions& options) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;
     }
-    app.LoadArt();
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+    // The window's scene: made by the title's loading (the main scene is empty until then).
+    std::optional<MainScene> scene;
+    bool starting = true;
     if (options.demo) {
+        app.LoadArt();
         if (Demo* demo = StartDemo(engine, physics, atlas.Manifest(), seed)) {
             demo->onQuit = [&app] { app.Quit(); };
             app.onBackground = [demo](bool background) { demo->SetInBackground(background); };
         }
+        starting = false;
     } else {
-        Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
-        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest());
-        Bootstrap::OpenMap(scene, settings);
-        // Until the map exists, a plain start plays what its play button would: the ready step.
-        const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
-                                                        : Bootstrap::ReadyStep(settings);
-        if (!Bootstrap::StartStep(scene, step, seed, error)) {
-            std::cerr << "nibbora: " << error << '\n';
-            return 1;
+        const std::vector<std::string> locales = SdlApp::PreferredLocales();
+        Bootstrap::ChooseFirstLanguage(settings, locales);
+        if (options.stage) {
+            // A step that does not exist stops the start before the title shows.
+            const std::shared_ptr<const StageTable> table = DBManager::Shipped();
+            if (table == nullptr || !table->IsContainStageData(*options.stage, options.step, 0)) {
+                std::cerr << "nibbora: stage " << *options.stage << " has no step " << options.step << '\n';
+                return 1;
+            }
         }
-        app.onBackground = [game = scene.game](bool background) {
-            if (background)
-                game->OnApplicationBackground();
+        // What the main scene's loading does once the title has it run: the scene, then the
+        // window's hooks into it, then the script's commands.
+        const auto build = [&] {
+            scene = MainScene::Create(engine, physics, atlas.Manifest());
+            app.onBackground = [game = scene->game](bool background) {
+                if (background && game != nullptr)
+                    game->OnApplicationBackground();
+            };
+            app.onKeyDown = [](char key) { HandleResultKey(key); };
+            if (options.stage && scene->menu != nullptr && scene->profile != nullptr && scene->game != nullptr) {
+                scene->profile->InitStageInfo(*options.stage, options.step);
+                scene->game->SeedRandom(seed);
+                scene->menu->SkipTitle();
+                scene->menu->StageStart();
+            }
+            if (runner) {
+                driverTarget = std::make_unique<WindowDriverTarget>(engine, *scene, settings, seed);
+                driverCommands = std::make_unique<DriverCommands>(*driverTarget);
+                driverCommands->AddTo(*runner);
+            }
+            starting = false;
         };
-        app.onKeyDown = [](char key) { HandleResultKey(key); };
-        if (runner) {
-            driverTarget = std::make_unique<WindowDriverTarget>(engine, scene, settings, seed);
-            driverCommands = std::make_unique<DriverCommands>(*driverTarget);
-            driverCommands->AddTo(*runner);
-        }
+        Node& head = engine.Root().AddChild("HeadScene");
+        auto* splash = head.AddBehaviour<HeadScene>();
+        const bool korean = SystemLanguage::DetectFromProcess(locales) == LanguageType::Korean;
+        splash->loadNextScene = [&engine, &settings, &app, &atlas, &head, build, korean] {
+            std::vector<std::string> problems;
+            Title* title = Title::Create(engine.Root(), problems);
+            head.Destroy();
+            if (title == nullptr) {
+                // Without the title scene the game still loads, in one go.
+                app.LoadArt();
+                build();
+                return;
+            }
+            title->settings = &settings;
+            title->screenSize = engine.camera.screenSize;
+            title->systemIsKorean = korean;
+            title->startLoad = [&app, &atlas, build] {
+                return std::make_unique<MainSceneLoad>(app, atlas, build);
+            };
+            title->onLoaded = [title] { title->node->Destroy(); };
+        };
     }
 
     if (runner) {
@@ -162,12 +260,13 @@ int RunWindow(const SessionOptions& options) {
         // window when its input ends.
         app.keepRunningInBackground = true;
     }
-    app.beforeFrame = [&runner, &screensaverAllowed](float frame) {
+    app.beforeFrame = [&runner, &screensaverAllowed, &starting](float frame) {
         if (const bool allow = !IsPlayRunning(); allow != screensaverAllowed) {
             Window::AllowScreensaver(allow);
             screensaverAllowed = allow;
         }
-        return !runner ||
+        // A script starts once the main scene is there: its commands need the game.
+        return !runner || starting ||
                runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
     };
     return app.Run();

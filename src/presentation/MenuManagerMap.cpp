@@ -302,9 +302,13 @@ void MenuManager::OnClickPopupItemButton(int32_t stage, int32_t step) {
     }
     // The stage info popup comes later; its start button is pressed at once.
     profile->InitStageInfo(stage, step);
-    for (size_t i = 0; i < slotStage.size(); ++i) {
-        if (slotStage[i]->StageNum() == stage && slotStage[i]->StepNum() == step) {
-            profile->SetSelectedStageSlotIndex(static_cast<int32_t>(i));
+    // From the map the touched slot becomes the selection; the next button of a play has
+    // already moved it on by one.
+    if (!profile->isGaming) {
+        for (size_t i = 0; i < slotStage.size(); ++i) {
+            if (slotStage[i]->StageNum() == stage && slotStage[i]->StepNum() == step) {
+                profile->SetSelectedStageSlotIndex(static_cast<int32_t>(i));
+            }
         }
     }
     profile->SetItemUnlock(stage, step);

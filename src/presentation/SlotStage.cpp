@@ -130,6 +130,11 @@ void SlotStage::PlaceBackImage(bool stars) {
 }
 
 void SlotStage::RefreshBase() {
+    // A locked slot's lock fills its face: the step's number moves under it.
+    if (Node* label = node->Find("textStep")) {
+        const bool locked = !isUnlock && starCount == 0;
+        label->SetLocalPosition(locked ? Point3{0.0f, -78.0f, 0.0f} : Point3{0.0f, 2.0f, 0.0f});
+    }
     // The base tells locked, open and cleared slots apart even without colour.
     if (IsSpecial()) {
         imageSlot->sprite = isUnlock || starCount > 0 ? "map_slot_special" : "map_slot_locked";

@@ -63,8 +63,9 @@ def slot_positions():
         entries = [(s, t) for t in range(1, count + 1)]
         if s in SPECIAL_AFTER:
             entries.append((98, SPECIAL_AFTER.index(s) + 1))
-        bottom = s * BAND - BAND / 2 + 150
-        top = s * BAND + BAND / 2 - 150
+        # Clear of the play button below and the top bar above when the band fills the screen.
+        bottom = s * BAND - BAND / 2 + 330
+        top = s * BAND + BAND / 2 - 190
         n = len(entries)
         for i, (stage, step) in enumerate(entries):
             t = i / max(1, n - 1)
@@ -90,7 +91,7 @@ def content():
     positions = slot_positions()
     bands = [image(f"band_{s}", "map_background", (0, s * BAND), (720, BAND), raycast=False,
                    color=BAND_TINTS[s % len(BAND_TINTS)]) for s in range(0, STAGES + 2)]
-    labels = [node(f"stageLabel_{s}", (0, s * BAND - BAND / 2 + 60), [
+    labels = [node(f"stageLabel_{s}", (0, s * BAND - BAND / 2 + 150), [
         image(f"stageLabelBack_{s}", "hud_stage_label_back", (0, 0), (250, 64), raycast=False),
         text(f"stageLabelText_{s}", f"Stage {s}", (0, 2), 30, GOLD)]) for s in range(1, STAGES + 1)]
     slots = node("slots", (0, 0), [slot(st, sp, (x, y), special=st == 98) for st, sp, x, y in positions])

@@ -263,6 +263,25 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
         Log::Error("Art: {}", problem);
 }
 
+void SdlApp::BeginArtLoad() {
+    geometry = window->Geometry();
+    artLoadStarted = Now();
+    atlas.BeginBuild(WantedRasterScale());
+}
+
+bool SdlApp::ArtLoadStep() {
+    if (!atlas.BuildStep())
+        return false;
+    if (artLoadStarted >= 0.0) {
+        Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
+                  atlas.PageCount(), atlas.RasterScale(), Now() - artLoadStarted);
+        for (const std::string& problem : atlas.Errors())
+            Log::Error("Art: {}", problem);
+        artLoadStarted = -1.0;
+    }
+    return true;
+}
+
 void SdlApp::DrawLoadingBar(float fraction) {
     SDL_Renderer* target = window->Target();
     const PixelRect& vp = geometry.viewport;
