@@ -293,7 +293,7 @@ private:
             if (timing != nullptr) {
                 timing->PauseTiming();
             }
-            chain = ChooseChain(board.board.ballList);
+            chain = ChooseChain(game->Balls());
             if (timing != nullptr) {
                 timing->ResumeTiming();
             }

@@ -80,7 +80,7 @@ void OpenMap(const MainScene& scene, const LocalSettings& settings) {
     }
 }
 
-bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error) {
+bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error, StartWith how) {
     if (scene.game == nullptr || scene.profile == nullptr || scene.db == nullptr) {
         error = "the game scene cannot be loaded";
         return false;
@@ -92,6 +92,11 @@ bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::strin
     Log::Info("Playing stage {} step {}", step.stage, step.step);
     scene.game->SeedRandom(seed);
     scene.profile->InitStageInfo(step.stage, step.step);
+    if (scene.menu != nullptr && how == StartWith::Fade) {
+        scene.menu->SkipTitle();
+        scene.menu->StageStart();
+        return true;
+    }
     if (scene.menu != nullptr) {
         scene.menu->ShowGameLayerNow();
     }

@@ -1,5 +1,6 @@
 #include "app/DriverCommands.h"
 
+#include "app/Bootstrap.h"
 #include "app/DriverMenuCommands.h"
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
@@ -125,15 +126,9 @@ Result DriverCommands::Start(const json& command) {
     if (profile.isGaming) {
         board.EndStage();
     }
-    profile.InitStageInfo(*stage, *step);
     profile.SetItemUnlock(*stage, *step);
-    board.SeedRandom(game.Seed());
-    // The stage start button's way into a play: the fade, then StartGame half a second later.
-    if (MenuManager* menu = game.Scene().menu) {
-        menu->SkipTitle();
-        menu->StageStart();
-    } else {
-        board.StartGame();
+    if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error, Bootstrap::StartWith::Fade)) {
+        return Result::Error(error);
     }
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
 }
@@ -423,6 +418,10 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;
     HeadlessGame game(gameOptions);
+    if (!game.Scene().IsBuilt()) {
+        Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());
+        return 1;
+    }
     Screenshots screenshots(game);
     ScriptRunner runner(std::move(source), out);
     runner.AddBasicCommands([&screenshots](const std::filesystem::path& path, std::string& error) {

@@ -1,5 +1,6 @@
 #include "app/HeadlessGame.h"
 
+#include "app/Bootstrap.h"
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
 #include "platform/ContentPaths.h"
@@ -61,8 +62,8 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
-    scene =
-        MainScene::Create(*engine, *physics, SharedManifest(), {.stageTableText = options.stageTableText});
+    scene = MainScene::Create(*engine, *physics, SharedManifest(),
+                              {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut});
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }
@@ -163,15 +164,13 @@ StageInfo HeadlessGame::PlainRecord(const ColourList& starPers) {
 }
 
 bool HeadlessGame::StartBoard(int32_t stage, int32_t step) {
-    // The stage start button's path: the profile records the step, then the play starts. The
-    // game layer is shown at once (the menu's fade is the driver's start command's).
-    if (scene.menu != nullptr) {
-        scene.menu->ShowGameLayerNow();
+    // The one start of a play: the stage start button's path (Bootstrap::StartStep).
+    std::string error;
+    if (!Bootstrap::StartStep(scene, {stage, step}, seed, error)) {
+        Log::Warn("Stage {}-{}: {}", stage, step, error);
+        return false;
     }
-    scene.profile->InitStageInfo(stage, step);
     GameMaster& game = *scene.game;
-    game.SeedRandom(seed);
-    game.StartGame();
     if (!RunUntil([&game] { return game.flags.isPlayable; }, maxStartSeconds)) {
         Log::Warn("Stage {}-{}: the board did not open within {} s", stage, step, maxStartSeconds);
         return false;
@@ -180,37 +179,18 @@ bool HeadlessGame::StartBoard(int32_t stage, int32_t step) {
     return true;
 }
 
-void HeadlessGame::StartBoard(int32_t stage, int32_t step, const StageInfo& record) {
-    if (scene.menu != nullptr) {
-        scene.menu->ShowGameLayerNow();
+bool HeadlessGame::StartBoard(int32_t stage, int32_t step, const StageInfo& record) {
+    // The record goes through the real table reader, then the play starts as any other.
+    if (scene.db == nullptr) {
+        return false;
     }
-    GameMaster& game = *scene.game;
-    game.sequences.StopAll();
-    scene.profile->InitStageInfo(stage, step);
-    game.SeedRandom(seed);
-
-    // The parts of a play's start that the board reads; the play issue's StartGame takes over.
-    game.flags = {};
-    game.mode.missionStep = 0;
-    game.mode.limitType = record.limitType;
-    game.mode.goalTypes = record.goalTypes;
-    game.mode.matchSuccessCount = DataMaster::matchSuccessCount;
-    game.flags.isEnableRebornBall = !record.goalTypes.contains(GoalType::ClearAllStar);
-    game.goals = {};
-    game.goals.isClearOverGoal = !record.goalTypes.contains(GoalType::Over);
-    game.goals.isClearComboGoal = !record.goalTypes.contains(GoalType::Combo);
-    game.goals.leftOver = game.goals.leftOverMax = record.overGoal;
-    game.goals.overCountLine = record.overCount > 0 ? record.overCount : 99;
-    game.limit = {};
-    game.limit.leftTurn = game.limit.leftTurnMax = record.limit;
-
-    game.ClearBoard();
-    game.InitBoardVariables();
-    game.SetBallTypePercent(record.starPers);
-    game.CreateBalls(record.rockCounts, record.jellyCounts);
-    RunUntilSettled();
-    game.flags.isPlayable = true;
-    game.flags.isGameMode = true;
+    const std::vector<std::string> skipped =
+        scene.db->ReplaceRecords(StageTable::RecordText(stage, step, record));
+    if (!skipped.empty()) {
+        Log::Warn("Stage {}-{}: the test's record cannot be read: {}", stage, step, skipped.front());
+        return false;
+    }
+    return StartBoard(stage, step);
 }
 
 // [SECTION] Pointer
@@ -270,7 +250,8 @@ bool HeadlessGame::DragChain(const std::vector<int64_t>& ballIds, std::string* e
 // [SECTION] Readers
 
 std::vector<Ball*> HeadlessGame::Balls() const {
-    return scene.game->board.ballList;
+    const auto& list = scene.game->board.ballList;
+    return {list.begin(), list.end()};
 }
 
 Ball* HeadlessGame::FindBall(int64_t id) const {

@@ -3,9 +3,10 @@
 // physics world, the main scene, scripted pointer input and a seed. Time advances only when the
 // caller runs frames (1/60 s each). Pointer positions are world points.
 //
-// StartBoard(stage, step) starts a play the way the stage start button does (the profile
-// records the step, GameMaster::StartGame runs) and returns once the board is open and at rest;
-// StartBoard with a record fills a test's own step directly and opens the board.
+// StartBoard(stage, step) starts a play the way the stage start button does (Bootstrap::StartStep:
+// the profile records the step, GameMaster::StartGame runs) and returns once the board is open
+// and at rest; StartBoard with a record first lets the record's text replace the step in the
+// stage table, through the real reader, and then starts the same way.
 
 #include "app/DriverTarget.h"
 #include "app/MainScene.h"
@@ -34,6 +35,8 @@ struct HeadlessGameOptions {
     std::optional<std::string> stageTableText;
     /// Where the stores live; empty: a fresh temporary directory, removed with the game.
     std::filesystem::path profileDir;
+    /// Managers the scene is built without (MainSceneOptions::leaveOut).
+    std::vector<std::string> leaveOut;
 };
 
 class HeadlessGame : public DriverTarget {
@@ -80,8 +83,9 @@ public:
     bool StartBoard(int32_t stage, int32_t step);
     /// Simulated seconds a start sequence may take before StartBoard gives up.
     static constexpr float maxStartSeconds = 10.0f;
-    /// The same with a given record (tests make their own steps).
-    void StartBoard(int32_t stage, int32_t step, const StageInfo& record);
+    /// The same with a given record (tests make their own steps): false when the record does not
+    /// read back or the board does not open.
+    bool StartBoard(int32_t stage, int32_t step, const StageInfo& record);
     /// A record of the given colour shares with no goals or obstacles, 20 moves.
     static StageInfo PlainRecord(const ColourList& starPers);
 

@@ -17,6 +17,7 @@
 #include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace nibbora {
@@ -31,49 +32,133 @@ void Append(std::vector<std::string>& to, const std::vector<std::string>& from) 
     to.insert(to.end(), from.begin(), from.end());
 }
 
+// The managers each part of the scene uses; a part is built only when all of them are there.
+struct PartNeeds {
+    const char* part;
+    std::vector<const char*> managers;
+};
+const std::vector<PartNeeds>& NeedsOfParts() {
+    static const std::vector<PartNeeds> needs = {
+        {"PlayerInfoManager", {"DBManager"}},
+        {"GameProgress", {"PlayerInfoManager"}},
+        {"UIManager", {"ResourceManager", "TextMaster", "PlayerInfoManager"}},
+        {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
+        // The map reads the stars of the record and the goals of the table; it switches to the
+        // play and hides the profile's popups.
+        {"MenuManager", {"DBManager", "PlayerInfoManager", "GameProgress", "ResourceManager"}},
+    };
+    return needs;
+}
+
 std::optional<LanguageType>& RunLanguageSlot() {
     static std::optional<LanguageType> language;
     return language;
 }
 } // namespace
 
+const void* MainScene::ManagerOf(const std::string& name) const {
+    if (name == "DBManager")
+        return db;
+    if (name == "TextMaster")
+        return text;
+    if (name == "PlayerInfoManager")
+        return profile;
+    if (name == "GameProgress")
+        return progress;
+    if (name == "ResourceManager")
+        return resources;
+    if (name == "AudioManager")
+        return audio;
+    if (name == "UIManager")
+        return ui;
+    if (name == "GameMaster")
+        return game;
+    if (name == "MenuManager")
+        return menu;
+    if (name == "AdManager")
+        return ads;
+    if (name == "GameServiceManager")
+        return gameService;
+    return nullptr;
+}
+
+bool MainScene::CanBuild(const std::string& part, const std::vector<std::string>& leaveOut) {
+    if (std::find(leaveOut.begin(), leaveOut.end(), part) != leaveOut.end()) {
+        return false;
+    }
+    bool ready = true;
+    for (const PartNeeds& needs : NeedsOfParts()) {
+        if (part != needs.part) {
+            continue;
+        }
+        for (const char* manager : needs.managers) {
+            if (ManagerOf(manager) == nullptr) {
+                buildErrors.push_back(fmt::format("{} needs {}, which the scene lacks", part, manager));
+                Log::Error("{}", buildErrors.back());
+                ready = false;
+            }
+        }
+    }
+    return ready;
+}
+
 MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
                             const MainSceneOptions& options) {
     MainScene scene;
     scene.root = &engine.Root().AddChild("MainScene");
     Node& managers = scene.root->AddChild("Managers");
+    const std::vector<std::string>& leaveOut = options.leaveOut;
 
     // The stage table, the texts and the profile wake first: everything else reads them.
-    scene.db = options.stageTableText ? AddManager<DBManager>(managers, "DBManager", *options.stageTableText)
-                                      : AddManager<DBManager>(managers, "DBManager");
-    scene.text = AddManager<TextMaster>(managers, "TextMaster");
-    scene.profile = AddManager<PlayerInfoManager>(managers, "PlayerInfoManager");
-    // Before the HUD and the texts read the language.
-    if (const std::optional<LanguageType> language = RunLanguage())
-        scene.profile->SetLangType(*language);
-    scene.progress = AddManager<GameProgress>(managers, "GameProgress");
-    scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
-    Append(scene.problems, scene.resources->Load(manifest));
+    if (scene.CanBuild("DBManager", leaveOut)) {
+        scene.db = options.stageTableText
+                       ? AddManager<DBManager>(managers, "DBManager", *options.stageTableText)
+                       : AddManager<DBManager>(managers, "DBManager");
+    }
+    if (scene.CanBuild("TextMaster", leaveOut)) {
+        scene.text = AddManager<TextMaster>(managers, "TextMaster");
+    }
+    if (scene.CanBuild("PlayerInfoManager", leaveOut)) {
+        scene.profile = AddManager<PlayerInfoManager>(managers, "PlayerInfoManager");
+        // Before the HUD and the texts read the language.
+        if (const std::optional<LanguageType> language = RunLanguage())
+            scene.profile->SetLangType(*language);
+    }
+    if (scene.CanBuild("GameProgress", leaveOut)) {
+        scene.progress = AddManager<GameProgress>(managers, "GameProgress");
+    }
+    if (scene.CanBuild("ResourceManager", leaveOut)) {
+        scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
+        Append(scene.problems, scene.resources->Load(manifest));
+    }
     ProvideNativeSizes(manifest);
-    scene.audio = AddManager<AudioManager>(managers, "AudioManager");
+    if (scene.CanBuild("AudioManager", leaveOut)) {
+        scene.audio = AddManager<AudioManager>(managers, "AudioManager");
+    }
 
     scene.gameLayer = &scene.root->AddChild("GameLayer");
-    scene.ui = UIManager::Create(*scene.gameLayer, scene.problems);
-    Scene boardScene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
-    Append(scene.problems, boardScene.errors);
-    if (boardScene.root) {
-        scene.board = &scene.gameLayer->AddChild(std::move(boardScene.root));
-        Append(scene.problems, ColliderBuilder::BuildTree(physics, *scene.board));
-        scene.game = scene.board->AddBehaviour<GameMaster>();
-        Append(scene.problems, scene.game->BindErrors());
-    } else {
-        Log::Error("board.json cannot be read; the game layer is empty");
+    if (scene.CanBuild("UIManager", leaveOut)) {
+        scene.ui = UIManager::Create(*scene.gameLayer, scene.problems);
+    }
+    if (scene.CanBuild("GameMaster", leaveOut)) {
+        Scene boardScene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
+        Append(scene.problems, boardScene.errors);
+        if (boardScene.root) {
+            scene.board = &scene.gameLayer->AddChild(std::move(boardScene.root));
+            Append(scene.problems, ColliderBuilder::BuildTree(physics, *scene.board));
+            scene.game = scene.board->AddBehaviour<GameMaster>();
+            Append(scene.problems, scene.game->BindErrors());
+        } else {
+            Log::Error("board.json cannot be read; the game layer is empty");
+        }
     }
     FitCamera(engine);
 
     // The menu is drawn over the game layer: its fades and touch blocks cover the HUD's buttons.
     scene.menuLayer = &scene.root->AddChild("MenuLayer");
-    scene.menu = MenuManager::Create(*scene.menuLayer, scene.problems);
+    if (scene.CanBuild("MenuManager", leaveOut)) {
+        scene.menu = MenuManager::Create(*scene.menuLayer, scene.problems);
+    }
     if (scene.menu != nullptr) {
         scene.menu->objMainGame = scene.gameLayer;
         scene.menu->objMainGameUI = scene.ui != nullptr ? scene.ui->node : nullptr;
@@ -84,6 +169,7 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         }
         scene.menu->Init();
     }
+    Append(scene.problems, scene.buildErrors);
     return scene;
 }
 

@@ -4,7 +4,12 @@
 // the menu layer above it (content/scenes/menu.json, MenuManager), which opens on the title.
 // The same scene runs in the window and headless; tests build and drop whole scenes.
 //
-// The scene's nodes belong to the engine's root; this struct only points at its managers.
+// This is the composition root: Create builds every manager once, in waking order, and checks
+// that each part finds the managers it uses. A part that lacks one is not built and the scene
+// reports "<part> needs <manager>, which the scene lacks" in `buildErrors`: the error is found
+// here, once, never as silence at each call. The managers' getInstance() accessors are thin
+// reads of what this scene built. The scene's nodes belong to the engine's root; this struct
+// only points at its managers.
 
 #include "definitions/DataMaster.h"
 #include "platform/Node.h"
@@ -15,11 +20,13 @@
 
 namespace nibbora {
 
+class AdManager;
 class AudioManager;
 class DBManager;
 class Engine;
 class GameMaster;
 class GameProgress;
+class GameServiceManager;
 class MenuManager;
 class Physics2D;
 class PlayerInfoManager;
@@ -31,6 +38,9 @@ class UIManager;
 struct MainSceneOptions {
     /// The stage table text to serve; none: the shipped table.
     std::optional<std::string> stageTableText;
+    /// Managers the scene is built without (by class name, e.g. "AudioManager"), for tests that
+    /// check what a missing one does; the parts that need them are then not built.
+    std::vector<std::string> leaveOut;
 };
 
 struct MainScene {
@@ -48,6 +58,12 @@ struct MainScene {
     /// The menu layer (title, stage map, fades), drawn above the game layer; null without menu.json.
     Node* menuLayer = nullptr;
     MenuManager* menu = nullptr;
+    /// Slots of the managers later parts of the game fill (null until they exist).
+    AdManager* ads = nullptr;
+    GameServiceManager* gameService = nullptr;
+    /// Parts not built for lack of a manager they use, each naming the part and the manager;
+    /// also in `problems`. A scene with any is not fit to play (IsBuilt false).
+    std::vector<std::string> buildErrors;
     /// Everything that went wrong while building (scene file, colliders, sprite table, binding),
     /// each also logged. The scene still runs with what it could build.
     std::vector<std::string> problems;
@@ -55,8 +71,13 @@ struct MainScene {
     /// Builds the scene under the engine's root. The engine must have `physics` set already.
     /// `manifest` fills the sprite table. Without a readable board scene the game layer is empty
     /// and `game` is null.
+    bool IsBuilt() const { return buildErrors.empty(); }
+
     static MainScene Create(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
                             const MainSceneOptions& options = {});
+
+    /// The manager of that class name this scene built, or null (also for unknown names).
+    const void* ManagerOf(const std::string& name) const;
 
     /// The camera over the container for a screen of the engine's camera size: the container
     /// always fits across, taller screens see more above and below.
@@ -70,6 +91,11 @@ struct MainScene {
     /// stores nothing, its own choice comes back with the next run. None: the profile's choice.
     static void SetRunLanguage(std::optional<LanguageType> language);
     static std::optional<LanguageType> RunLanguage();
+
+private:
+    /// Whether `part` may be built now: not left out, and every manager it uses built already
+    /// (each one missing is added to buildErrors, naming both).
+    bool CanBuild(const std::string& part, const std::vector<std::string>& leaveOut);
 };
 
 } // namespace nibbora

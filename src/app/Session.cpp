@@ -189,6 +189,7 @@ int RunWindow(const SessionOptions& options) {
     // The window's scene: made by the title's loading (the main scene is empty until then).
     std::optional<MainScene> scene;
     bool starting = true;
+    bool buildFailed = false;
     if (options.demo) {
         app.LoadArt();
         if (Demo* demo = StartDemo(engine, physics, atlas.Manifest(), seed)) {
@@ -211,16 +212,22 @@ int RunWindow(const SessionOptions& options) {
         // window's hooks into it, then the script's commands.
         const auto build = [&] {
             scene = MainScene::Create(engine, physics, atlas.Manifest());
+            if (!scene->IsBuilt()) {
+                std::cerr << "nibbora: the game scene cannot be built: " << scene->buildErrors.front() << '\n';
+                buildFailed = true;
+                app.Quit();
+                return;
+            }
             app.onBackground = [game = scene->game](bool background) {
                 if (background && game != nullptr)
                     game->OnApplicationBackground();
             };
             app.onKeyDown = [](char key) { HandleResultKey(key); };
-            if (options.stage && scene->menu != nullptr && scene->profile != nullptr && scene->game != nullptr) {
-                scene->profile->InitStageInfo(*options.stage, options.step);
-                scene->game->SeedRandom(seed);
-                scene->menu->SkipTitle();
-                scene->menu->StageStart();
+            // --stage: straight into that step, the way the map's start button goes.
+            std::string why;
+            if (options.stage &&
+                !Bootstrap::StartStep(*scene, {*options.stage, options.step}, seed, why, Bootstrap::StartWith::Fade)) {
+                std::cerr << "nibbora: " << why << '\n';
             }
             if (runner) {
                 driverTarget = std::make_unique<WindowDriverTarget>(engine, *scene, settings, seed);
@@ -269,7 +276,8 @@ int RunWindow(const SessionOptions& options) {
         return !runner || starting ||
                runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
     };
-    return app.Run();
+    const int code = app.Run();
+    return buildFailed ? 1 : code;
 }
 
 // [SECTION] Headless

@@ -370,16 +370,16 @@ void GameMaster::ReturnBall(Ball* ball) {
     if (ball == nullptr) {
         return;
     }
-    // The pool re-kinds the ball for its next life, so no list of the board may keep it: a held
-    // chain, a glow group or an obstacle list would otherwise act on whatever it becomes.
-    for (std::vector<Ball*>* list :
+    // The pool re-kinds the ball for its next life. Handles held elsewhere read null once its id
+    // is gone; the board's own lists drop it at once so they never carry dead entries.
+    for (std::vector<BallHandle>* list :
          {&board.ballList, &board.checkList, &board.recommandList, &board.recommandListTemp, &board.rockList,
           &board.rockCheckList, &board.seedBallList, &board.seedCheckList, &board.seedDropList,
           &board.bombList}) {
         list->erase(std::remove(list->begin(), list->end(), ball), list->end());
     }
-    for (Ball** held : {&touch.touchBall, &touch.lastCheckBall, &special.bossBall}) {
-        if (*held == ball) {
+    for (BallHandle* held : {&touch.touchBall, &touch.lastCheckBall, &special.bossBall}) {
+        if (held->Get() == ball) {
             *held = nullptr;
         }
     }

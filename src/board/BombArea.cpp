@@ -10,7 +10,7 @@
 namespace nibbora {
 
 namespace {
-bool Listed(const std::vector<Ball*>& list, const Ball* ball) {
+bool Listed(const std::vector<BallHandle>& list, const Ball* ball) {
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
 } // namespace
@@ -45,6 +45,8 @@ void BombArea::OnTriggerExit2D(Collider& other) {
         left->HideGlowEffect(false);
         bombAreaBalls.erase(it);
     }
+    // A ball that went back to the pool leaves with its id already gone: its entry is stale.
+    std::erase_if(bombAreaBalls, [](const BallHandle& listed) { return listed.IsStale(); });
 }
 
 void BombArea::InitBomb(Ball* bomb) {
@@ -65,13 +67,17 @@ void BombArea::InitBomb(Ball* bomb) {
 
 void BombArea::ShowBombArea() {
     for (Ball* listed : bombAreaBalls) {
-        listed->ShowBombArea();
+        if (listed != nullptr) {
+            listed->ShowBombArea();
+        }
     }
 }
 
 void BombArea::HideBombArea() {
     for (Ball* listed : bombAreaBalls) {
-        listed->HideBombArea();
+        if (listed != nullptr) {
+            listed->HideBombArea();
+        }
     }
 }
 

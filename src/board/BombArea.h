@@ -8,9 +8,10 @@
 // (The game calls this component the bomb; it is named for its role here because the blast,
 // GameMaster::Bomb, carries the other name.)
 //
-// Balls are not owned: the list points into the board's pool. A ball leaves the list when its
+// Balls are not owned: the list holds handles into the board's pool. A ball leaves the list when its
 // trigger contact ends (it rolled out, was switched off or went back to the pool).
 
+#include "board/BallHandle.h"
 #include "platform/Behaviour.h"
 
 #include <cstdint>
@@ -24,11 +25,11 @@ class Collider;
 class BombArea : public Behaviour {
 public:
     /// The living balls whose solid collider is inside the area, in the order they entered.
-    std::vector<Ball*> bombAreaBalls;
+    std::vector<BallHandle> bombAreaBalls;
     /// The ball of the latest trigger event.
-    Ball* ball = nullptr;
+    BallHandle ball;
     /// The bomb ball this area currently belongs to.
-    Ball* syncBomb = nullptr;
+    BallHandle syncBomb;
 
     /// A ball-layer collider of a ball began to overlap: listed unless listed already or dead.
     void OnTriggerEnter2D(Collider& other) override;
@@ -46,9 +47,9 @@ public:
     /// Lists a ball unless it is listed already (the board adds the boss this way).
     void AddBombArea(Ball* target);
     /// A copy of the list, safe to walk while balls are killed and replaced.
-    std::vector<Ball*> GetBombAreaBalls() const { return bombAreaBalls; }
+    std::vector<BallHandle> GetBombAreaBalls() const { return bombAreaBalls; }
     int32_t GetBombAreaBallsCount() const { return static_cast<int32_t>(bombAreaBalls.size()); }
-    Ball* GetSyncBall() const { return syncBomb; }
+    Ball* GetSyncBall() const { return syncBomb.Get(); }
 
 private:
     static Ball* BallOf(Collider& other);

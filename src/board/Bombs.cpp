@@ -170,7 +170,7 @@ void GameMaster::Bomb(BombArea* bomb) {
         return;
     }
     Ball* s = bomb->GetSyncBall();
-    const std::vector<Ball*> inside = bomb->GetBombAreaBalls();
+    const std::vector<BallHandle> inside = bomb->GetBombAreaBalls();
     UIManager* ui = UIManager::getInstance();
     const bool isTutorial = flags.isTuturialMission;
     const bool isCoin = flags.isFeverTime;
@@ -186,8 +186,9 @@ void GameMaster::Bomb(BombArea* bomb) {
     int32_t popped = 0;
     std::array<int32_t, 5> tally{};
     for (Ball* ball : inside) {
-        // A ball that died or went back to the pool since it entered is not hit twice.
-        if (ball == s || ball->isDead || !ball->node->ActiveInHierarchy()) {
+        // A ball that died or went back to the pool since it entered (its handle reads null,
+        // even when the pool has handed it out again) is not hit.
+        if (ball == nullptr || ball == s || ball->isDead || !ball->node->ActiveInHierarchy()) {
             continue;
         }
         switch (ball->ballType) {
@@ -314,8 +315,14 @@ Sequence GameMaster::RunBombPlay() {
     flags.isBombPlaying = true;
     bool isFirst = true;
     while (!board.bombList.empty()) {
-        Ball* bomb = board.bombList.back();
+        // Held across the waits: a bomb that went back to the pool meanwhile is skipped, and
+        // the area it had is switched off, never moved to whatever the pool made of the ball.
+        const BallHandle bomb = board.bombList.back();
         board.bombList.pop_back();
+        if (!bomb) {
+            continue;
+        }
+        const BombType size = bomb->bombType;
         if (isFirst) {
             // The first bomb's area was set when it was armed.
             co_await WaitSeconds(bombAreaSeconds);
@@ -325,6 +332,10 @@ Sequence GameMaster::RunBombPlay() {
             co_await WaitSeconds(bombAreaSeconds);
         }
         isFirst = false;
+        if (!bomb) {
+            SwitchOffBombArea(size);
+            continue;
+        }
         const Point2 pos = bomb->Position();
         Bomb(GetBombModel(bombs.selectBomb));
         Animator* blast = bombs.aniBombDestroy;
@@ -337,9 +348,16 @@ Sequence GameMaster::RunBombPlay() {
         if (blast != nullptr) {
             blast->node->SetActive(false);
         }
-        DisableBombArea(bomb);
+        SwitchOffBombArea(size);
     }
     flags.isBombPlaying = false;
+}
+
+void GameMaster::SwitchOffBombArea(BombType size) {
+    bombs.selectBomb = BombType::End;
+    if (BombArea* area = GetBombModel(size)) {
+        area->ClearBallList();
+    }
 }
 
 Sequence GameMaster::ClearAllBombPlay() {
@@ -354,19 +372,22 @@ Sequence GameMaster::ClearAllBombPlay() {
         }
     }
     while (!board.bombList.empty()) {
-        Ball* bomb = board.bombList.back();
+        const BallHandle bomb = board.bombList.back();
         board.bombList.pop_back();
-        if (bomb->isDead || bomb->ballType != BallType::Bomb) {
+        if (!bomb || bomb->isDead || bomb->ballType != BallType::Bomb) {
             continue;
         }
+        const BombType size = bomb->bombType;
         if (UIManager* ui = UIManager::getInstance()) {
             ui->SetActiveBlackFrame(false);
         }
         SetBombArea(bomb);
         co_await WaitSeconds(bombAreaSeconds);
-        Bomb(GetBombModel(bombs.selectBomb));
-        co_await WaitSeconds(bombBlastSeconds);
-        DisableBombArea(bomb);
+        if (bomb) {
+            Bomb(GetBombModel(bombs.selectBomb));
+            co_await WaitSeconds(bombBlastSeconds);
+        }
+        SwitchOffBombArea(size);
     }
     if (UIManager* ui = UIManager::getInstance()) {
         ui->SetActiveBlackFrame(true);

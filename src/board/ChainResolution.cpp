@@ -17,7 +17,7 @@
 namespace nibbora {
 
 namespace {
-bool Contains(const std::vector<Ball*>& list, const Ball* ball) {
+bool Contains(const std::vector<BallHandle>& list, const Ball* ball) {
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
 } // namespace
@@ -57,7 +57,7 @@ void GameMaster::MatchCheck() {
     }
     UIManager* ui = UIManager::getInstance();
     AudioManager* audio = AudioManager::getInstance();
-    std::vector<Ball*>& chain = board.checkList;
+    std::vector<BallHandle>& chain = board.checkList;
     board.deadList = std::make_shared<BallStack>();
     BallStack& dead = *board.deadList;
 
@@ -253,7 +253,7 @@ void GameMaster::MatchCheck() {
 // [SECTION] MatchCheck in a tutorial
 
 void GameMaster::MatchCheckTutorial() {
-    std::vector<Ball*>& chain = board.checkList;
+    std::vector<BallHandle>& chain = board.checkList;
     board.deadList = std::make_shared<BallStack>();
     BallStack& dead = *board.deadList;
     for (Ball* ball : chain) {
@@ -306,7 +306,7 @@ void GameMaster::HitChainTargets() {
         flags.isTargetBoss = false;
     }
     // UFOs take one point per non-UFO ball of the chain.
-    const std::vector<Ball*>& chain = board.checkList;
+    const std::vector<BallHandle>& chain = board.checkList;
     if (goals.leftUFO > 0 && flags.isTargetUFO) {
         const int32_t damage = static_cast<int32_t>(std::count_if(
             chain.begin(), chain.end(), [](const Ball* b) { return b->ballType != BallType::UFO; }));

@@ -17,11 +17,7 @@ GameMaster* GameMaster::instance = nullptr;
 // [SECTION] Scene object
 
 GameMaster* GameMaster::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current()) {
-            instance = engine->Root().GetBehaviourInChildren<GameMaster>();
-        }
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

@@ -16,7 +16,7 @@
 //   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results and
 //                                the tutorial triggers)
 //
-// Balls are never owned here: they live in `ballPool` and the lists hold pointers. Everything
+// Balls are never owned here: they live in `ballPool` and the lists hold handles (BallHandle). Everything
 // runs on the engine's main thread; touch is read in the fixed step.
 //
 // Index: [SECTION] State, Scene and engine hooks, Board population, Touch chaining,
@@ -26,6 +26,7 @@
 // results into later issues
 
 #include "board/Ball.h"
+#include "board/BallHandle.h"
 #include "board/ObjectPool.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
@@ -64,24 +65,24 @@ public:
     static constexpr int16_t bombEffectPoolCount = 4;
     static constexpr int16_t rockHitEffectPoolCount = 12;
 
-    using BallStack = std::vector<Ball*>; ///< a stack: back() is the top
+    using BallStack = std::vector<BallHandle>; ///< a stack: back() is the top
     using DeadStack = std::shared_ptr<BallStack>;
 
     // [SECTION] State
 
     /// The board: lists, pools, colour distribution and placement counters.
     struct BoardLists {
-        std::vector<Ball*> ballList;
-        std::vector<Ball*> checkList;
-        std::vector<Ball*> recommandList;
-        std::vector<Ball*> recommandListTemp;
-        std::vector<Ball*> rockList;
-        std::vector<Ball*> rockCheckList;
+        std::vector<BallHandle> ballList;
+        std::vector<BallHandle> checkList;
+        std::vector<BallHandle> recommandList;
+        std::vector<BallHandle> recommandListTemp;
+        std::vector<BallHandle> rockList;
+        std::vector<BallHandle> rockCheckList;
         std::vector<Node*> wallList;
         std::vector<Node*> seedList;
-        std::vector<Ball*> seedBallList;
-        std::vector<Ball*> seedCheckList;
-        std::vector<Ball*> seedDropList;
+        std::vector<BallHandle> seedBallList;
+        std::vector<BallHandle> seedCheckList;
+        std::vector<BallHandle> seedDropList;
         /// The stack of the latest resolution; each resolution starts a new one, which its pop
         /// sequence consumes (balls pushed later by the same resolution are popped too).
         DeadStack deadList = std::make_shared<BallStack>();
@@ -112,8 +113,8 @@ public:
     struct TouchState {
         Point2 clickPos;
         Collider* hit = nullptr;
-        Ball* touchBall = nullptr;
-        Ball* lastCheckBall = nullptr;
+        BallHandle touchBall;
+        BallHandle lastCheckBall;
         int32_t findMatchDelay = findMatchDelayMax;
     };
 
@@ -219,7 +220,7 @@ public:
 
     /// The boss, drops, walls and UFO badges.
     struct SpecialState {
-        Ball* bossBall = nullptr;
+        BallHandle bossBall;
         Node* objImageBossHp = nullptr;
         SpriteRenderer* spriteBossHPTen = nullptr;
         SpriteRenderer* spriteBossHPOne = nullptr;
@@ -270,7 +271,8 @@ public:
     // [SECTION] Scene and engine hooks
 
     static GameMaster* instance;
-    /// The scene's controller: the stored one, else the one found under the engine's root.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static GameMaster* getInstance();
 
     /// Binds the board scene's objects by name (errors name the widget) and prepares the pools.
@@ -726,6 +728,8 @@ private:
     /// Puts the area sensors on the three area objects and finds the blast animation.
     void PrepareBombAreas();
     Sequence RunBombPlay();
+    /// The area of that size emptied and switched off, selectBomb back to End.
+    void SwitchOffBombArea(BombType size);
     ObjectPool* BombEffectPool(BombType type) const;
     std::vector<Node*>* BombEffectList(BombType type);
     /// A blast effect of that size from its pool, pushed onto its stack; null when none is idle.

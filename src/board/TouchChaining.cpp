@@ -17,7 +17,7 @@
 namespace nibbora {
 
 namespace {
-bool Contains(const std::vector<Ball*>& list, const Ball* ball) {
+bool Contains(const std::vector<BallHandle>& list, const Ball* ball) {
     return std::find(list.begin(), list.end(), ball) != list.end();
 }
 

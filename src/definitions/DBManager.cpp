@@ -26,10 +26,7 @@ DBManager::~DBManager() {
 }
 
 DBManager* DBManager::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current())
-            instance = engine->Root().GetBehaviourInChildren<DBManager>();
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 
@@ -71,6 +68,16 @@ void DBManager::Awake() {
     } else {
         table = Shipped();
     }
+}
+
+std::vector<std::string> DBManager::ReplaceRecords(std::string_view replacement) {
+    if (!table)
+        Awake();
+    // The shipped table is shared by every manager of the run: change a copy of it.
+    auto own = std::make_shared<StageTable>(*table);
+    std::vector<std::string> skipped = own->Replace(replacement);
+    table = std::move(own);
+    return skipped;
 }
 
 void DBManager::OnDestroy() {

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nibbora {
 
@@ -23,8 +25,8 @@ public:
     explicit DBManager(std::string text);
     ~DBManager() override;
 
-    /// The scene's stage table: the stored one, else the first found under the running engine's
-    /// root (then stored); null when the scene has none.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static DBManager* getInstance();
 
     /// Reads a table file: its records plus the rank records. An unreadable file is logged and
@@ -35,6 +37,10 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+
+    /// Lets the steps of `text` replace the table's (StageTable::Replace) for this manager only;
+    /// reads the table first when it was not read yet. Returns the skipped records.
+    std::vector<std::string> ReplaceRecords(std::string_view text);
 
     /// Whether the table has been read (lookups before it return missing-record values).
     bool IsLoaded() const { return table != nullptr; }

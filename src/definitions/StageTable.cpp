@@ -291,6 +291,69 @@ void StageTable::AddRankRecords() {
     }
 }
 
+std::vector<std::string> StageTable::Replace(std::string_view text) {
+    StageTable added;
+    std::vector<std::string> skipped = added.Parse(text);
+    for (const auto& [key, info] : added.stageInfos) {
+        (void)info;
+        stageInfos.erase(key);
+        stageInfosTwo.erase(key);
+        stageInfosThree.erase(key);
+    }
+    for (auto [mine, theirs] :
+         {std::pair{&stageInfos, &added.stageInfos}, std::pair{&stageInfosTwo, &added.stageInfosTwo},
+          std::pair{&stageInfosThree, &added.stageInfosThree}}) {
+        for (const auto& [key, info] : *theirs)
+            mine->insert_or_assign(key, info);
+    }
+    return skipped;
+}
+
+std::string StageTable::RecordText(int32_t stage, int32_t step, const StageInfo& info) {
+    std::vector<std::string> f;
+    f.reserve(fieldCount);
+    auto add = [&f](int64_t value) { f.push_back(std::to_string(value)); };
+    auto addAll = [&add](std::span<const int32_t> values) {
+        for (const int32_t value : values)
+            add(value);
+    };
+    auto addLetter = [&f](char16_t letter) { f.push_back(std::string(1, static_cast<char>(letter))); };
+    add(stage);
+    add(step);
+    f.push_back(info.limitType == LimitType::Turn ? "M" : "T");
+    add(int64_t{info.limit} - (info.limitType == LimitType::Turn ? turnAllowance : timeAllowance));
+    addAll(info.starPers);
+    addAll(info.starGoals);
+    addAll(info.specialGoals);
+    addAll(info.rockCounts);
+    add(info.rockGoal);
+    addAll(info.jellyCounts);
+    add(info.jellyGoal);
+    add(info.dropGoal);
+    add(info.dropStart);
+    addLetter(info.dropType);
+    add(info.scoreGoal);
+    add(info.bossCount);
+    add(info.bossHp);
+    addLetter(info.bossSpecialType);
+    add(info.bossSpecialHp);
+    add(info.ufoWallCount);
+    addAll(info.ufoGoals);
+    add(info.ufoHp);
+    add(info.ufoStart);
+    add(info.overCount);
+    add(info.overGoal);
+    addAll(info.clearStarGoals);
+    add(info.comboGoal);
+    add(info.scoreMax);
+    std::string text;
+    for (size_t i = 0; i < f.size(); ++i) {
+        text += (i == 0 ? "" : "?");
+        text += f[i];
+    }
+    return text;
+}
+
 void StageTable::Clear() {
     stageInfos.clear();
     stageInfosTwo.clear();

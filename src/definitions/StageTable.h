@@ -52,6 +52,15 @@ public:
     /// Empties the three dictionaries.
     void Clear();
 
+    /// Parses `text` as Parse does and lets its steps replace the table's: every mission step of
+    /// a stage step named in the text goes, and the text's records take their place. Returns
+    /// the skipped records, as Parse. For tests and tools that play a step of their own.
+    std::vector<std::string> Replace(std::string_view text);
+
+    /// The table text of one record, the inverse of reading it (the limit without its allowance;
+    /// the goal set follows from the goal fields, as when reading).
+    static std::string RecordText(int32_t stage, int32_t step, const StageInfo& info);
+
     // [SECTION] Lookups
 
     /// The key of (stageNum, stepNum), see StageKey.h.

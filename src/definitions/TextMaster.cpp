@@ -18,10 +18,7 @@ TextMaster::~TextMaster() {
 }
 
 TextMaster* TextMaster::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current())
-            instance = engine->Root().GetBehaviourInChildren<TextMaster>();
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

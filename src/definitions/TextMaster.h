@@ -24,8 +24,8 @@ public:
     TextMaster(const TextTable& table, const TextLabels& labels);
     ~TextMaster() override;
 
-    /// The scene's text manager: the stored one, else the first found under the running
-    /// engine's root (then stored); null when the scene has none.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static TextMaster* getInstance();
 
     /// The text of code in lang with the table's fallbacks: English for a language without its

@@ -7,11 +7,7 @@ namespace nibbora {
 AudioManager* AudioManager::instance = nullptr;
 
 AudioManager* AudioManager::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current()) {
-            instance = engine->Root().GetBehaviourInChildren<AudioManager>();
-        }
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

@@ -17,7 +17,8 @@ class AudioManager : public Behaviour {
 public:
     // [SECTION] Scene object
     static AudioManager* instance;
-    /// The audio manager of the running scene: the stored instance, or the one found in the scene.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static AudioManager* getInstance();
     void Awake() override;
     void OnDestroy() override;

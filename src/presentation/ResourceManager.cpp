@@ -272,10 +272,7 @@ std::vector<std::pair<std::string, int>> ResourceManager::FieldShapes() {
 // [SECTION] Scene object
 
 ResourceManager* ResourceManager::getInstance() {
-    if (!instance) {
-        if (Engine* engine = Engine::Current())
-            instance = engine->Root().GetBehaviourInChildren<ResourceManager>();
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

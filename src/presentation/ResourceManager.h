@@ -150,7 +150,8 @@ public:
     static std::vector<std::pair<std::string, int>> FieldShapes();
 
     // [SECTION] Scene object
-    /// The table of the running scene: the stored instance, or the one found in the scene.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static ResourceManager* getInstance();
     static ResourceManager* instance;
     void Awake() override;

@@ -27,11 +27,7 @@ UIManager* UIManager::instance = nullptr;
 // [SECTION] Scene object
 
 UIManager* UIManager::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current()) {
-            instance = engine->Root().GetBehaviourInChildren<UIManager>();
-        }
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

@@ -21,6 +21,7 @@
 // stage, Goal row, Star flights, Damage labels, Gauges and items, Frames, Panels, Banners,
 // Marks and fever, Tutorial layer, Timed sequences
 
+#include "board/BallHandle.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
 #include "platform/Behaviour.h"
@@ -58,7 +59,8 @@ public:
 
     // [SECTION] Scene object
     static UIManager* instance;
-    /// The HUD of the running scene: the stored instance, or the one found in the scene.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static UIManager* getInstance();
     /// Loads content/scenes/hud.json under parent and makes its root the HUD, with a
     /// CanvasPointer so that its buttons take mouse and touch clicks. Problems (scene errors,
@@ -350,7 +352,7 @@ private:
     Sequence PlayChainEffect();
     Sequence PlayBossDamage();
     Sequence PlayUFODamage(TextLabel* label, Point2 from);
-    Sequence PlayHitUFOBombSequence(BallType type, Point2 fromPos, Point2 toPos, Ball* targetBall);
+    Sequence PlayHitUFOBombSequence(BallType type, Point2 fromPos, Point2 toPos, BallHandle targetBall);
 };
 
 } // namespace nibbora

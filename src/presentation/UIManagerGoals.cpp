@@ -380,10 +380,13 @@ void UIManager::PlayHitUFOBombEffect(BallType type, Point2 fromPos, Point2 toPos
     sequences.Start("PlayHitUFOBombEffect", PlayHitUFOBombSequence(type, fromPos, toPos, targetBall));
 }
 
-Sequence UIManager::PlayHitUFOBombSequence(BallType type, Point2 fromPos, Point2 toPos, Ball* targetBall) {
+Sequence UIManager::PlayHitUFOBombSequence(BallType type, Point2 fromPos, Point2 toPos,
+                                           BallHandle targetBall) {
     for (int i = 0; i < ufoBombStarCount; ++i) {
-        // A popped UFO goes back to the board's pool: its flights stop there.
-        if (targetBall == nullptr || !targetBall->node->ActiveInHierarchy() || targetBall->isDead) {
+        // A popped UFO goes back to the board's pool (the handle then reads null): its flights
+        // stop there, even when the pool has handed the ball out again as another kind.
+        const Ball* target = targetBall.Get();
+        if (target == nullptr || !target->node->ActiveInHierarchy() || target->isDead) {
             co_return;
         }
         Node* star = starPool != nullptr ? starPool->Pop() : nullptr;

@@ -18,10 +18,7 @@ GameProgress::~GameProgress() {
 }
 
 GameProgress* GameProgress::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current())
-            instance = engine->Root().GetBehaviourInChildren<GameProgress>();
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

@@ -22,8 +22,8 @@ public:
     GameProgress() = default;
     ~GameProgress() override;
 
-    /// The scene's record: the stored one, else the first found under the running engine's
-    /// root (then stored); null when the scene has none.
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static GameProgress* getInstance();
 
     /// The stage key of a stage step ("{0}{1:d2}"); -1 when it has none.

@@ -8,11 +8,7 @@ namespace nibbora {
 PlayerInfoManager* PlayerInfoManager::instance = nullptr;
 
 PlayerInfoManager* PlayerInfoManager::getInstance() {
-    if (instance == nullptr) {
-        if (Engine* engine = Engine::Current()) {
-            instance = engine->Root().GetBehaviourInChildren<PlayerInfoManager>();
-        }
-    }
+    // The main scene hands its managers out when it is built; there is no search behind this.
     return instance;
 }
 

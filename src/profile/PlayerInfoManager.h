@@ -72,6 +72,8 @@ public:
 
     // [SECTION] Scene object
     static PlayerInfoManager* instance;
+    /// The one the main scene built (or a test's stand-in, set when it wakes); null
+    /// outside a scene. A thin accessor: the scene checks at build time that it is there.
     static PlayerInfoManager* getInstance();
     void Awake() override;
     void OnDestroy() override;

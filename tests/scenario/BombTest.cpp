@@ -141,7 +141,7 @@ TEST_F(BombTest, GivenAnArmedBomb_WhenTheFingerSlidesOntoANeighbour_ThenItIsDisa
 
     game->Press(bomb->Position());
     game->RunFixedSteps(2);
-    ASSERT_EQ(Board().board.bombList, std::vector<Ball*>{bomb}) << "armed by the press";
+    ASSERT_EQ(Pointers(Board().board.bombList), std::vector<Ball*>{bomb}) << "armed by the press";
     ASSERT_EQ(Board().bombs.selectBomb, BombType::BombL);
     ASSERT_TRUE(bomb->IsGlowShowing()) << "the fire mark shows";
     game->Move(neighbour->Position());
@@ -202,6 +202,31 @@ TEST_F(BombTest,
     // After the last blast: its 0.2 s, then 1 s with the container open.
     EXPECT_NEAR(resultFrame - blastFrame[bombs[0]], 72, 1);
     EXPECT_FALSE(board.objPhysicFrames->ActiveSelf()) << "the container lets the balls fall out";
+}
+
+TEST_F(BombTest, GivenAListedBallThatWentBackToThePool_WhenTheBlastComes_ThenItsNextLifeIsSpared) {
+    StartBoard(fiveColours);
+    Ball* bomb = MakeBomb(MiddleBall(), BombType::BombM);
+    Board().SetBombArea(bomb);
+    game->RunFixedSteps(1);
+    BombArea* area = Board().GetBombModel(BombType::BombM);
+    Ball* listed = nullptr;
+    for (Ball* ball : area->GetBombAreaBalls()) {
+        if (ball != nullptr && ball != bomb && ball->IsColour() && ball->hp == 0) {
+            listed = ball;
+        }
+    }
+    ASSERT_NE(listed, nullptr);
+
+    // The ball goes back to the pool and, before any contact event, comes out as a new ball.
+    Board().ReturnBall(listed);
+    Ball* reborn = Board().PopBall();
+    ASSERT_EQ(reborn, listed) << "the pool hands out the copy it took last";
+    reborn->InitBall(BallType::Red, 0);
+    Board().board.ballList.push_back(reborn);
+    Board().Bomb(area);
+
+    EXPECT_FALSE(reborn->isDead) << "the area's entry was of the ball's former life";
 }
 
 } // namespace

@@ -75,6 +75,11 @@ protected:
                         [colour](const Ball& b, size_t) { return b.ballType == colour && b.hp == 0; });
     }
 
+    /// A board list as the balls it holds now (a stale handle reads null).
+    static std::vector<Ball*> Pointers(const std::vector<BallHandle>& list) {
+        return {list.begin(), list.end()};
+    }
+
     static std::vector<int64_t> Ids(const std::vector<Ball*>& balls) {
         std::vector<int64_t> ids;
         for (const Ball* ball : balls) {

@@ -28,7 +28,7 @@ TEST_F(TouchChainingTest, GivenRedRedLinkBlueBlue_WhenReleased_ThenItResolvesAsO
     ASSERT_EQ(path.size(), 5u);
 
     ASSERT_TRUE(game->HoldChain(Ids(path)));
-    EXPECT_EQ(Board().board.checkList, path);
+    EXPECT_EQ(Pointers(Board().board.checkList), path);
     EXPECT_EQ(Board().ChainCount(), 5);
     game->Release();
     game->RunFixedSteps(1);

@@ -1,18 +1,57 @@
-// The main scene's run-wide settings: the --lang language of one run, which the profile uses
-// without storing it, and the picture sizes that images asked for their native size take.
+// The main scene: the composition root (every manager built once, a part without a manager it
+// needs refused at build time, naming both), and its run-wide settings: the --lang language of
+// one run, which the profile uses without storing it, and the picture sizes of native-size images.
 
 #include "app/MainScene.h"
 
 #include "app/HeadlessGame.h"
+#include "board/GameMaster.h"
 #include "platform/NodeParts.h"
+#include "presentation/AudioManager.h"
+#include "presentation/UIManager.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace nibbora {
 namespace {
+
+TEST(MainSceneCompositionTest, GivenAFullScene_WhenBuilt_ThenEveryManagerIsTheOneItsAccessorGives) {
+    HeadlessGame game;
+
+    ASSERT_TRUE(game.Scene().IsBuilt()) << game.Scene().buildErrors.front();
+    EXPECT_EQ(GameMaster::getInstance(), game.Scene().game);
+    EXPECT_EQ(UIManager::getInstance(), game.Scene().ui);
+    EXPECT_EQ(AudioManager::getInstance(), game.Scene().audio);
+    EXPECT_EQ(PlayerInfoManager::getInstance(), game.Scene().profile);
+}
+
+TEST(MainSceneCompositionTest, GivenAManagerLeftOut_WhenTheSceneIsBuilt_ThenThePartsNeedingItFailNamingIt) {
+    struct Case {
+        const char* leftOut;
+        const char* failedPart;
+    };
+    for (const Case c : {Case{"AudioManager", "GameMaster"}, Case{"UIManager", "GameMaster"},
+                         Case{"TextMaster", "UIManager"}, Case{"DBManager", "PlayerInfoManager"}}) {
+        SCOPED_TRACE(c.leftOut);
+        HeadlessGameOptions options;
+        options.leaveOut = {c.leftOut};
+        HeadlessGame game(options);
+
+        EXPECT_FALSE(game.Scene().IsBuilt());
+        const std::string expected =
+            fmt::format("{} needs {}, which the scene lacks", c.failedPart, c.leftOut);
+        const auto& errors = game.Scene().buildErrors;
+        EXPECT_NE(std::find(errors.begin(), errors.end(), expected), errors.end())
+            << (errors.empty() ? std::string("no build errors") : errors.front());
+        EXPECT_EQ(game.Scene().game, nullptr) << "no board is built over a missing manager";
+    }
+}
 
 class MainSceneRunLanguageTest : public testing::Test {
 protected:

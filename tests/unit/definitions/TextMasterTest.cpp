@@ -29,18 +29,18 @@ TEST(TextMasterTest,
     EXPECT_EQ(TextMaster::getInstance(), nullptr);
 }
 
-TEST(TextMasterTest, GivenTheStoredInstanceDestroyed_WhenAskedAgain_ThenTheSceneIsSearchedForAnother) {
+TEST(TextMasterTest, GivenTheSceneManagerDestroyed_WhenAskedAgain_ThenNoOtherObjectStandsInSilently) {
     const TextTable table;
     const TextLabels labels;
     Engine engine;
     Node& first = engine.Root().AddChild("First");
     first.AddBehaviour<TextMaster>(table, labels);
-    TextMaster* second = engine.Root().AddChild("Second").AddBehaviour<TextMaster>(table, labels);
+    engine.Root().AddChild("Second").AddBehaviour<TextMaster>(table, labels);
 
     first.Destroy();
     engine.RunFrames(1);
 
-    EXPECT_EQ(TextMaster::getInstance(), second);
+    EXPECT_EQ(TextMaster::getInstance(), nullptr);
 }
 
 } // namespace
