@@ -314,6 +314,10 @@ void MenuManager::PlayFadeOut(float delay) {
 }
 
 void MenuManager::StageStart() {
+    // A second press during the switch must not start the play twice.
+    if (IsSwitching()) {
+        return;
+    }
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->isBackKeyBlock = true;
     }
@@ -326,6 +330,13 @@ void MenuManager::ChangeGameMode() {
 }
 
 void MenuManager::OnClickStageEndButton() {
+    if (IsSwitching()) {
+        return;
+    }
+    // The back key of the result panel would take the same way a second time.
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
+        profile->isBackKeyBlock = true;
+    }
     if (Engine* engine = Engine::Current()) {
         engine->time.timeScale = 1.0f;
     }
