@@ -148,7 +148,13 @@ private:
     ScriptedInput input;
 };
 
+// Seconds since the run began, for the start-up lines of the log.
+double SinceStart(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
 int RunWindow(const SessionOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
     // engine (its managers still write the stores as they go), the physics world, the art and
@@ -235,11 +241,12 @@ int RunWindow(const SessionOptions& options) {
                 driverCommands->AddTo(*runner);
             }
             starting = false;
+            Log::Info("Start-up: the main scene is ready {:.2f} s after the start", SinceStart(started));
         };
         Node& head = engine.Root().AddChild("HeadScene");
         auto* splash = head.AddBehaviour<HeadScene>();
         const bool korean = SystemLanguage::DetectFromProcess(locales) == LanguageType::Korean;
-        splash->loadNextScene = [&engine, &settings, &app, &atlas, &head, build, korean] {
+        splash->loadNextScene = [&engine, &settings, &app, &atlas, &head, build, korean, started] {
             std::vector<std::string> problems;
             Title* title = Title::Create(engine.Root(), problems);
             head.Destroy();
@@ -256,6 +263,7 @@ int RunWindow(const SessionOptions& options) {
                 return std::make_unique<MainSceneLoad>(app, atlas, build);
             };
             title->onLoaded = [title] { title->node->Destroy(); };
+            Log::Info("Start-up: the title is on screen {:.2f} s after the start", SinceStart(started));
         };
     }
 

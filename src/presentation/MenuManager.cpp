@@ -516,6 +516,7 @@ Sequence MenuManager::PlayTitleUI() {
         objTitleButton->SetActive(true);
     }
     SetWaitFrameInvisible(false);
+    Log::Info("The title waits for a touch");
 }
 
 void MenuManager::OnClickTitleButton() {

@@ -99,8 +99,10 @@ def content():
     marker = image("imageCurrentStepMark", "map_current_marker", (0, 0), (96, 120), raycast=False,
                    color=[0.16, 0.69, 0.98, 1])
     marker["pivot"] = [0.5, -0.45]
-    marker["tweens"] = [tween("Scale", "tweenMarkBob", [1, 1, 1], [1.08, 1.08, 1], 0.6, "EaseInOut",
-                              style="PingPong", unscaled=True, playing=True)]
+    # The marker drops in once when shown; an idle map draws nothing new (no endless bobbing).
+    marker["animator"] = {"default": "Drop", "ignoreTimeScale": True, "states": {"Drop": {
+        "duration": 0.45, "loop": False,
+        "tracks": {"scale": [[0.0, 0.4, 0.4, 1], [0.3, 1.15, 1.15, 1], [0.45, 1.0, 1.0, 1]]}}}}
     end_message = node("objEndStageMessage", (0, CONTENT_HEIGHT - 700), [
         image("objEndStageMessageBack", "ui_panel", (0, 0), (600, 200), raycast=False),
         text("textEndStageMessage", "Every stage cleared! New stages are on their way.", (0, 0), 32, CREAM,
@@ -135,7 +137,9 @@ def title_ui():
     splines = node("objSplines", (0, 0), [
         image(f"spline{i}", "fx_shooting_star", (x, y), (160, 40), raycast=False, rotation=-30,
               tweens=[tween("Position", f"tweenSpline{i}", [x, y], [x - 420, y - 240], 2.4, "Linear",
-                            delay=i * 0.7, style="Loop", unscaled=True, playing=True)])
+                            delay=i * 0.7, unscaled=True, playing=True),
+                      tween("Alpha", f"tweenSplineFade{i}", 1, 0, 0.6, "EaseIn", delay=i * 0.7 + 1.8,
+                            unscaled=True, playing=True)])
         for i, (x, y) in enumerate([(300, 560), (420, 300), (200, 120)])], active=False)
     load_bar = node("objLoadBar", (0, -420), [
         image("objLoadBarBack", "ui_loading_bar_back", (0, 0), (500, 48), raycast=False),
@@ -144,8 +148,7 @@ def title_ui():
     touch = node("objTitleButton", (0, 0), [
         image("objTitleButtonArea", "ui_white", (0, 0), (760, 2200), color=[1, 1, 1, 0.004]),
         text("textTouchToStart", "Touch to start", (0, -420), 40, GOLD,
-             tweens=[tween("Alpha", "tweenTouchBlink", 1, 0.35, 0.8, "EaseInOut",
-                           style="PingPong", unscaled=True, playing=True)])],
+             tweens=[tween("Alpha", "tweenTouchAppear", 0, 1, 0.8, "EaseOut", unscaled=True, playing=True)])],
         size=[760, 2200], button={"interactable": True}, active=False)
     return node("ObjTitleUI", (0, 0), [
         image("objTitleBackground", "title_background", (0, 0), (720, 1280), raycast=False,

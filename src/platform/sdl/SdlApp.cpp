@@ -3,12 +3,14 @@
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/SceneSignature.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SvgRasterizer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace nibbora {
@@ -24,6 +26,10 @@ constexpr float kTallRatio = 1.77f;
 constexpr float kMaxRasterScale = 2.0f;
 // After a resize the art is rasterised again once the size has held this long (seconds).
 constexpr double kRescaleSettleSeconds = 0.5;
+
+// After this many frames without a change on screen the loop ticks at the idle rate.
+constexpr int kIdleFramesBeforeSlowTicks = 30;
+constexpr double kIdleFrameSeconds = 1.0 / 20.0;
 
 // Seconds between the frame-time lines of the verbose log.
 constexpr double kStatsSeconds = 10.0;
@@ -100,19 +106,51 @@ int SdlApp::Run() {
         const double runStart = Now();
         engine.RunFrame(frame);
         const double presentStart = Now();
-        SDL_RenderPresent(window->Target());
+        if (presentPending) {
+            SDL_RenderPresent(window->Target());
+            presentPending = false;
+            idleFrames = 0;
+        } else {
+            ++idleFrames;
+        }
         stats.Add(presentStart - runStart, Now() - presentStart, now);
-        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun.
-        const double left = frameSeconds - (Now() - frameStart);
-        if (left > 0.001)
+        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun. A
+        // screen that has not changed for a while (an idle menu) ticks slower, but any event
+        // (a touch, a key, the window) wakes it at once.
+        const double period = idleFrames > kIdleFramesBeforeSlowTicks ? kIdleFrameSeconds : frameSeconds;
+        const double left = period - (Now() - frameStart);
+        if (left > 0.001 && period > frameSeconds) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(left * 1000.0))) {
+                idleFrames = 0;
+                HandleEvent(event);
+            }
+        } else if (left > 0.001) {
             SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        }
     }
     return 0;
 }
 
-void SdlApp::DrawFrame() {
-    if (drawing)
-        drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
+void SdlApp::DrawFrame(bool force) {
+    if (!drawing)
+        return;
+    // An unchanged screen is left as it is: an idle menu then costs almost nothing.
+    uint64_t signature = SceneSignature(engine.Root());
+    const auto mixIn = [&signature](uint64_t v) { signature ^= v + 0x9e3779b97f4a7c15ull + (signature << 6); };
+    mixIn(atlas.Generation());
+    mixIn(static_cast<uint64_t>(atlas.IsBuilt()));
+    mixIn((static_cast<uint64_t>(geometry.viewport.x) << 48) ^ (static_cast<uint64_t>(geometry.viewport.y) << 32) ^
+          (static_cast<uint64_t>(geometry.viewport.w) << 16) ^ static_cast<uint64_t>(geometry.viewport.h));
+    mixIn(std::bit_cast<uint32_t>(engine.camera.orthographicSize));
+    mixIn(std::bit_cast<uint32_t>(engine.camera.position.x) ^
+          (static_cast<uint64_t>(std::bit_cast<uint32_t>(engine.camera.position.y)) << 32));
+    if (!force && drawnValid && signature == drawnSignature)
+        return;
+    drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
+    drawnSignature = signature;
+    drawnValid = true;
+    presentPending = true;
 }
 
 void SdlApp::FrameStats::Add(double run, double present, double now) {
@@ -172,8 +210,12 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             if (IsInBackground() && !keepRunningInBackground) {
                 geometry = window->Geometry();
-                DrawFrame();
+                DrawFrame(true);
                 SDL_RenderPresent(window->Target());
+                presentPending = false;
+            } else {
+                // The window system may have lost what was on screen.
+                drawnValid = false;
             }
             break;
         default:
@@ -326,7 +368,7 @@ std::vector<std::string> SdlApp::PreferredLocales() {
 
 bool SdlApp::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
     geometry = window->Geometry();
-    DrawFrame();
+    DrawFrame(true);
     SDL_Surface* picture = Screenshot::Capture(window->Target(), geometry.viewport, error);
     if (!picture)
         return false;

@@ -110,7 +110,13 @@ private:
     void HandleEvent(const SDL_Event& event);
     void ToggleFullscreen();
     void UpdateBackground();
-    void DrawFrame();
+    /// Draws the frame unless it would look exactly like the one on screen (`force`: always).
+    /// Sets presentPending when it drew.
+    void DrawFrame(bool force = false);
+    uint64_t drawnSignature = 0;
+    bool drawnValid = false;
+    bool presentPending = false;
+    int idleFrames = 0;
     void DrawLoadingBar(float fraction);
     float WantedRasterScale() const;
     void RescaleArtIfNeeded(double now);
