@@ -31,9 +31,6 @@ STAGES = len(STEP_COUNTS)
 CONTENT_HEIGHT = (STAGES + 1) * BAND
 # Special step k of stage 98 follows stage SPECIAL_AFTER[k - 1].
 SPECIAL_AFTER = [5, 15, 25, 35, 45]
-# Band tints: the night sky shifts hue as the map climbs, so a glance tells one stage from the next.
-BAND_TINTS = [[1.0, 1.0, 1.0, 1], [0.86, 0.92, 1.0, 1], [1.0, 0.9, 0.96, 1], [0.9, 1.0, 0.94, 1],
-              [0.96, 0.92, 1.0, 1]]
 
 
 def appear():
@@ -57,21 +54,31 @@ def slot(stage, step, pos, special=False):
 
 
 def slot_positions():
-    """(stage, step, x, y) of every map slot in play order, specials included."""
+    """(stage, step, x, y) of every map slot in play order, specials included.
+
+    Each band is a winding path of rows, three slots a row (four for the longest stages),
+    climbing left to right, then right to left, so neighbours never touch."""
     out = []
     for s, count in enumerate(STEP_COUNTS, start=1):
         entries = [(s, t) for t in range(1, count + 1)]
         if s in SPECIAL_AFTER:
             entries.append((98, SPECIAL_AFTER.index(s) + 1))
+        per_row = 3 if len(entries) <= 12 else 4
+        rows = math.ceil(len(entries) / per_row)
         # Clear of the play button below and the top bar above when the band fills the screen.
-        bottom = s * BAND - BAND / 2 + 330
-        top = s * BAND + BAND / 2 - 190
-        n = len(entries)
+        bottom = s * BAND - BAND / 2 + 300
+        top = s * BAND + BAND / 2 - 200
+        row_gap = (top - bottom) / max(1, rows - 1)
+        columns = [-210, 0, 210] if per_row == 3 else [-246, -82, 82, 246]
+        # Bands alternate the side they start from, so the path runs on across the band edge.
+        flip = (s + rows) % 2 == 1
         for i, (stage, step) in enumerate(entries):
-            t = i / max(1, n - 1)
-            y = bottom + (top - bottom) * t
-            # A winding path: two swings a band, phase carried on so bands join up.
-            x = 215 * math.sin((s * 2 + t * 2) * math.pi * 0.5 + 0.6)
+            row, col = divmod(i, per_row)
+            if (row % 2 == 1) != flip:
+                col = per_row - 1 - col
+            x = columns[col]
+            # A gentle wave within the row keeps the path from looking ruled.
+            y = bottom + row * row_gap + 26 * math.sin((col + row) * 1.7)
             out.append((stage, step, round(x, 1), round(y, 1)))
     return out
 
@@ -89,8 +96,9 @@ def path_dots(positions):
 
 def content():
     positions = slot_positions()
+    # Every other band is mirrored top to bottom, so neighbouring bands meet without a seam.
     bands = [image(f"band_{s}", "map_background", (0, s * BAND), (720, BAND), raycast=False,
-                   color=BAND_TINTS[s % len(BAND_TINTS)]) for s in range(0, STAGES + 2)]
+                   scale=[1, -1 if s % 2 else 1, 1]) for s in range(0, STAGES + 2)]
     labels = [node(f"stageLabel_{s}", (0, s * BAND - BAND / 2 + 150), [
         image(f"stageLabelBack_{s}", "hud_stage_label_back", (0, 0), (250, 64), raycast=False),
         text(f"stageLabelText_{s}", f"Stage {s}", (0, 2), 30, GOLD)]) for s in range(1, STAGES + 1)]
