@@ -8,7 +8,7 @@
 #include "platform/Node.h"
 #include "platform/Physics2D.h"
 #include "platform/SceneLoader.h"
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 #include "presentation/ResourceManager.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/ProfileDir.h"
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 #include "profile/LocalSettings.h"
 #include "presentation/MenuManager.h"
 #include "profile/PlayerInfoManager.h"

@@ -8,7 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CanvasPointer.h"
 #include "presentation/MenuManager.h"

@@ -1,6 +1,6 @@
 #include "board/BallDestroyEffect.h"
 
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "platform/Node.h"
 #include "platform/Sequence.h"
 

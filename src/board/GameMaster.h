@@ -27,7 +27,7 @@
 
 #include "board/Ball.h"
 #include "board/BallHandle.h"
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
 #include "platform/Behaviour.h"

@@ -1,6 +1,6 @@
 #include "presentation/ReleaseEffect.h"
 
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "presentation/HudOps.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 
 #include <algorithm>
 #include <functional>

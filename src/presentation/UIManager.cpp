@@ -5,7 +5,7 @@
 
 #include "presentation/UIManager.h"
 
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

@@ -4,7 +4,7 @@
 // Index: [SECTION] Limits and stage, Goal kinds, Goal slots, Counters, Star flights, Damage labels
 
 #include "board/Ball.h"
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "presentation/AudioManager.h"
 #include "presentation/HudOps.h"
 #include "presentation/ReleaseEffect.h"

@@ -3,7 +3,7 @@
 //
 // Index: [SECTION] Score, Pop-ups and expected score, Chain and combo, Bomb-to-come icon, Count-up
 
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"

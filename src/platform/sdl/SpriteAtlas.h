@@ -9,7 +9,7 @@
 // becomes the placeholder (a visible checker) and its error is kept. The pages live in memory; each Renderer
 // uploads them to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
 
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 
 #include <atomic>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 #include "presentation/ResourceManager.h"
 
 #include <gtest/gtest.h>

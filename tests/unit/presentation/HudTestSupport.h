@@ -3,10 +3,10 @@
 // content, and the HUD scene loaded and reset as at a play start. Time advances headless.
 
 #include "board/Ball.h"
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"

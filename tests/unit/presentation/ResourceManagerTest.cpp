@@ -2,7 +2,7 @@
 
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/SpriteManifest.h"
+#include "platform/SpriteManifest.h"
 
 #include <gtest/gtest.h>
 

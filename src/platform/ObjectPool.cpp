@@ -1,4 +1,4 @@
-#include "board/ObjectPool.h"
+#include "platform/ObjectPool.h"
 
 #include "platform/Log.h"
 
