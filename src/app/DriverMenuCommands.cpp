@@ -77,7 +77,7 @@ Result Menu(DriverTarget& game) {
     const MenuManager& menu = *game.Scene().menu;
     const PlayerInfoManager* profile = game.Scene().profile;
     json popups = json::array();
-    for (const Node* popup : {menu.objUnlockModePopup, menu.objRankGameFrame, menu.objUnlockStageFrame}) {
+    for (const Node* popup : {menu.objUnlockModePopup}) {
         if (popup != nullptr && popup->ActiveInHierarchy()) {
             popups.push_back(popup->name);
         }
