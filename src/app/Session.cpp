@@ -217,7 +217,7 @@ int RunWindow(const SessionOptions& options) {
         // What the main scene's loading does once the title has it run: the scene, then the
         // window's hooks into it, then the script's commands.
         const auto build = [&] {
-            scene = MainScene::Create(engine, physics, atlas.Manifest());
+            scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), {}, settings);
             if (!scene->IsBuilt()) {
                 std::cerr << "nibbora: the game scene cannot be built: " << scene->buildErrors.front() << '\n';
                 buildFailed = true;

@@ -150,6 +150,11 @@ public:
         bool isTargetBoss = false;
         bool isTargetUFO = false;
         bool isEnableRebornBall = true;
+        /// The limit decision ended the play (GameSetReady ran); a continue opens it again.
+        bool isGameSet = false;
+        /// A pause or the tip holds the board closed; whether it was open when they came.
+        bool isBoardHeld = false;
+        bool isPlayableBeforeHold = false;
     };
 
     /// Limits, combo, fever and the play's running totals.
@@ -642,6 +647,14 @@ public:
 private:
     void BindPlayScene();
     void WireHudButtons();
+    /// The selected step's stored stars and failures: isNewStageClear and failCount.
+    void ReadStoredStepRecords();
+    /// A pause or the tip closes the board, remembering whether it was open (a second hold keeps
+    /// the first answer).
+    void HoldBoard();
+    /// Ends the hold: the board opens again only when it was open at the hold and the play still
+    /// goes on (not cleared, no game set), so a resume can never reopen a finished play.
+    void ReleaseBoard();
     /// A killed ball whose pop was cut short: replaced (or only destroyed) at once, unscored.
     void FinishPop(Ball* ball);
     void TickHintCountdown();

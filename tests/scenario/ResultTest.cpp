@@ -5,6 +5,7 @@
 #include "definitions/DBManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
+#include "unit/platform/StoreTestSupport.h"
 
 namespace nibbora::test {
 namespace {
@@ -140,6 +141,66 @@ TEST_F(ResultTest, GivenAClearedStep_WhenNextIsPressedTwice_ThenTheProfileMovesO
         EXPECT_EQ(game->Profile().selectedStageSlotIndex, slot + 1);
         EXPECT_FALSE(Hud().IsActivedClearPopup()) << "the clear frames close";
     }
+}
+
+TEST_F(ResultTest, GivenPopsInEveryMissionStep_WhenTheStepIsCleared_ThenTotalRescueStarCountsTheWholePlay) {
+    StartPlay(7, 8); // three mission steps
+    GameMaster& play = Board();
+    play.limit.leftTurn = 10;
+    ChainThree();
+    game->RunUntilPopsEnd();
+    const int32_t firstMission = play.limit.rescueStarCount;
+    ASSERT_GT(firstMission, 0);
+
+    for (int mission = 1; mission <= 2; ++mission) {
+        play.NextMission();
+        ASSERT_TRUE(game->RunUntil([&play] { return play.flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+    }
+    EXPECT_EQ(play.limit.rescueStarCount, firstMission) << "a mission step keeps the count";
+    ChainThree();
+    game->RunUntilPopsEnd();
+    const int32_t wholePlay = play.limit.rescueStarCount;
+    ASSERT_GT(wholePlay, firstMission);
+
+    ClearWithScore(500);
+    EXPECT_EQ(Settings().Get(StoreKeys::totalRescueStar), wholePlay);
+}
+
+TEST_F(ResultTest, GivenAFirstClear_WhenTheStepIsRetriedAndClearedAgain_ThenTheFeverGoldIsNotPaidTwice) {
+    StartPlay(1, 2);
+    ClearWithScore(500);
+    ASSERT_EQ(Board().limit.getCoin, GameMaster::GetFeverCoin(0)) << "the first clear pays fever gold";
+    const int32_t goldAfterFirst = Gold();
+
+    Board().OnClickedRetryButton();
+    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+    ClearWithScore(500);
+
+    EXPECT_EQ(Board().limit.getCoin, 0);
+    EXPECT_EQ(Gold(), goldAfterFirst) << "three stars were stored already: the retry earns nothing";
+}
+
+TEST_F(ResultTest, GivenAProfileWithAHighStageAndSpecialStars_WhenAHeadlessRunClearsAnEarlyStep_ThenBothAreKept) {
+    test::TemporaryDirectory dir;
+    {
+        LocalSettings stored(dir.Path());
+        stored.Set(StoreKeys::rankStageMax, 10);
+        stored.SetStageStar(DBManager::GetStageKey(98, 1), 2);
+    }
+    game.reset();
+    HeadlessGameOptions options;
+    options.seed = 7;
+    options.profileDir = dir.Path();
+    game = std::make_unique<HeadlessGame>(options);
+    EXPECT_EQ(game->Profile().rankMaxStage, 10) << "the run opens the map state like the window";
+    EXPECT_EQ(GameProgress::getInstance()->GetData(98, 1), 2) << "special steps enter the progress record";
+
+    StartPlay(1, 2);
+    ClearWithScore(500);
+
+    EXPECT_EQ(Settings().Get(StoreKeys::rankStageMax), 10) << "a clear of stage 1 never lowers the highest stage";
+    EXPECT_EQ(GameProgress::getInstance()->GetData(98, 1), 2);
+    game.reset(); // the stores close before the directory goes
 }
 
 } // namespace
