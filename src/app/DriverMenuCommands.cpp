@@ -34,8 +34,8 @@ Point2 CanvasPoint(const Node& widget, const Node& canvas) {
 
 std::optional<std::pair<int32_t, int32_t>> SlotArgument(const json& command, std::string& error) {
     const auto value = command.find("slot");
-    if (value == command.end() || !value->is_array() || value->size() != 2 || !(*value)[0].is_number_integer() ||
-        !(*value)[1].is_number_integer()) {
+    if (value == command.end() || !value->is_array() || value->size() != 2 ||
+        !(*value)[0].is_number_integer() || !(*value)[1].is_number_integer()) {
         error = "\"slot\" must be [stage, step]";
         return std::nullopt;
     }
@@ -112,15 +112,16 @@ Result Map(DriverTarget& game) {
         const Color tint = menu.imageCurrentStepMark->color;
         mark = {{"shown", true}, {"x", at.x}, {"y", at.y}, {"tint", {tint.r, tint.g, tint.b, tint.a}}};
     }
-    return Result::Ok({{"slots", slots},
-                       {"slotSpecialStage", special},
-                       {"scroll", menu.scrollRect != nullptr ? menu.scrollRect->VerticalNormalizedPosition() : 0.0f},
-                       {"lastStage", menu.lastStage},
-                       {"lastStep", menu.lastStep},
-                       {"lastStepIndex", menu.lastStepIndex},
-                       {"readyMark", mark},
-                       {"endStageMessage", menu.objEndStageMessage != nullptr &&
-                                               menu.objEndStageMessage->ActiveInHierarchy()}});
+    return Result::Ok(
+        {{"slots", slots},
+         {"slotSpecialStage", special},
+         {"scroll", menu.scrollRect != nullptr ? menu.scrollRect->VerticalNormalizedPosition() : 0.0f},
+         {"lastStage", menu.lastStage},
+         {"lastStep", menu.lastStep},
+         {"lastStepIndex", menu.lastStepIndex},
+         {"readyMark", mark},
+         {"endStageMessage",
+          menu.objEndStageMessage != nullptr && menu.objEndStageMessage->ActiveInHierarchy()}});
 }
 
 Result Scroll(DriverTarget& game, const json& command) {
@@ -141,8 +142,8 @@ Result Scroll(DriverTarget& game, const json& command) {
         menu.scrollRect->SetVerticalNormalizedPosition(menu.ScrollPositionOfSlot(*found));
     } else {
         const auto to = command.find("to");
-        if (to == command.end() || !to->is_number() || !std::isfinite(to->get<double>()) || to->get<double>() < 0.0 ||
-            to->get<double>() > 1.0) {
+        if (to == command.end() || !to->is_number() || !std::isfinite(to->get<double>()) ||
+            to->get<double>() < 0.0 || to->get<double>() > 1.0) {
             return Result::Error("\"to\" must be a number from 0 (bottom) to 1 (top), or give \"slot\"");
         }
         menu.scrollRect->SetVerticalNormalizedPosition(static_cast<float>(to->get<double>()));
@@ -159,12 +160,12 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
     if (menu == nullptr) {
         return std::nullopt;
     }
-    if (canvas == menu->node && CanvasPointer::ButtonAt(*canvas, CanvasPoint(widget, *canvas)) != widget.button()) {
+    if (canvas == menu->node &&
+        CanvasPointer::ButtonAt(*canvas, CanvasPoint(widget, *canvas)) != widget.button()) {
         return fmt::format("{} is covered or out of view", widget.name);
     }
     // The menu canvas is drawn over the HUD: its blocks and fades cover the HUD's buttons.
-    if (canvas != menu->node &&
-        CanvasPointer::IsCoveredAt(*menu->node, CanvasPoint(widget, *canvas))) {
+    if (canvas != menu->node && CanvasPointer::IsCoveredAt(*menu->node, CanvasPoint(widget, *canvas))) {
         return fmt::format("{} is covered by the menu layer", widget.name);
     }
     return std::nullopt;

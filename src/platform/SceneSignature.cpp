@@ -11,9 +11,7 @@ namespace {
 
 struct Mixer {
     uint64_t value = 1469598103934665603ull;
-    void Add(uint64_t v) {
-        value ^= v + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2);
-    }
+    void Add(uint64_t v) { value ^= v + 0x9e3779b97f4a7c15ull + (value << 6) + (value >> 2); }
     void Add(float f) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(f))); }
     void Add(Point3 p) {
         Add(p.x);

@@ -56,7 +56,8 @@ bool ParseSlotName(const std::string& name, int32_t& stage, int32_t& step) {
     const char* begin = name.data();
     auto a = std::from_chars(begin + first + 1, begin + second, stage);
     auto b = std::from_chars(begin + second + 1, begin + name.size(), step);
-    return a.ec == std::errc() && b.ec == std::errc() && a.ptr == begin + second && b.ptr == begin + name.size();
+    return a.ec == std::errc() && b.ec == std::errc() && a.ptr == begin + second &&
+           b.ptr == begin + name.size();
 }
 } // namespace
 
@@ -110,7 +111,8 @@ std::vector<std::string> MenuManager::Bind(Node& root) {
             std::string error;
             auto slot = std::make_unique<SlotStage>();
             if (!ParseSlotName(child->name, stage, step)) {
-                errors.push_back(fmt::format("{}: {} is not named slot_STAGE_STEP", sceneFile, child->Path()));
+                errors.push_back(
+                    fmt::format("{}: {} is not named slot_STAGE_STEP", sceneFile, child->Path()));
                 continue;
             }
             if (!slot->Bind(*child, stage, step, error)) {
@@ -164,7 +166,8 @@ void MenuManager::Start() {
 void MenuManager::Update() {
     // The window may be resized at any time: the canvas follows the screen's shape.
     const Engine* engine = Engine::Current();
-    if (engine != nullptr && engine->camera.screenSize != fittedScreen && engine->camera.screenSize.x > 0.0f) {
+    if (engine != nullptr && engine->camera.screenSize != fittedScreen &&
+        engine->camera.screenSize.x > 0.0f) {
         fittedScreen = engine->camera.screenSize;
         FitCanvas(fittedScreen.y / fittedScreen.x);
     }
@@ -230,9 +233,9 @@ void MenuManager::Init() {
         LocalProgress::LoadLocalData(*progress, *settings, keys);
     }
 
-    for (Node* hidden : {objMenuStageUI, objMainGame, objMainGameUI, objBackgroundBlack, objSplines, objTitleButton,
-                         objUnlockStageFrame, objTouchBlockBlack, objRankGameFrame, objUnlockModePopup,
-                         objMissionStepTutoArrow, objFirstFocusHand, objAllBlackFrame}) {
+    for (Node* hidden : {objMenuStageUI, objMainGame, objMainGameUI, objBackgroundBlack, objSplines,
+                         objTitleButton, objUnlockStageFrame, objTouchBlockBlack, objRankGameFrame,
+                         objUnlockModePopup, objMissionStepTutoArrow, objFirstFocusHand, objAllBlackFrame}) {
         if (hidden != nullptr) {
             hidden->SetActive(false);
         }
@@ -571,8 +574,8 @@ void MenuManager::SkipTitle() {
     if (titleDone) {
         return;
     }
-    const bool slotsBuilt = !sequences.IsRunning("PlayTitleUI") ||
-                            (imageLoadBar != nullptr && imageLoadBar->fillAmount >= 0.8f);
+    const bool slotsBuilt =
+        !sequences.IsRunning("PlayTitleUI") || (imageLoadBar != nullptr && imageLoadBar->fillAmount >= 0.8f);
     sequences.Stop("PlayTitleUI");
     sequences.Stop("PlayTitleTouch");
     for (Node* hidden : {objLoadBar, objSplines, objTitleButton}) {

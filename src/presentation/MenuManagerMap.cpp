@@ -201,7 +201,8 @@ void MenuManager::PlayStageUnlockStep() {
 }
 
 Sequence MenuManager::PlaySpecialStageUnlockStep(SlotStage* specialSlot) {
-    if (lastStepIndex < 0 || lastStepIndex >= static_cast<int32_t>(slotStage.size()) || specialSlot == nullptr) {
+    if (lastStepIndex < 0 || lastStepIndex >= static_cast<int32_t>(slotStage.size()) ||
+        specialSlot == nullptr) {
         co_return;
     }
     if (imageCurrentStepMark != nullptr) {
@@ -255,9 +256,10 @@ void MenuManager::SetScrollStagePosition(float upScrollValue) {
         return;
     }
     const float position =
-        1.0f - ((height / 2.0f - stageBandHeight - stageBandHeight * static_cast<float>(stage - 1) - upScrollValue) /
-                    (height - stageBandHeight) +
-                0.5f);
+        1.0f -
+        ((height / 2.0f - stageBandHeight - stageBandHeight * static_cast<float>(stage - 1) - upScrollValue) /
+             (height - stageBandHeight) +
+         0.5f);
     scrollRect->SetVerticalNormalizedPosition(std::clamp(position, 0.0f, 1.0f));
 }
 

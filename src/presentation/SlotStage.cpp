@@ -11,10 +11,9 @@ namespace nibbora {
 namespace {
 
 // The goal a slot shows: the first of these the step's first mission has, else Score.
-constexpr std::array<GoalType, 10> kGoalPriority = {GoalType::ClearAllStar, GoalType::Boss, GoalType::Drop,
-                                                    GoalType::Jelly,        GoalType::Rock, GoalType::Special,
-                                                    GoalType::UFO,          GoalType::Over, GoalType::Star,
-                                                    GoalType::Combo};
+constexpr std::array<GoalType, 10> kGoalPriority = {
+    GoalType::ClearAllStar, GoalType::Boss, GoalType::Drop, GoalType::Jelly, GoalType::Rock,
+    GoalType::Special,      GoalType::UFO,  GoalType::Over, GoalType::Star,  GoalType::Combo};
 
 UIImage* ImageOf(Node& parent, const char* name) {
     Node* child = parent.Find(name);
@@ -62,7 +61,8 @@ void SlotStage::Init(int32_t index) {
                 }
             }
             const bool moreSteps = db->GetStepCount(stageNum, stepNum) > 1;
-            imageGoalIcon->sprite = art->ClearTypeSprite(db->GetLimitType(stageNum, stepNum, 0), shown, moreSteps);
+            imageGoalIcon->sprite =
+                art->ClearTypeSprite(db->GetLimitType(stageNum, stepNum, 0), shown, moreSteps);
         }
     }
     if (imageGoalIcon != nullptr) {
@@ -83,8 +83,8 @@ void SlotStage::SetGradeStar(int32_t grade) {
     if (grade < 1 || grade > 3 || art == nullptr) {
         return;
     }
-    imageBackStar->sprite =
-        IsSpecial() ? art->slotStageSpecialClearSprite : art->slotStageStarSprites[static_cast<size_t>(grade - 1)];
+    imageBackStar->sprite = IsSpecial() ? art->slotStageSpecialClearSprite
+                                        : art->slotStageStarSprites[static_cast<size_t>(grade - 1)];
     PlaceBackImage(!IsSpecial());
     imageBackStar->node->SetActive(true);
     RefreshBase();

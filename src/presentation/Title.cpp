@@ -38,9 +38,11 @@ Sequence HeadScene::PlayNextScene() {
 
 std::string Title::LoadingText(int32_t storedLanguage, bool systemIsKorean) {
     static const std::array<const char*, 15> texts = {
-        "Now loading", "로딩 중",          "正在加载",   "正在加載",   "ローディング中",
-        "Cargando",    "Carregando",       "Загрузка",   "Caricamento in corso", "Lade",
-        "Chargement",  "Sedang mengunduh", "กำลังโหลด", "يتم التحميل الآن",     "Đang tải"};
+        "Now loading", "로딩 중",          "正在加载",
+        "正在加載",    "ローディング中",   "Cargando",
+        "Carregando",  "Загрузка",         "Caricamento in corso",
+        "Lade",        "Chargement",       "Sedang mengunduh",
+        "กำลังโหลด",    "يتم التحميل الآن", "Đang tải"};
     if (storedLanguage == -1) {
         return systemIsKorean ? texts[1] : texts[0];
     }
@@ -86,7 +88,8 @@ void Title::Awake() {
     binder.Bind("objAgreementMarks1", objAgreementMarks[1]);
     bindErrors = binder.Errors();
     for (int32_t i = 0; i < 2; ++i) {
-        if (Node* box = node->FindDeep(fmt::format("buttonAgreement{}", i)); box != nullptr && box->button()) {
+        if (Node* box = node->FindDeep(fmt::format("buttonAgreement{}", i));
+            box != nullptr && box->button()) {
             box->button()->onClick = [this, i] { OnClickedAgreementOKButton(i); };
         } else {
             bindErrors.push_back(fmt::format("{}: buttonAgreement{} is not a button", sceneFile, i));

@@ -85,11 +85,11 @@ TEST_F(MenuFlowTest, GivenAStart_WhenTitleMapPlayAndHome_ThenEachFrameShowsOneLa
 
     // Cleared: the panel's home button takes the player back to the map.
     profile.Setcore(500);
-    for (bool* flag : {&Board().goals.isClearStarGoal, &Board().goals.isClearSpecialGoal,
-                       &Board().goals.isClearScoreGoal, &Board().goals.isClearBossGoal,
-                       &Board().goals.isClearRockGoal, &Board().goals.isClearJellyGoal,
-                       &Board().goals.isClearDropGoal, &Board().goals.isClearUFOGoal, &Board().goals.isClearOverGoal,
-                       &Board().goals.isClearComboGoal, &Board().goals.isClearAllStarGoal}) {
+    for (bool* flag :
+         {&Board().goals.isClearStarGoal, &Board().goals.isClearSpecialGoal, &Board().goals.isClearScoreGoal,
+          &Board().goals.isClearBossGoal, &Board().goals.isClearRockGoal, &Board().goals.isClearJellyGoal,
+          &Board().goals.isClearDropGoal, &Board().goals.isClearUFOGoal, &Board().goals.isClearOverGoal,
+          &Board().goals.isClearComboGoal, &Board().goals.isClearAllStarGoal}) {
         *flag = true;
     }
     Board().CheckCompleteAllGoal();

@@ -86,15 +86,61 @@ TEST_F(MenuMapTest, GivenSeededProfiles_WhenTheMapOpens_ThenReadySlotMarkerScrol
     };
     const std::vector<Case> cases = {
         {"fresh", [](MenuMapTest&) { return size_t{0}; }, 0, 0, false, 1, 1, true, false, false, {}},
-        {"stage 1 cleared", [](MenuMapTest&) { return size_t{4}; }, 0, 0, false, 2, 1, true, false, false, {}},
-        {"everything cleared", [](MenuMapTest& t) { return t.Menu().slotStage.size(); }, 0, 0, false, 50, 10,
-         false, false, false, {}},
-        {"98-4 first finish", [](MenuMapTest& t) { return t.IndexOf(98, 4); }, 98, 4, true, 36, 1, true, false,
-         true, {}},
-        {"98-1 first finish", [](MenuMapTest& t) { return t.IndexOf(98, 1); }, 98, 1, true, 6, 1, true, false,
-         true, {11}},
-        {"98-1 left from pause", [](MenuMapTest& t) { return t.IndexOf(98, 1); }, 98, 1, false, 98, 1, true, true,
-         false, {}},
+        {"stage 1 cleared",
+         [](MenuMapTest&) { return size_t{4}; },
+         0,
+         0,
+         false,
+         2,
+         1,
+         true,
+         false,
+         false,
+         {}},
+        {"everything cleared",
+         [](MenuMapTest& t) { return t.Menu().slotStage.size(); },
+         0,
+         0,
+         false,
+         50,
+         10,
+         false,
+         false,
+         false,
+         {}},
+        {"98-4 first finish",
+         [](MenuMapTest& t) { return t.IndexOf(98, 4); },
+         98,
+         4,
+         true,
+         36,
+         1,
+         true,
+         false,
+         true,
+         {}},
+        {"98-1 first finish",
+         [](MenuMapTest& t) { return t.IndexOf(98, 1); },
+         98,
+         1,
+         true,
+         6,
+         1,
+         true,
+         false,
+         true,
+         {11}},
+        {"98-1 left from pause",
+         [](MenuMapTest& t) { return t.IndexOf(98, 1); },
+         98,
+         1,
+         false,
+         98,
+         1,
+         true,
+         true,
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -151,7 +197,8 @@ TEST_F(MenuMapTest, GivenAStageNumber_WhenScrolledToIt_ThenThePositionStaysInsid
         int32_t stage;
         float up;
     };
-    for (const Case c : {Case{1, 0.0f}, Case{25, 0.0f}, Case{50, 0.0f}, Case{50, 4000.0f}, Case{1, -4000.0f}}) {
+    for (const Case c :
+         {Case{1, 0.0f}, Case{25, 0.0f}, Case{50, 0.0f}, Case{50, 4000.0f}, Case{1, -4000.0f}}) {
         game->Profile().InitStageInfo(c.stage, 1);
         Menu().SetScrollStagePosition(c.up);
         const float scroll = Menu().scrollRect->VerticalNormalizedPosition();

@@ -1,8 +1,9 @@
 // The title: the loading text by stored language, the screen ratio it stores, the Korean terms
 // with their two ticks, and the loading bar that follows the real work.
 
-#include "app/HeadlessGame.h"
 #include "presentation/Title.h"
+
+#include "app/HeadlessGame.h"
 #include "profile/LocalSettings.h"
 #include "profile/StoreKeys.h"
 
@@ -17,9 +18,10 @@ TEST(TitleTexts, GivenAStoredLanguage_ThenTheLoadingTextIsItsOwn) {
         bool systemKorean;
         const char* text;
     };
-    for (const Case c : {Case{1, false, "로딩 중"}, Case{5, false, "Cargando"}, Case{14, false, "Đang tải"},
-                         Case{-1, true, "로딩 중"}, Case{-1, false, "Now loading"}, Case{0, true, "Now loading"},
-                         Case{15, false, "Now loading"}, Case{-7, true, "Now loading"}}) {
+    for (const Case c :
+         {Case{1, false, "로딩 중"}, Case{5, false, "Cargando"}, Case{14, false, "Đang tải"},
+          Case{-1, true, "로딩 중"}, Case{-1, false, "Now loading"}, Case{0, true, "Now loading"},
+          Case{15, false, "Now loading"}, Case{-7, true, "Now loading"}}) {
         EXPECT_EQ(Title::LoadingText(c.stored, c.systemKorean), c.text) << c.stored;
     }
     EXPECT_EQ(std::string(Title::TitleLine(false)), "Please, get back Nibbo World!");
@@ -57,9 +59,7 @@ protected:
         ASSERT_TRUE(problems.empty()) << problems.front();
         title->settings = &game.Settings();
         title->screenSize = screen;
-        title->startLoad = [this] {
-            return std::make_unique<CountedLoad>(120, stepsDone);
-        };
+        title->startLoad = [this] { return std::make_unique<CountedLoad>(120, stepsDone); };
         title->onLoaded = [this] { loaded = true; };
         game.RunFrames(1);
     }

@@ -1,9 +1,10 @@
 // The scroll view of a UI canvas: drags move the content with the finger and glide on, the wheel
 // and the keys scroll by steps, and the position never leaves the content.
 
+#include "platform/ScrollView.h"
+
 #include "platform/Engine.h"
 #include "platform/Node.h"
-#include "platform/ScrollView.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,8 @@ protected:
         engine.input.PushMouseButton(true);
         engine.RunFrames(1);
         for (int i = 1; i <= frames; ++i) {
-            engine.input.PushMousePosition(Pixels(0.0f, fromY + (toY - fromY) * static_cast<float>(i) / frames));
+            engine.input.PushMousePosition(
+                Pixels(0.0f, fromY + (toY - fromY) * static_cast<float>(i) / frames));
             engine.RunFrames(1);
         }
         engine.input.PushMouseButton(false);
