@@ -1,6 +1,7 @@
 #include "presentation/MenuManager.h"
 
 #include "board/GameMaster.h"
+#include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -470,11 +471,30 @@ std::string MenuManager::ShownLayer() const {
 
 // [SECTION] Title
 
+void MenuManager::SetLanguageUI() {
+    const TextMaster* texts = TextMaster::getInstance();
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    if (texts == nullptr || profile == nullptr) {
+        return;
+    }
+    // Every label of the menu that names a text code shows that text in the player's language.
+    std::function<void(Node&)> visit = [&](Node& at) {
+        if (TextLabel* label = at.text(); label != nullptr && label->textCode >= 0) {
+            label->text = texts->GetText(static_cast<TextCode>(label->textCode), profile->langType);
+        }
+        for (const auto& child : at.Children()) {
+            visit(*child);
+        }
+    };
+    visit(*node);
+}
+
 Sequence MenuManager::PlayTitleUI() {
     co_await NextFrame();
     if (imageLoadBar != nullptr) {
         imageLoadBar->fillAmount = 0.6f;
     }
+    SetLanguageUI();
     if (textNowLoading != nullptr) {
         const LocalSettings* settings = Settings();
         const PlayerInfoManager* profile = PlayerInfoManager::getInstance();

@@ -121,6 +121,8 @@ public:
     void ShowGameLayerNow();
 
     // [SECTION] Title
+    /// The menu's labels that name a text code, in the player's language.
+    void SetLanguageUI();
     void OnClickTitleButton();
     bool IsActiveTitleUI() const;
     /// Whether PlayTitleUI or PlayTitleTouch is still running.

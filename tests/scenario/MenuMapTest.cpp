@@ -284,3 +284,19 @@ TEST_F(MenuMapTest, GivenAnUnclearedSlot_WhenTouched_ThenOnlyTheReadyOneStartsAP
 
 } // namespace
 } // namespace nibbora::test
+
+namespace nibbora::test {
+namespace {
+
+TEST_F(MenuMapTest, GivenAPlayersLanguage_WhenTheTitleLoads_ThenTheMenuLabelsSpeakIt) {
+    game->Profile().SetLangType(LanguageType::Spanish);
+    game->RunSeconds(0.2f); // the title's first steps put the language on the menu
+    const Node* caption = game->Scene().root->FindDeep("buttonStartGameCaption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text()->text, "Jugar");
+    EXPECT_EQ(game->Scene().root->FindDeep("textUnlockMode")->text()->text,
+              "¡Felicidades! Hay un nuevo modo disponible");
+}
+
+} // namespace
+} // namespace nibbora::test

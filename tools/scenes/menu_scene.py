@@ -26,6 +26,10 @@ SCENES = os.path.join(HERE, "..", "..", "content", "scenes")
 # Steps of stages 1-50, as the stage table has them.
 STEP_COUNTS = [4, 8, 8, 7, 11, 11, 10, 8, 11, 10, 10, 14, 10, 10, 10, 11, 10, 8, 10, 10, 10, 10, 10, 10, 10,
                9, 10, 10, 10, 8, 10, 10, 10, 10, 10, 10, 10, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10]
+# Codes of the localised texts the menu shows (the stage table's text codes).
+TEXT_NEW_MODE = 0
+TEXT_PLAY = 25
+TEXT_TITLE = 26
 BAND = 1280
 STAGES = len(STEP_COUNTS)
 CONTENT_HEIGHT = (STAGES + 1) * BAND
@@ -126,13 +130,13 @@ def stage_ui():
         image("objTopBarBack", "ui_white", (0, 0), (760, 110), color=[0.08, 0.05, 0.2, 0.78]),
         text("textLastSaveDay", "", (-200, 12), 22, LILAC, align="left"),
         text("textLastSaveTime", "", (-200, -16), 22, LILAC, align="left", active=False),
-        text("textMapTitle", "Nibbo World", (0, 0), 40, GOLD),
+        text("textMapTitle", "Nibbo rescue mission!", (0, 0), 40, GOLD, code=TEXT_TITLE),
     ])
     focus = image("buttonFocus", "ui_btn_list", (280, -560), (104, 104), button=True)
     start = node("buttonStartGame", (0, -560), [
         image("buttonStartGameBack", "ui_panel", (0, 0), (280, 110), raycast=False),
         image("buttonStartGameIcon", "ui_btn_play", (-80, 0), (80, 80), raycast=False),
-        text("buttonStartGameCaption", "Play", (30, 2), 44, CREAM)], size=[280, 110],
+        text("buttonStartGameCaption", "Play", (30, 2), 44, CREAM, code=TEXT_PLAY)], size=[280, 110],
         button={"interactable": True})
     arrow = image("objRankGameButtonArrow", "map_current_marker", (-280, -440), (64, 80), active=False,
                   raycast=False, rotation=180)
@@ -170,7 +174,8 @@ def unlock_popup():
     return node("objUnlockModePopup", (0, 60), [
         image("objUnlockModePopupBack", "ui_panel", (0, 0), (600, 420)),
         image("objUnlockModeIcon", "slot_special_clear", (0, 60), (150, 150), raycast=False),
-        text("textUnlockMode", "A new mode is open!", (0, -90), 40, GOLD, max_width=540)], active=False)
+        text("textUnlockMode", "Congratulation. A new mode is available", (0, -90), 36, GOLD, max_width=540,
+             code=TEXT_NEW_MODE)], active=False)
 
 
 def menu_scene():
