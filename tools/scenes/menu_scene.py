@@ -103,7 +103,7 @@ def content():
     # Every other band is mirrored top to bottom, so neighbouring bands meet without a seam.
     bands = [image(f"band_{s}", "map_background", (0, s * BAND), (720, BAND), raycast=False,
                    scale=[1, -1 if s % 2 else 1, 1]) for s in range(0, STAGES + 2)]
-    labels = [node(f"stageLabel_{s}", (0, s * BAND - BAND / 2 + 150), [
+    labels = [node(f"stageLabel_{s}", (0, s * BAND - BAND / 2 + 180), [
         image(f"stageLabelBack_{s}", "hud_stage_label_back", (0, 0), (250, 64), raycast=False),
         text(f"stageLabelText_{s}", f"Stage {s}", (0, 2), 30, GOLD)]) for s in range(1, STAGES + 1)]
     slots = node("slots", (0, 0), [slot(st, sp, (x, y), special=st == 98) for st, sp, x, y in positions])
@@ -134,9 +134,9 @@ def stage_ui():
     ])
     focus = image("buttonFocus", "ui_btn_list", (280, -560), (104, 104), button=True)
     start = node("buttonStartGame", (0, -560), [
-        image("buttonStartGameBack", "ui_panel", (0, 0), (280, 110), raycast=False),
-        image("buttonStartGameIcon", "ui_btn_play", (-80, 0), (80, 80), raycast=False),
-        text("buttonStartGameCaption", "Play", (30, 2), 44, CREAM, code=TEXT_PLAY)], size=[280, 110],
+        image("buttonStartGameBack", "ui_panel", (0, 0), (320, 110), raycast=False),
+        image("buttonStartGameIcon", "ui_btn_play", (-112, 0), (80, 80), raycast=False),
+        text("buttonStartGameCaption", "Play", (40, 2), 40, CREAM, code=TEXT_PLAY)], size=[320, 110],
         button={"interactable": True})
     arrow = image("objRankGameButtonArrow", "map_current_marker", (-280, -440), (64, 80), active=False,
                   raycast=False, rotation=180)
