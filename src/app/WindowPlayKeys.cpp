@@ -33,7 +33,7 @@ bool HandleResultKey(char key) {
             profile->SetNextStageInit();
         }
         Log::Info("Next: stage {} step {}", profile->stageNum, profile->stepNum);
-        game->StartNextStage();
+        game->StartSelectedStage();
         return true;
     case 'r':
         game->OnClickedRetryButton();
@@ -44,7 +44,7 @@ bool HandleResultKey(char key) {
             return false;
         }
         game->EndStage();
-        game->StartGame();
+        game->StartSelectedStage();
         return true;
     default:
         return false;

@@ -467,6 +467,9 @@ public:
     void StartGame();
     /// The stage start button while a play is shown: the same as StartGame.
     void StartNextStage();
+    /// A fresh play of the profile's selected step, as choosing the step does before its start
+    /// button: the score goes back to 0 first, so nothing of the last play carries over.
+    void StartSelectedStage();
     /// Restarts the stage step from mission step 0 (score back to 0; failures are kept).
     void Retry();
     /// Resumes a failed play with continueTurns moves or continueSeconds seconds; refused

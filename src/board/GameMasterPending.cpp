@@ -5,6 +5,7 @@
 // Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
+#include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 

@@ -131,6 +131,13 @@ void GameMaster::StartNextStage() {
     StartGame();
 }
 
+void GameMaster::StartSelectedStage() {
+    if (PlayerInfoManager* profile = Profile()) {
+        profile->InitStageInfo(profile->stageNum, profile->stepNum);
+    }
+    StartNextStage();
+}
+
 void GameMaster::ResetMissionStepUI() {
     const DBManager* db = Table();
     mode.missionStep = 0;
@@ -777,7 +784,9 @@ void GameMaster::OnClickedNextStageButton() {
 
 void GameMaster::OnClickedRetryButton() {
     if (flags.isTuturialMission) {
-        EndStage();
+        // A tutorial is not retried: the play ends and the player goes back where the menu
+        // takes them (an ended play alone would leave an empty board with nothing to press).
+        MenuOnClickStageEndButton();
         return;
     }
     if (StageNum() > 1) {

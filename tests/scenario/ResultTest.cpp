@@ -2,7 +2,9 @@
 // points on a clear, the failure count, the continue offer and the next step.
 
 #include "PlayFixture.h"
+#include "app/WindowPlayKeys.h"
 #include "definitions/DBManager.h"
+#include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "unit/platform/StoreTestSupport.h"
@@ -140,6 +142,92 @@ TEST_F(ResultTest, GivenAClearedStep_WhenNextIsPressedTwice_ThenTheProfileMovesO
         EXPECT_EQ(game->Profile().stepNum, c.nextStep) << c.stage << "-" << c.step;
         EXPECT_EQ(game->Profile().selectedStageSlotIndex, slot + 1);
         EXPECT_FALSE(Hud().IsActivedClearPopup()) << "the clear frames close";
+    }
+}
+
+TEST_F(ResultTest, GivenAClearedStep_WhenThePlayerGoesOnByAnyWay_ThenAFreshPlayOpensWithScoreZero) {
+    // Every way on from the clear panel opens a play that starts from nothing: no score, no
+    // stars on the bar, and a board that takes chains.
+    struct Case {
+        const char* way;
+        std::function<void(GameMaster&)> press;
+        int32_t nextStep;
+    };
+    const Case cases[] = {
+        {"Next button", [](GameMaster& play) { play.OnClickedNextStageButton(); }, 3},
+        {"N key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey('n')); }, 3},
+        {"home, then the step's slot on the map",
+         [this](GameMaster&) {
+             MenuManager& menu = *game->Scene().menu;
+             Hud().handlers.onClickStageEndButton();
+             ASSERT_TRUE(game->RunUntil([&menu] { return menu.ShownLayer() == "menu"; }, 5.0f));
+             menu.FindSlot(1, 2)->OnClickedOpenPopupInfoButton();
+         },
+         2},
+        {"R key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey('r')); }, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        StartPlay(1, 2);
+        ClearWithScore(810);
+
+        c.press(Board());
+        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.way;
+
+        EXPECT_EQ(game->Profile().stepNum, c.nextStep) << c.way;
+        EXPECT_EQ(game->Profile().score, 0) << c.way;
+        EXPECT_EQ(Hud().scoreValue->text, "0") << c.way;
+        EXPECT_FALSE(Hud().imageScoreStars[2]->node->ActiveSelf()) << c.way << ": the star bar starts empty";
+        EXPECT_FLOAT_EQ(Hud().imageScoreBar->fillAmount, 0.0f) << c.way;
+        EXPECT_FALSE(Hud().IsActivedClearPopup()) << c.way;
+        ChainThree();
+        EXPECT_FALSE(Board().flags.isStageClear) << c.way << ": one chain does not clear the new play";
+    }
+}
+
+TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheMapShowsAndItsSlotStartsAFreshPlay) {
+    // Home leads back to the stage map, never to an ended play with nothing on screen to press;
+    // from there the step's slot opens a fresh play.
+    struct Case {
+        const char* button;
+        std::function<void()> reach;
+    };
+    const Case cases[] = {
+        {"buttonClearBack", [this] { ClearWithScore(810); }},
+        {"buttonGameOverBack",
+         [this] {
+             Board().mode.retryCount = -1;
+             FailOnLastMove();
+         }},
+        {"buttonPauseBack", [this] { Board().OnClickedPauseButton(); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        // The map's step 1-2 is open: 1-1 has a star, stored and in the record the map reads.
+        game->Settings().SetStageStar(101, 1);
+        game->Scene().progress->InputData(101, 1);
+        StartPlay(1, 2);
+        game->Profile().Setcore(120);
+        c.reach();
+        Node* home = Hud().node->FindDeep(c.button);
+        ASSERT_NE(home, nullptr) << c.button;
+        // Pressed once, as soon as it can be (the clear panel's buttons come after its reveal).
+        bool pressed = false;
+        ASSERT_TRUE(game->RunUntil([&] { return pressed || (pressed = home->button()->Click()); }, 10.0f))
+            << c.button;
+
+        MenuManager& menu = *game->Scene().menu;
+        ASSERT_TRUE(game->RunUntil([&menu] { return menu.ShownLayer() == "menu"; }, 5.0f)) << c.button;
+        EXPECT_FALSE(game->Profile().isGaming) << c.button;
+        EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 1.0f) << c.button;
+
+        menu.FindSlot(1, 2)->OnClickedOpenPopupInfoButton();
+        EXPECT_TRUE(menu.IsSwitching()) << c.button << ": the slot starts its step";
+        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.button;
+        EXPECT_EQ(game->Profile().stepNum, 2) << c.button;
+        EXPECT_EQ(game->Profile().score, 0) << c.button;
+        EXPECT_FALSE(Hud().IsActivedClearPopup() || Hud().IsActivedGameOverPopup() || Hud().IsActivedPausePopup())
+            << c.button;
     }
 }
 
