@@ -159,7 +159,10 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         scene.menu = MenuManager::Create(*scene.menuLayer, scene.problems);
     }
     if (scene.menu != nullptr) {
-        scene.menu->objMainGame = scene.gameLayer;
+        // The board is never deactivated under the menu (its bodies would rejoin the world in
+        // another order and seeded plays would go otherwise): the opaque menu covers it, and
+        // without a play it reads no touch. The HUD is the game layer the switch shows and hides.
+        scene.menu->objMainGame = nullptr;
         scene.menu->objMainGameUI = scene.ui != nullptr ? scene.ui->node : nullptr;
         if (scene.ui != nullptr) {
             if (auto* pointer = scene.ui->node->GetBehaviour<CanvasPointer>()) {

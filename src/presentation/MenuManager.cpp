@@ -458,7 +458,8 @@ std::string MenuManager::ShownLayer() const {
         return "switching";
     }
     const bool menu = objMainMenuUI != nullptr && objMainMenuUI->ActiveInHierarchy();
-    const bool game = objMainGame != nullptr && objMainGame->ActiveInHierarchy();
+    const Node* gameNode = objMainGame != nullptr ? objMainGame : objMainGameUI;
+    const bool game = gameNode != nullptr && gameNode->ActiveInHierarchy();
     if (menu && !game) {
         return IsActiveTitleUI() ? "title" : "menu";
     }

@@ -81,7 +81,8 @@ public:
     Node* objMissionStepTutoArrow = nullptr;
     TextLabel* textLastSaveTime = nullptr;
     TextLabel* textLastSaveDay = nullptr;
-    // The game layer, handed over by the scene.
+    // The game layer, handed over by the scene. objMainGame may be null: the HUD then stands for
+    // the game layer and the board stays live under the opaque menu.
     Node* objMainGame = nullptr;
     Node* objMainGameUI = nullptr;
 
