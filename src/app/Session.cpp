@@ -20,6 +20,7 @@
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "presentation/MenuManager.h"
 #include "presentation/Title.h"
@@ -157,13 +158,15 @@ int RunWindow(const SessionOptions& options) {
     const auto started = std::chrono::steady_clock::now();
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
-    // engine (its managers still write the stores as they go), the physics world, the art and
-    // fonts, and the profile's stores last.
+    // engine (its managers still write the stores as they go), the sound output, the physics
+    // world, the art and fonts, and the profile's stores last.
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
+    // Opened once the window is up; the scene's players must not outlive it.
+    std::unique_ptr<SdlAudio> audio;
     Engine engine;
     engine.SetPhysics(&physics);
     // The window opens with the screensaver allowed; a running play turns it off.
@@ -219,17 +222,25 @@ int RunWindow(const SessionOptions& options) {
         }
         // What the main scene's loading does once the title has it run: the scene, then the
         // window's hooks into it, then the script's commands.
+        // No sound output is no reason to stop: the device warns once and plays silence.
+        audio = std::make_unique<SdlAudio>();
         const auto build = [&] {
-            scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), {}, settings);
+            MainSceneOptions sceneOptions;
+            sceneOptions.audioDevice = audio.get();
+            scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
             if (!scene->IsBuilt()) {
                 std::cerr << "nibbora: the game scene cannot be built: " << scene->buildErrors.front() << '\n';
                 buildFailed = true;
                 app.Quit();
                 return;
             }
-            app.onBackground = [game = scene->game](bool background) {
+            app.onBackground = [&app, &audio, game = scene->game](bool background) {
                 if (background && game != nullptr)
                     game->OnApplicationBackground();
+                // In the background the loop idles and the play pauses; the music holds with it. A
+                // watched script runs on in the background, and so do its sounds.
+                if (!app.keepRunningInBackground)
+                    audio->SetPaused(background);
             };
             app.onKeyDown = [](char key) { HandleResultKey(key); };
             // --stage: straight into that step, the way the map's start button goes.

@@ -2,6 +2,7 @@
 
 #include "board/GameMaster.h"
 #include "definitions/TextMaster.h"
+#include "presentation/AudioManager.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -281,6 +282,9 @@ void MenuManager::Init() {
     if (fastStart) {
         sequences.Start("PlayFastStart", PlayFastStart());
     }
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->PlayMainMenuBgm();
+    }
     sequences.Start("PlayTitleUI", PlayTitleUI());
 }
 
@@ -411,6 +415,9 @@ Sequence MenuManager::PlayStageEndChange() {
     co_await WaitSeconds(0.2f);
     PlayFadeOut(0.0f);
     co_await WaitSeconds(0.5f);
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->PlayMainMenuBgm();
+    }
     if (profile != nullptr) {
         profile->isBackKeyBlock = false;
     }

@@ -4,6 +4,7 @@
 #include "board/GameMaster.h"
 #include "definitions/StageKey.h"
 #include "platform/Log.h"
+#include "presentation/AudioManager.h"
 #include "presentation/MenuManager.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
@@ -75,6 +76,9 @@ Sequence MenuManager::PlayUnlockNewMode() {
         objBackgroundBlack->SetActive(true);
     }
     co_await WaitSeconds(0.5f);
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->PlayOpenModeSE();
+    }
     if (objUnlockModePopup != nullptr) {
         objUnlockModePopup->SetActive(true);
     }
@@ -214,6 +218,9 @@ Sequence MenuManager::PlaySpecialStageUnlockStep(SlotStage* specialSlot) {
     co_await WaitSeconds(0.5f);
     specialSlot->SetShown(true);
     specialSlot->SetReadyStage();
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->PlayOpenStageSE();
+    }
     ShowReadyMark(*specialSlot);
 }
 

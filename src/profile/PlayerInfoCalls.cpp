@@ -1,11 +1,13 @@
 // [SECTION] Calls into other managers
 // Every operation of GameMaster, UIManager, MenuManager, AudioManager and AdManager that the
-// profile uses goes through one of these. The HUD's and GameMaster's are wired (MenuManager's
-// live in presentation/MenuCalls.cpp); AudioManager and AdManager do not offer theirs yet:
-// until their issues land, those queries answer "not open" and the rest do nothing. Each body then becomes the one call its name
-// spells (GameSetGameTimePass → GameMaster::getInstance()->SetGameTimePass).
+// profile uses goes through one of these. The HUD's, GameMaster's and AudioManager's are wired
+// (MenuManager's live in presentation/MenuCalls.cpp); AdManager does not offer its yet: until
+// its issue lands, those queries answer "not open" and the rest do nothing. Each body then
+// becomes the one call its name spells (GameSetGameTimePass →
+// GameMaster::getInstance()->SetGameTimePass).
 
 #include "board/GameMaster.h"
+#include "presentation/AudioManager.h"
 #include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -81,7 +83,11 @@ void PlayerInfoManager::HudSetStarRewardText(int32_t count, int32_t threshold) {
     (void)threshold;
 }
 
-void PlayerInfoManager::AudioPlayRankPopupOpenSE() {}
+void PlayerInfoManager::AudioPlayRankPopupOpenSE() {
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->PlayRankPopupOpenSE();
+    }
+}
 // AdManager: set adRequestType, then ShowRewardAD.
 void PlayerInfoManager::AdShowRewardAD(AdRequestType type) {
     (void)type;
