@@ -54,8 +54,17 @@ void Input::DrivePointer(Point2 pixels, bool held) {
     mouseHeld = held;
 }
 
+void Input::PushWheel(float notches) {
+    pending.push_back({EventKind::Wheel, false, 0, {notches, 0.0f}});
+}
+void Input::PushNavKey(NavKey key) {
+    pending.push_back({EventKind::NavKey, true, static_cast<int64_t>(key), {}});
+}
+
 void Input::BeginFrame() {
     buttonDown.fill(false);
+    wheel = 0.0f;
+    navKeys = 0;
     mouseDown = false;
     mouseUp = false;
     backKey = false;
@@ -115,6 +124,12 @@ void Input::BeginFrame() {
         case EventKind::Stick:
             stick = event.position;
             break;
+        case EventKind::Wheel:
+            wheel += event.position.x;
+            break;
+        case EventKind::NavKey:
+            navKeys |= 1u << static_cast<unsigned>(event.fingerId);
+            break;
         }
     }
     pending.clear();
@@ -136,6 +151,8 @@ void Input::Reset() {
     }
     PushStick({});
     backKey = false;
+    wheel = 0.0f;
+    navKeys = 0;
 }
 
 } // namespace nibbora

@@ -31,6 +31,9 @@ inline constexpr int padButtonCount = static_cast<int>(PadButton::Count);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// The keys the menus read besides the back key (scrolling a list).
+enum class NavKey { Up, Down, PageUp, PageDown, Home, End };
+
 struct Touch {
     int64_t fingerId = 0;
     Point2 position;
@@ -54,6 +57,10 @@ public:
     bool GetButtonDown(PadButton button) const { return buttonDown[Index(button)]; }
     /// The left stick, x right and y up, each in [-1, 1].
     Point2 Stick() const { return stick; }
+    /// Mouse wheel notches of this frame, positive away from the user (scroll up).
+    float WheelDelta() const { return wheel; }
+    /// Whether the key went down this frame (key repeat counts as another press).
+    bool NavKeyDown(NavKey key) const { return (navKeys & (1u << static_cast<unsigned>(key))) != 0; }
 
     // [SECTION] Feeding (backends)
     void PushMouseButton(bool down);
@@ -69,6 +76,8 @@ public:
     /// Sets this frame's pointer directly, for the board cursor, which decides after BeginFrame:
     /// held gives the same down/held/up edges a mouse button would.
     void DrivePointer(Point2 pixels, bool held);
+    void PushWheel(float notches);
+    void PushNavKey(NavKey key);
 
     /// Applies the pushed events; a press and release in one frame read as both down and up.
     void BeginFrame();
@@ -84,7 +93,9 @@ private:
         TouchUp,
         BackKey,
         Button,
-        Stick
+        Stick,
+        Wheel,
+        NavKey
     };
     static size_t Index(PadButton button) { return static_cast<size_t>(button); }
     struct Event {
@@ -103,6 +114,8 @@ private:
     bool mouseUp = false;
     Point2 mousePosition;
     bool backKey = false;
+    float wheel = 0.0f;
+    unsigned navKeys = 0;
     std::vector<Touch> touches;
 };
 

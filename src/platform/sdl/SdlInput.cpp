@@ -201,7 +201,37 @@ bool SdlInput::HandleEvent(const SDL_Event& event, const ScreenGeometry& g) {
     case SDL_FINGERUP:
         input.PushTouchUp(static_cast<int64_t>(event.tfinger.fingerId), fingerAt(event.tfinger));
         return true;
+    case SDL_MOUSEWHEEL:
+        if (event.wheel.which == SDL_TOUCH_MOUSEID)
+            return false;
+        input.PushWheel(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY
+                                                                        : event.wheel.preciseY);
+        return true;
     case SDL_KEYDOWN:
+        // Held arrows and page keys keep scrolling the map; the arrows also move the board cursor.
+        switch (event.key.keysym.sym) {
+        case SDLK_UP:
+            input.PushNavKey(NavKey::Up);
+            break;
+        case SDLK_DOWN:
+            input.PushNavKey(NavKey::Down);
+            break;
+        case SDLK_PAGEUP:
+            input.PushNavKey(NavKey::PageUp);
+            return true;
+        case SDLK_PAGEDOWN:
+            input.PushNavKey(NavKey::PageDown);
+            return true;
+        case SDLK_HOME:
+            input.PushNavKey(NavKey::Home);
+            return true;
+        case SDLK_END:
+            input.PushNavKey(NavKey::End);
+            return true;
+        default:
+            break;
+        }
+        return HandleKey(event);
     case SDL_KEYUP:
         return HandleKey(event);
     default:
