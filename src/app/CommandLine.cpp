@@ -9,8 +9,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <optional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace nibbora {

@@ -14,8 +14,8 @@
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
-#include "presentation/MenuManager.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/MenuManager.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -137,7 +137,8 @@ Result DriverCommands::Start(const json& command) {
         board.EndStage();
     }
     profile.SetItemUnlock(*stage, *step);
-    if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error, Bootstrap::StartWith::Fade)) {
+    if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error,
+                              Bootstrap::StartWith::Fade)) {
         return Result::Error(error);
     }
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
