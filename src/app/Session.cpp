@@ -17,6 +17,7 @@
 #include "platform/headless/ScriptedInput.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
+#include "platform/sdl/AtlasCache.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "profile/LocalSettings.h"
@@ -95,6 +96,7 @@ int RunWindow(const SessionOptions& options) {
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+    atlas.cacheDirectory = AtlasCache::DefaultDirectory();
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
     Engine engine;

@@ -98,33 +98,54 @@ int SdlApp::Run() {
         if (beforeFrame && !beforeFrame(frame))
             break;
         const double runStart = Now();
+        frameDrawn = false;
         engine.RunFrame(frame);
         const double presentStart = Now();
-        SDL_RenderPresent(window->Target());
-        stats.Add(presentStart - runStart, Now() - presentStart, now);
-        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun.
+        const bool presented = frameDrawn;
+        PresentIfDrawn();
+        stats.Add(presentStart - runStart, Now() - presentStart, presented, now);
+        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun; after
+        // a frame that showed nothing new, an event (a click, a key) ends the wait at once.
         const double left = frameSeconds - (Now() - frameStart);
-        if (left > 0.001)
-            SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        if (left > 0.001) {
+            const int ms = static_cast<int>(left * 1000.0);
+            if (!presented && SDL_WaitEventTimeout(&event, ms))
+                HandleEvent(event);
+            else if (presented)
+                SDL_Delay(static_cast<Uint32>(ms));
+        }
     }
     return 0;
 }
 
 void SdlApp::DrawFrame() {
     if (drawing)
-        drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
+        frameDrawn = drawing->DrawIfChanged(engine.Root(), engine.camera, geometry.viewport) || frameDrawn;
 }
 
-void SdlApp::FrameStats::Add(double run, double present, double now) {
+void SdlApp::PresentIfDrawn() {
+    if (!frameDrawn)
+        return;
+    SDL_RenderPresent(window->Target());
+    ++presents;
+    frameDrawn = false;
+    // The window keeps only the GPU's copy of the art: its pixels would double the memory.
+    if (atlas.HasPixels() && drawing->HasUploaded(atlas.Generation()))
+        atlas.ReleasePixels();
+}
+
+void SdlApp::FrameStats::Add(double run, double present, bool shown, double now) {
     ++frames;
+    presented += shown ? 1 : 0;
     runSeconds += run;
     presentSeconds += present;
     if (since < 0.0)
         since = now;
     if (now - since < kStatsSeconds)
         return;
-    Log::Debug("Frames: {:.1f} a second, {:.2f} ms to run and draw, {:.2f} ms to present",
-               frames / (now - since), runSeconds * 1000.0 / frames, presentSeconds * 1000.0 / frames);
+    Log::Debug("Frames: {:.1f} a second ({:.1f} presented), {:.2f} ms to run and draw, {:.2f} ms to present",
+               frames / (now - since), presented / (now - since), runSeconds * 1000.0 / frames,
+               presentSeconds * 1000.0 / frames);
     *this = FrameStats{};
     since = now;
 }
@@ -168,18 +189,31 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resizedAt = Now();
+            if (drawing)
+                drawing->ForceRedraw();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            if (drawing)
+                drawing->ForceRedraw();
             if (IsInBackground() && !keepRunningInBackground) {
                 geometry = window->Geometry();
                 DrawFrame();
-                SDL_RenderPresent(window->Target());
+                PresentIfDrawn();
             }
             break;
         default:
             break;
         }
         UpdateBackground();
+        return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone: the art is built again (from the cache, quickly) and re-uploaded.
+        Log::Info("The graphics device was reset; uploading the art again");
+        if (drawing)
+            drawing->OnDeviceReset();
+        if (atlas.IsBuilt() && !atlas.HasPixels())
+            atlas.Build(atlas.RasterScale());
         return;
     default:
         break;
@@ -307,7 +341,9 @@ std::vector<std::string> SdlApp::PreferredLocales() {
 
 bool SdlApp::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
     geometry = window->Geometry();
-    DrawFrame();
+    // Captured from the drawing itself, never from a skipped (unchanged) frame.
+    if (drawing)
+        drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
     SDL_Surface* picture = Screenshot::Capture(window->Target(), geometry.viewport, error);
     if (!picture)
         return false;
