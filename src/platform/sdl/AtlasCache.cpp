@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
 
 namespace nibbora::AtlasCache {
 namespace {
@@ -18,11 +19,12 @@ namespace {
 // Index: [SECTION] Format, Key, Load, Save
 
 // [SECTION] Format
-// "NBATLAS" 0, format, key, page count, then per page width, height, packed size and the
-// BLAKE2b of its pixels, then the failures, then the packed pages in order.
+// "NBATLAS" 0, format, key, page count, then per page width, height and packed size, then the
+// failures, then the packed pages in order. Each packed page carries its own checksum of the
+// pixels (zstd's content checksum), checked as it is unpacked.
 constexpr char kMagic[8] = {'N', 'B', 'A', 'T', 'L', 'A', 'S', '\0'};
 // Raised whenever the layout of the file or of the pages changes.
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
 // Fast packing: the pages are mostly transparent, and a start must not wait on the packer.
 constexpr int kPackLevel = 1;
 // Far above any real page set, so that a damaged count cannot make us allocate wildly.
@@ -30,13 +32,10 @@ constexpr uint32_t kMaxPages = 256;
 constexpr uint32_t kMaxFailures = 100000;
 constexpr uint32_t kMaxText = 4096;
 
-using Digest = std::array<uint8_t, 32>;
-
 struct PageHeader {
     uint32_t width = 0;
     uint32_t height = 0;
     uint64_t packedSize = 0;
-    Digest digest{};
 };
 
 size_t PixelBytes(const SDL_Surface* page) {
@@ -48,10 +47,29 @@ bool IsTight(const SDL_Surface* page) {
     return page && page->format->format == SDL_PIXELFORMAT_ARGB8888 && page->pitch == page->w * 4;
 }
 
-Digest HashBytes(const void* data, size_t size) {
-    Digest digest{};
-    crypto_generichash(digest.data(), digest.size(), static_cast<const unsigned char*>(data), size, nullptr, 0);
-    return digest;
+// Packs with the content checksum on, so that unpacking proves the pixels are the ones written.
+size_t Pack(std::string& out, const void* pixels, size_t size) {
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    if (!context)
+        return static_cast<size_t>(-1);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kPackLevel);
+    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
+    out.assign(ZSTD_compressBound(size), '\0');
+    const size_t n = ZSTD_compress2(context, out.data(), out.size(), pixels, size);
+    ZSTD_freeCCtx(context);
+    if (!ZSTD_isError(n))
+        out.resize(n);
+    return n;
+}
+
+// A packed page must unpack to exactly its pixels and say it has a checksum (which zstd checks).
+bool Unpack(void* pixels, size_t size, const std::string& packed) {
+    // The frame header descriptor follows the 4-byte magic; its bit 2 is the checksum flag.
+    constexpr uint8_t kChecksumFlag = 0x04;
+    if (packed.size() < 5 || (static_cast<uint8_t>(packed[4]) & kChecksumFlag) == 0)
+        return false;
+    const size_t n = ZSTD_decompress(pixels, size, packed.data(), packed.size());
+    return !ZSTD_isError(n) && n == size;
 }
 
 template <typename T> void Put(std::string& out, const T& value) {
@@ -163,7 +181,7 @@ bool Load(const std::filesystem::path& file, const Key& key, const std::vector<S
     std::vector<PageHeader> headers(pageCount);
     for (size_t i = 0; i < pageCount; ++i) {
         PageHeader& h = headers[i];
-        if (!read.Get(h.width) || !read.Get(h.height) || !read.Get(h.packedSize) || !read.Get(h.digest)) {
+        if (!read.Get(h.width) || !read.Get(h.height) || !read.Get(h.packedSize)) {
             why = "cached atlas is truncated";
             return false;
         }
@@ -189,15 +207,25 @@ bool Load(const std::filesystem::path& file, const Key& key, const std::vector<S
         }
         loaded.emplace_back(index, std::move(text));
     }
-    std::string packed;
+    std::vector<std::string> packed(pageCount);
     for (size_t i = 0; i < pageCount; ++i) {
-        if (!read.GetBytes(packed, headers[i].packedSize)) {
+        if (!read.GetBytes(packed[i], headers[i].packedSize)) {
             why = "cached atlas is truncated";
             return false;
         }
-        const size_t size = PixelBytes(pages[i]);
-        const size_t unpacked = ZSTD_decompress(pages[i]->pixels, size, packed.data(), packed.size());
-        if (ZSTD_isError(unpacked) || unpacked != size || HashBytes(pages[i]->pixels, size) != headers[i].digest) {
+    }
+    // The pages unpack side by side: a warm start waits for the slowest page only.
+    std::vector<char> good(pageCount, 0);
+    std::vector<std::thread> unpackers;
+    for (size_t i = 0; i < pageCount; ++i) {
+        unpackers.emplace_back([&, i] {
+            good[i] = Unpack(pages[i]->pixels, PixelBytes(pages[i]), packed[i]) ? 1 : 0;
+        });
+    }
+    for (std::thread& unpacker : unpackers)
+        unpacker.join();
+    for (size_t i = 0; i < pageCount; ++i) {
+        if (!good[i]) {
             why = "cached atlas page " + std::to_string(i) + " is damaged";
             return false;
         }
@@ -221,18 +249,15 @@ bool Save(const std::filesystem::path& file, const Key& key, const std::vector<S
             why = "an atlas page has row padding";
             return false;
         }
-        const size_t size = PixelBytes(page);
-        std::string packed(ZSTD_compressBound(size), '\0');
-        const size_t n = ZSTD_compress(packed.data(), packed.size(), page->pixels, size, kPackLevel);
+        std::string packed;
+        const size_t n = Pack(packed, page->pixels, PixelBytes(page));
         if (ZSTD_isError(n)) {
             why = std::string("packing an atlas page failed: ") + ZSTD_getErrorName(n);
             return false;
         }
-        packed.resize(n);
         Put(head, static_cast<uint32_t>(page->w));
         Put(head, static_cast<uint32_t>(page->h));
         Put(head, static_cast<uint64_t>(n));
-        Put(head, HashBytes(page->pixels, size));
         packedPages.push_back(std::move(packed));
     }
     Put(head, static_cast<uint32_t>(failures.size()));

@@ -135,6 +135,8 @@ void Renderer::UploadPages() {
             SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         }
         pages.push_back(texture);
+        if (texture && onPageUploaded)
+            onPageUploaded(i);
     }
     uploadedGeneration = atlas.Generation();
 }

@@ -16,6 +16,7 @@
 #include "platform/sdl/SpriteAtlas.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -61,6 +62,9 @@ public:
     void ForceRedraw() { hasDrawn = false; }
     /// The device lost its textures: pages and labels are made again at the next draw.
     void OnDeviceReset();
+    /// Hears each atlas page once it is a texture (the window frees its pixels there, so that
+    /// the pixels and the textures of every page never coexist).
+    std::function<void(int page)> onPageUploaded;
     /// True once the pages of the atlas's current build are textures of this renderer.
     bool HasUploaded(uint32_t generation) const { return !pages.empty() && uploadedGeneration == generation; }
 

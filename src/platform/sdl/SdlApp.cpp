@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace nibbora {
@@ -32,6 +33,9 @@ double Now() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// When the process started (static initialisation, before main), for the start-up figure.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 } // namespace
 
@@ -61,6 +65,7 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
         SDL_FreeSurface(icon.surface);
     }
     drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
+    drawing->onPageUploaded = [this](int page) { atlas.ReleasePage(page); };
     input = std::make_unique<SdlInput>(engine.input);
     geometry = window->Geometry();
     engine.camera.screenSize = {static_cast<float>(geometry.viewport.w),
@@ -127,11 +132,14 @@ void SdlApp::PresentIfDrawn() {
     if (!frameDrawn)
         return;
     SDL_RenderPresent(window->Target());
-    ++presents;
+    if (++presents == 1) {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - kProcessStart;
+        Log::Info("First frame {:.2f} s after start", since.count());
+    }
     frameDrawn = false;
     // The window keeps only the GPU's copy of the art: its pixels would double the memory.
     if (atlas.HasPixels() && drawing->HasUploaded(atlas.Generation()))
-        atlas.ReleasePixels();
+        atlas.TryReleasePixels();
 }
 
 void SdlApp::FrameStats::Add(double run, double present, bool shown, double now) {

@@ -108,6 +108,7 @@ void SpriteAtlas::StopWorkers() {
     workers.clear();
     if (cacheWriter.joinable())
         cacheWriter.join();
+    cacheWriteDone = true;
 }
 
 void SpriteAtlas::FreePages() {
@@ -122,6 +123,24 @@ void SpriteAtlas::ReleasePixels() {
     if (cacheWriter.joinable())
         cacheWriter.join();
     FreePages();
+}
+
+bool SpriteAtlas::TryReleasePixels() {
+    if (cacheWriter.joinable() && !cacheWriteDone)
+        return false;
+    ReleasePixels();
+    return true;
+}
+
+void SpriteAtlas::ReleasePage(int page) {
+    if (!built || page < 0 || page >= static_cast<int>(pages.size()) || cacheWriter.joinable())
+        return;
+    SDL_FreeSurface(pages[static_cast<size_t>(page)]);
+    pages[static_cast<size_t>(page)] = nullptr;
+}
+
+bool SpriteAtlas::HasPixels() const {
+    return built && std::any_of(pages.begin(), pages.end(), [](const SDL_Surface* page) { return page != nullptr; });
 }
 
 PixelSize SpriteAtlas::PagePixelSize(int page) const {
@@ -158,6 +177,7 @@ void SpriteAtlas::StartCacheWrite() {
             failed.emplace_back(static_cast<uint32_t>(i), failures[i]);
     }
     // The pages are only read from here on, by the writer and by the renderers alike.
+    cacheWriteDone = false;
     cacheWriter = std::thread([this, failed = std::move(failed)] {
         std::string why;
         const std::filesystem::path file = AtlasCache::FileFor(cacheDirectory, cacheKey);
@@ -165,6 +185,7 @@ void SpriteAtlas::StartCacheWrite() {
             Log::Warn("Art: the rasterised pages are not cached: {}", why);
         else
             Log::Debug("Art: cached as {}", file.string());
+        cacheWriteDone = true;
     });
 }
 

@@ -88,7 +88,11 @@ public:
     /// again (a lost device, another scale) must wait for the next Build. Waits for a cache
     /// write in progress.
     void ReleasePixels();
-    bool HasPixels() const { return built && !pages.empty(); }
+    /// ReleasePixels unless a cache write still reads the pages (then false, nothing freed).
+    bool TryReleasePixels();
+    /// Frees one page's pixels (its texture was just made), unless a cache write reads them.
+    void ReleasePage(int page);
+    bool HasPixels() const;
 
     /// Manifest errors plus every sprite that could not be rasterised.
     const std::vector<std::string>& Errors() const { return errors; }
@@ -111,6 +115,7 @@ private:
     bool loadedFromCache = false;
     AtlasCache::Key cacheKey{};
     std::thread cacheWriter; // writes the pages of a fresh build while the game goes on
+    std::atomic<bool> cacheWriteDone{true};
     uint32_t generation = 0;
     mutable std::vector<std::string> reportedUnknown;
 
