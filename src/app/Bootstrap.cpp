@@ -71,12 +71,21 @@ StageStep ReadyStep(const LocalSettings& settings) {
 void OpenMap(const MainScene& scene, const LocalSettings& settings) {
     if (scene.progress != nullptr) {
         LocalProgress::LoadRankBestScore(*scene.progress, settings, scene.profile);
-        LocalProgress::LoadLocalData(*scene.progress, settings, LocalProgress::MapStageKeys());
+        LocalProgress::LoadLocalData(*scene.progress, settings, LocalProgress::SlotStageKeys());
     }
     if (scene.profile != nullptr) {
         const StageStep ready = ReadyStep(settings);
         scene.profile->SetItemUnlock(ready.stage, ready.step);
     }
+}
+
+MainScene OpenScene(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
+                    const MainSceneOptions& options, const LocalSettings& settings) {
+    MainScene scene = MainScene::Create(engine, physics, manifest, options);
+    if (scene.IsBuilt()) {
+        OpenMap(scene, settings);
+    }
+    return scene;
 }
 
 bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error) {

@@ -3,7 +3,8 @@
 // choose the language of a first start, and start a play the way the stage map would until the
 // map exists (its play button selects the ready step, its start button starts it).
 //
-// Order of a start: OpenProfile, ChooseFirstLanguage, MainScene::Create, OpenMap, StartStep.
+// Order of a start: OpenProfile, ChooseFirstLanguage, OpenScene (MainScene::Create, OpenMap),
+// StartStep. The window and the headless game both open their scene through OpenScene.
 // The stores must outlive the scene: the managers read and write them until they are destroyed.
 
 #include "definitions/DataMaster.h"
@@ -16,8 +17,12 @@
 
 namespace nibbora {
 
+class Engine;
 class LocalSettings;
+class Physics2D;
+class SpriteManifest;
 struct MainScene;
+struct MainSceneOptions;
 
 namespace Bootstrap {
 
@@ -50,9 +55,14 @@ struct StageStep {
 /// the map when every step has some. Stage 1 step 1 on a fresh profile.
 StageStep ReadyStep(const LocalSettings& settings);
 
-/// What the map does as it opens: the rank bests and the stored stars into the progress record
-/// and the profile, and the items unlocked for the ready step.
+/// What the map does as it opens: the rank bests, the highest stage and the stored stars of
+/// every progress slot (LocalProgress::SlotStageKeys) into the progress record and the profile,
+/// and the items unlocked for the ready step.
 void OpenMap(const MainScene& scene, const LocalSettings& settings);
+
+/// Builds the main scene and, when it is built, opens the map over the profile's stores.
+MainScene OpenScene(Engine& engine, Physics2D& physics, const SpriteManifest& manifest,
+                    const MainSceneOptions& options, const LocalSettings& settings);
 
 /// Starts a play of the step as the stage start button does: the profile selects it, the play's
 /// random source is seeded, GameMaster::StartGame runs. False, with the reason, when the scene

@@ -13,10 +13,12 @@
 #include "platform/sdl/AtlasCache.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/CanvasPointer.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <ostream>
 
@@ -102,6 +104,9 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("state", &DriverCommands::State);
     add("ui", &DriverCommands::Ui);
     add("prefs", &DriverCommands::Prefs);
+    add("profile", &DriverCommands::Profile);
+    add("grant", &DriverCommands::Grant);
+    add("progress", &DriverCommands::Progress);
 }
 
 // [SECTION] Play
@@ -131,18 +136,216 @@ Result DriverCommands::Start(const json& command) {
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
 }
 
+namespace {
+
+/// The comparison of an until over a play field.
+enum class Comparison { Eq, Ne, Lt, Le, Gt, Ge };
+
+std::optional<Comparison> ComparisonNamed(std::string_view name) {
+    static constexpr std::array<std::pair<std::string_view, Comparison>, 6> names = {{
+        {"eq", Comparison::Eq},
+        {"ne", Comparison::Ne},
+        {"lt", Comparison::Lt},
+        {"le", Comparison::Le},
+        {"gt", Comparison::Gt},
+        {"ge", Comparison::Ge},
+    }};
+    for (const auto& [text, comparison] : names) {
+        if (text == name) {
+            return comparison;
+        }
+    }
+    return std::nullopt;
+}
+
+bool Compare(double have, Comparison comparison, double want) {
+    switch (comparison) {
+    case Comparison::Eq:
+        return have == want;
+    case Comparison::Ne:
+        return have != want;
+    case Comparison::Lt:
+        return have < want;
+    case Comparison::Le:
+        return have <= want;
+    case Comparison::Gt:
+        return have > want;
+    case Comparison::Ge:
+        return have >= want;
+    }
+    return false;
+}
+
+/// A numeric or boolean value as a number (true is 1); none for any other kind.
+std::optional<double> Scalar(const json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>() ? 1.0 : 0.0;
+    }
+    if (value.is_number()) {
+        return value.get<double>();
+    }
+    return std::nullopt;
+}
+
+/// What an until waits for; Holds answers whether it holds now.
+struct UntilCondition {
+    enum class Kind { Flag, Field, Widget } kind = Kind::Flag;
+    std::string name;
+    Comparison comparison = Comparison::Eq;
+    double value = 0.0;
+    json shownValue;
+    std::optional<bool> active;
+    std::optional<bool> interactable;
+
+    bool Holds(const DriverTarget& target) const {
+        switch (kind) {
+        case Kind::Flag:
+            return StateJson::Flag(target.Game(), name) == (value != 0.0);
+        case Kind::Field: {
+            const json play = StateJson::Play(target.Game(), &target.Profile(),
+                                              const_cast<DriverTarget&>(target).GetEngine().time.timeScale);
+            const auto field = play.find(name);
+            const std::optional<double> have = field != play.end() ? Scalar(*field) : std::nullopt;
+            return have && Compare(*have, comparison, value);
+        }
+        case Kind::Widget: {
+            const Node* widget = target.Scene().root != nullptr ? target.Scene().root->FindDeep(name) : nullptr;
+            if (widget == nullptr) {
+                return false;
+            }
+            const bool isInteractable = widget->button() != nullptr && widget->button()->interactable;
+            return (!active || widget->ActiveInHierarchy() == *active) &&
+                   (!interactable || isInteractable == *interactable);
+        }
+        }
+        return false;
+    }
+
+    json Describe() const {
+        json described = json::object();
+        if (kind == Kind::Widget) {
+            described["widget"] = name;
+            if (active) {
+                described["active"] = *active;
+            }
+            if (interactable) {
+                described["interactable"] = *interactable;
+            }
+        } else {
+            described[kind == Kind::Flag ? "flag" : "field"] = name;
+            described["value"] = shownValue;
+        }
+        return described;
+    }
+};
+
+/// The condition of an until command, or the reason it is malformed in `error`.
+std::optional<UntilCondition> ReadUntilCondition(const json& command, const DriverTarget& target,
+                                                 std::string& error) {
+    const int forms = static_cast<int>(command.contains("flag")) + static_cast<int>(command.contains("field")) +
+                      static_cast<int>(command.contains("widget"));
+    if (forms != 1) {
+        error = "until takes one of \"flag\", \"field\" or \"widget\"";
+        return std::nullopt;
+    }
+    UntilCondition condition;
+    if (command.contains("widget")) {
+        const std::optional<std::string> name = StringArgument(command, "widget", error);
+        if (!name) {
+            return std::nullopt;
+        }
+        if (target.Scene().root == nullptr || target.Scene().root->FindDeep(*name) == nullptr) {
+            error = fmt::format("no widget is named {}", *name);
+            return std::nullopt;
+        }
+        condition.kind = UntilCondition::Kind::Widget;
+        condition.name = *name;
+        for (const char* part : {"active", "interactable"}) {
+            const auto given = command.find(part);
+            if (given == command.end()) {
+                continue;
+            }
+            if (!given->is_boolean()) {
+                error = fmt::format("\"{}\" must be true or false", part);
+                return std::nullopt;
+            }
+            (std::string_view(part) == "active" ? condition.active : condition.interactable) = given->get<bool>();
+        }
+        if (!condition.active && !condition.interactable) {
+            error = "a widget until needs \"active\" or \"interactable\"";
+            return std::nullopt;
+        }
+        return condition;
+    }
+
+    const bool isFlag = command.contains("flag");
+    const std::optional<std::string> name = StringArgument(command, isFlag ? "flag" : "field", error);
+    if (!name) {
+        return std::nullopt;
+    }
+    condition.name = *name;
+    const auto value = command.find("value");
+    if (isFlag) {
+        if (!StateJson::Flag(target.Game(), *name)) {
+            error = fmt::format("\"{}\" is not a play flag", *name);
+            return std::nullopt;
+        }
+        if (value == command.end() || !value->is_boolean()) {
+            error = "\"value\" must be true or false";
+            return std::nullopt;
+        }
+        condition.value = value->get<bool>() ? 1.0 : 0.0;
+        condition.shownValue = *value;
+        return condition;
+    }
+    condition.kind = UntilCondition::Kind::Field;
+    const json play = StateJson::Play(target.Game(), &target.Profile(), 1.0f);
+    const auto field = play.find(*name);
+    if (field == play.end()) {
+        error = fmt::format("\"{}\" is not a field of the play state", *name);
+        return std::nullopt;
+    }
+    if (!Scalar(*field)) {
+        error = fmt::format("\"{}\" is neither a number nor a boolean", *name);
+        return std::nullopt;
+    }
+    std::string op = "eq";
+    if (command.contains("op")) {
+        const std::optional<std::string> given = StringArgument(command, "op", error);
+        if (!given) {
+            return std::nullopt;
+        }
+        op = *given;
+    }
+    const std::optional<Comparison> comparison = ComparisonNamed(op);
+    if (!comparison) {
+        error = fmt::format("unknown op \"{}\" (eq, ne, lt, le, gt or ge)", op);
+        return std::nullopt;
+    }
+    if (value == command.end() || !Scalar(*value) ||
+        (value->is_number() && !std::isfinite(value->get<double>()))) {
+        error = "\"value\" must be a number or a boolean";
+        return std::nullopt;
+    }
+    if (field->is_boolean() != value->is_boolean() ||
+        (value->is_boolean() && *comparison != Comparison::Eq && *comparison != Comparison::Ne)) {
+        error = fmt::format("\"{}\" is {}: compare it with {}", *name, field->is_boolean() ? "a boolean" : "a number",
+                            field->is_boolean() ? "eq or ne and true or false" : "a number");
+        return std::nullopt;
+    }
+    condition.comparison = *comparison;
+    condition.value = *Scalar(*value);
+    condition.shownValue = *value;
+    return condition;
+}
+
+} // namespace
+
 Result DriverCommands::Until(const json& command) {
     std::string error;
-    const std::optional<std::string> flag = StringArgument(command, "flag", error);
-    if (!flag) {
+    std::optional<UntilCondition> condition = ReadUntilCondition(command, game, error);
+    if (!condition) {
         return Result::Error(error);
-    }
-    if (!StateJson::Flag(game.Game(), *flag)) {
-        return Result::Error(fmt::format("\"{}\" is not a play flag", *flag));
-    }
-    const auto value = command.find("value");
-    if (value == command.end() || !value->is_boolean()) {
-        return Result::Error("\"value\" must be true or false");
     }
     double timeout = defaultUntilSeconds;
     if (const auto given = command.find("timeout"); given != command.end()) {
@@ -154,30 +357,29 @@ Result DriverCommands::Until(const json& command) {
     }
 
     struct Watch {
-        std::string flag;
-        bool value = false;
+        UntilCondition condition;
         int framesLeft = 0;
         bool reached = false;
     };
     auto watch = std::make_shared<Watch>();
-    watch->flag = *flag;
-    watch->value = value->get<bool>();
+    watch->condition = std::move(*condition);
     watch->framesLeft = static_cast<int>(std::ceil(timeout / Engine::kHeadlessFrameSeconds - 1e-6));
-    GameMaster& board = game.Game();
+    DriverTarget& target = game;
     Result result;
-    result.advance = [watch, &board] {
-        if (StateJson::Flag(board, watch->flag) == watch->value) {
+    result.advance = [watch, &target] {
+        if (watch->condition.Holds(target)) {
             watch->reached = true;
             return true;
         }
         return watch->framesLeft-- <= 0;
     };
     result.finish = [watch] {
+        json answer = watch->condition.Describe();
         if (!watch->reached) {
-            return json{{"ok", false},
-                        {"error", fmt::format("{} did not become {} in time", watch->flag, watch->value)}};
+            return json{{"ok", false}, {"error", fmt::format("{} did not hold in time", answer.dump())}};
         }
-        return json{{"ok", true}, {"flag", watch->flag}, {"value", watch->value}};
+        answer["ok"] = true;
+        return answer;
     };
     return result;
 }
@@ -323,6 +525,10 @@ Result DriverCommands::Tap(const json& command) {
     }
     if (!button->interactable) {
         return Result::Error(fmt::format("{} is not interactable", *name));
+    }
+    // A click lands on whatever is drawn topmost at the button's centre, as a player's would.
+    if (const Node* cover = CanvasPointer::CoverOf(*widget); cover != nullptr) {
+        return Result::Error(fmt::format("{} is covered by {}", *name, cover->Path()));
     }
     if (!button->Click()) {
         return Result::Error(fmt::format("{} did not take the click", *name));

@@ -38,7 +38,8 @@ public:
     /// The game must outlive the commands.
     explicit DriverCommands(DriverTarget& game) : game(game) {}
 
-    /// Adds start, until, press, move, release, chain, tap, key, state, ui and prefs.
+    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs, profile, grant
+    /// and progress.
     void AddTo(ScriptRunner& runner);
 
     using Result = ScriptRunner::Result;
@@ -46,7 +47,9 @@ public:
     /// start button does (the random source reseeded with the game's seed). No time passes.
     Result Start(const nlohmann::json& command);
     /// {"cmd":"until","flag":F,"value":B,"timeout":X}: runs frames until the play flag F has the
-    /// value B; ok false when X game seconds pass first (the frames stay run).
+    /// value B; ok false when X game seconds pass first (the frames stay run). Also
+    /// {"field":F,"op":O,"value":V}: a numeric or boolean field of the play state compared with
+    /// O (eq, ne, lt, le, gt, ge; eq by default), and {"widget":N,"active":B,"interactable":B}.
     Result Until(const nlohmann::json& command);
     /// {"cmd":"press"|"move","x":X,"y":Y} and {"cmd":"release"}: the pointer in world units,
     /// held across frames until released; read from the next frame on.
@@ -56,7 +59,8 @@ public:
     /// {"cmd":"chain","balls":[id,...]}: presses on the first ball, moves over each ball's
     /// current centre in turn holding each two fixed steps, and releases.
     Result Chain(const nlohmann::json& command);
-    /// {"cmd":"tap","widget":N}: clicks the shown, interactable button of that node name.
+    /// {"cmd":"tap","widget":N}: clicks the shown, interactable button of that node name; refused,
+    /// naming it, when another widget is drawn over the button's centre (a touch block, a panel).
     Result Tap(const nlohmann::json& command);
     /// {"cmd":"key","key":"back"}: the back key, seen by one frame.
     Result Key(const nlohmann::json& command);
@@ -66,6 +70,14 @@ public:
     Result Ui(const nlohmann::json& command);
     /// {"cmd":"prefs"}: both stores' values, the protected ones opened.
     Result Prefs(const nlohmann::json& command);
+    /// {"cmd":"profile"}: gold, the four item counts and unlocks, the selected stage and step,
+    /// star totals, the highest stage and rank bests, the language and the ad-free setting.
+    Result Profile(const nlohmann::json& command);
+    /// {"cmd":"grant","gold":N,"items":[h,r,p,b]}: for scripted checks, sets gold and the four
+    /// item counts (either or both) through the profile's own operations, stored in one batch.
+    Result Grant(const nlohmann::json& command);
+    /// {"cmd":"progress"}: the progress record's text ("GPv3...").
+    Result Progress(const nlohmann::json& command);
 
 private:
     DriverTarget& game;

@@ -61,8 +61,9 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
-    scene = MainScene::Create(*engine, *physics, SharedManifest(),
-                              {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut});
+    // The same bootstrap as the window's: the map state (stars, bests, highest stage) is loaded.
+    scene = Bootstrap::OpenScene(*engine, *physics, SharedManifest(),
+                                 {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut}, *settings);
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }

@@ -125,6 +125,9 @@ int RunWindow(const SessionOptions& options) {
         return 1;
     }
     app.LoadArt();
+    // The sound itself is the audio manager's; until it opens the device, at least say when
+    // there is none.
+    SdlApp::CheckSoundDevice();
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
@@ -135,12 +138,11 @@ int RunWindow(const SessionOptions& options) {
         }
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
-        const MainScene scene = MainScene::Create(engine, physics, atlas.Manifest());
+        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), {}, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
         }
-        Bootstrap::OpenMap(scene, settings);
         // Until the map exists, a plain start plays what its play button would: the ready step.
         const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
                                                         : Bootstrap::ReadyStep(settings);

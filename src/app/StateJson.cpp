@@ -194,6 +194,28 @@ nlohmann::json Widget(const Node& node) {
     if (const Button* button = node.button()) {
         widget["interactable"] = button->interactable;
     }
+    // The colour the widget is drawn with: its picture's, else its text's.
+    const Color* tint = nullptr;
+    if (const UIImage* image = node.image()) {
+        tint = &image->color;
+    } else if (const SpriteRenderer* sprite = node.sprite()) {
+        tint = &sprite->color;
+    } else if (const TextLabel* text = node.text()) {
+        tint = &text->color;
+    }
+    if (tint != nullptr) {
+        widget["tint"] = {{"r", Rounded(tint->r)}, {"g", Rounded(tint->g)}, {"b", Rounded(tint->b)},
+                          {"a", Rounded(tint->a)}};
+    }
+    // The drawn size: a UI rect times the node's scale (canvas units), a sprite's set size (world).
+    const Point3 scale = node.WorldScale();
+    if (const UIRect* rect = node.rect()) {
+        widget["size"] = {{"width", Rounded(rect->size.x * std::fabs(scale.x))},
+                          {"height", Rounded(rect->size.y * std::fabs(scale.y))}};
+    } else if (const SpriteRenderer* sprite = node.sprite(); sprite != nullptr && sprite->size.x > 0.0f) {
+        widget["size"] = {{"width", Rounded(sprite->size.x * std::fabs(scale.x))},
+                          {"height", Rounded(sprite->size.y * std::fabs(scale.y))}};
+    }
     const Point3 pos = node.WorldPosition();
     widget["x"] = Rounded(pos.x);
     widget["y"] = Rounded(pos.y);

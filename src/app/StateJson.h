@@ -27,8 +27,8 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
 /// id, ballType, bombType, ufoType, hp, isDead, isMarked, isItemBomb and the world position
 /// x, y rounded to thousandths.
 nlohmann::json BallState(const Ball& ball);
-/// name, active (in the hierarchy), activeSelf, text, sprite, fill, interactable where the node
-/// has those parts, and its world position x, y.
+/// name, active (in the hierarchy), activeSelf, text, sprite, fill, interactable, tint
+/// {r,g,b,a} and size {width,height} where the node has those parts, and its world position x, y.
 nlohmann::json Widget(const Node& node);
 /// {"plain":{key: value}, "protected":{key: value}}, protected values opened.
 nlohmann::json Prefs(const LocalSettings& settings);

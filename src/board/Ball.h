@@ -146,6 +146,9 @@ public:
 
     // [SECTION] Timed sequences
     void BlockTouchBall();
+    /// A fresh bomb's first bornTouchBlockSeconds: its touch collider stays off, whatever the
+    /// board switches on meanwhile.
+    bool IsTouchBlocked() const { return sequences.IsRunning("PlayBornTouchBlock"); }
     /// Pop animation, then back to the board (GameMaster::ReturnBall). Inactive ball: nothing.
     void DestroyBall();
     /// The pop animation runs: the ball goes back to the board by itself when it ends.

@@ -150,6 +150,11 @@ public:
         bool isTargetBoss = false;
         bool isTargetUFO = false;
         bool isEnableRebornBall = true;
+        /// The limit decision ended the play (GameSetReady ran); a continue opens it again.
+        bool isGameSet = false;
+        /// A pause or the tip holds the board closed; whether it was open when they came.
+        bool isBoardHeld = false;
+        bool isPlayableBeforeHold = false;
     };
 
     /// Limits, combo, fever and the play's running totals.
@@ -462,6 +467,9 @@ public:
     void StartGame();
     /// The stage start button while a play is shown: the same as StartGame.
     void StartNextStage();
+    /// A fresh play of the profile's selected step, as choosing the step does before its start
+    /// button: the score goes back to 0 first, so nothing of the last play carries over.
+    void StartSelectedStage();
     /// Restarts the stage step from mission step 0 (score back to 0; failures are kept).
     void Retry();
     /// Resumes a failed play with continueTurns moves or continueSeconds seconds; refused
@@ -642,6 +650,14 @@ public:
 private:
     void BindPlayScene();
     void WireHudButtons();
+    /// The selected step's stored stars and failures: isNewStageClear and failCount.
+    void ReadStoredStepRecords();
+    /// A pause or the tip closes the board, remembering whether it was open (a second hold keeps
+    /// the first answer).
+    void HoldBoard();
+    /// Ends the hold: the board opens again only when it was open at the hold and the play still
+    /// goes on (not cleared, no game set), so a resume can never reopen a finished play.
+    void ReleaseBoard();
     /// A killed ball whose pop was cut short: replaced (or only destroyed) at once, unscored.
     void FinishPop(Ball* ball);
     void TickHintCountdown();

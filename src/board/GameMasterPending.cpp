@@ -5,6 +5,7 @@
 // Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
+#include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
@@ -107,7 +108,12 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
 // Advertising issue (Ad...), menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::AdHideBannerAD() {}
 void GameMaster::AdShowInterstitialRankAD() {}
-void GameMaster::MenuOnClickStageEndButton() {}
+void GameMaster::MenuOnClickStageEndButton() {
+    // Until the stage map exists to go back to, leaving a play starts afresh the step the map
+    // would offer first, as the window's Escape does; never an empty board with no way out.
+    EndStage();
+    StartSelectedStage();
+}
 void GameMaster::MenuSetWaitFrameInvisible(bool isOn) {
     (void)isOn;
 }
@@ -153,8 +159,12 @@ void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
 void GameMaster::MenuShowReviewPopup() {}
 
 void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
-    (void)stage;
-    (void)step;
+    // Until the stage map can show the step's information popup, the step is chosen and started
+    // at once, as that popup's start button would; the N key of the window does the same.
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
+        profile->InitStageInfo(stage, step);
+    }
+    StartNextStage();
 }
 
 } // namespace nibbora

@@ -446,8 +446,11 @@ void GameMaster::DisableCheckCol(BallType type) {
 }
 
 void GameMaster::EnableCheckCol() {
+    // The release that made a bomb ends here too: the bomb keeps its born touch block.
     for (Ball* ball : board.ballList) {
-        ball->EnableCheckCol();
+        if (!ball->IsTouchBlocked()) {
+            ball->EnableCheckCol();
+        }
     }
 }
 

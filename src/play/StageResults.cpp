@@ -168,6 +168,12 @@ void GameMaster::GameClear() {
 
     LocalSettings* settings = Settings();
     PlayerInfoManager* profile = Profile();
+    // Every record of the clear (rescue total, highest stage, fever gold, then stars, star gold,
+    // star-reward points and failures in SaveGameData) reaches the disk in one batch.
+    std::optional<LocalSettings::SaveBatch> batch;
+    if (settings != nullptr) {
+        batch.emplace(*settings);
+    }
     if (settings != nullptr) {
         const int32_t total = settings->Get(StoreKeys::totalRescueStar);
         if (total >= 0) {
@@ -217,9 +223,6 @@ void GameMaster::GameClear() {
     if (AudioManager* audio = Audio()) {
         audio->PlayWinBgm();
     }
-    if (settings != nullptr) {
-        settings->Save();
-    }
     SaveGameData();
 }
 
@@ -231,6 +234,11 @@ void GameMaster::SaveGameData() {
     LocalSettings* settings = Settings();
     PlayerInfoManager* profile = Profile();
     const int32_t storedStars = StoredStars(key);
+    // Star gold and stars land together: a kill between them could pay the gold twice.
+    std::optional<LocalSettings::SaveBatch> batch;
+    if (settings != nullptr) {
+        batch.emplace(*settings);
+    }
 
     // A finished rank mode or special step counts as three stars and pays no star gold.
     const bool isRank = IsRankStage(stage);

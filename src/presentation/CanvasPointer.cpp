@@ -11,6 +11,7 @@ namespace {
 
 struct Hit {
     Button* button = nullptr;
+    const Node* node = nullptr;
     bool found = false;
 };
 
@@ -49,6 +50,7 @@ void Visit(const Node& node, const Node& canvasRoot, Point2 point, Hit& hit) {
                                          image->color.a > 0.0f && node.WorldAlpha() > 0.0f);
         if (isTarget) {
             hit.found = true;
+            hit.node = &node;
             hit.button = ButtonInParent(node);
         }
     }
@@ -66,6 +68,29 @@ Button* CanvasPointer::ButtonAt(const Node& canvasRoot, Point2 canvasPoint) {
         return nullptr;
     }
     return hit.button;
+}
+
+const Node* CanvasPointer::CoverOf(const Node& widget) {
+    const Node* canvasRoot = nullptr;
+    for (const Node* n = &widget; n != nullptr; n = n->Parent()) {
+        if (n->canvas() != nullptr) {
+            canvasRoot = n;
+        }
+    }
+    const UIRect* rect = widget.rect();
+    if (canvasRoot == nullptr || rect == nullptr) {
+        return nullptr;
+    }
+    const Point3 origin = widget.WorldPosition() - canvasRoot->WorldPosition();
+    const Point3 scale = widget.WorldScale();
+    const Point2 centre{origin.x + (0.5f - rect->pivot.x) * rect->size.x * std::fabs(scale.x),
+                        origin.y + (0.5f - rect->pivot.y) * rect->size.y * std::fabs(scale.y)};
+    Hit hit;
+    Visit(*canvasRoot, *canvasRoot, centre, hit);
+    if (!hit.found || hit.button == widget.button()) {
+        return nullptr;
+    }
+    return hit.node;
 }
 
 Point2 CanvasPointer::ScreenToCanvas(const Node& canvasRoot, Point2 pixels, Point2 screenSize) {

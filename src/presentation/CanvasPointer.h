@@ -21,6 +21,10 @@ public:
     /// The interactable button whose widget is topmost at `canvasPoint` (canvas units, origin at
     /// the centre), or null when nothing or a non-button picture is on top there.
     static Button* ButtonAt(const Node& canvasRoot, Point2 canvasPoint);
+    /// The widget drawn topmost over the centre of `widget`'s rect on its canvas when that is not
+    /// `widget` or a part of its button (a touch block, a panel, another button); null when the
+    /// widget would take a click there, or has no rect or canvas to test.
+    static const Node* CoverOf(const Node& widget);
     /// Screen pixels (origin bottom-left) to canvas units of the canvas at `canvasRoot`.
     static Point2 ScreenToCanvas(const Node& canvasRoot, Point2 pixels, Point2 screenSize);
 

@@ -113,6 +113,8 @@ const std::vector<Field>& Fields() {
         NIBBORA_SINGLE(levelFailTextKR),
         NIBBORA_SINGLE(missionOutTextEN),
         NIBBORA_SINGLE(missionOutTextKR),
+        NIBBORA_SINGLE(timeOutTextEN),
+        NIBBORA_SINGLE(timeOutTextKR),
         NIBBORA_SINGLE(challengeTextEN),
         NIBBORA_SINGLE(challengeTextKR),
         NIBBORA_SINGLE(noLinkNibboTextEN),

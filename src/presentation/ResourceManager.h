@@ -97,6 +97,7 @@ public:
     // [SECTION] Language pictures (English first, every other language the second)
     Sprite levelFailTextEN, levelFailTextKR;
     Sprite missionOutTextEN, missionOutTextKR;
+    Sprite timeOutTextEN, timeOutTextKR; ///< the continue offer's caption on time steps
     Sprite challengeTextEN, challengeTextKR;
     Sprite noLinkNibboTextEN, noLinkNibboTextKR;
     Sprite newRankModeOpenTextEN, newRankModeOpenTextKR;

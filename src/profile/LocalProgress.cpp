@@ -11,6 +11,10 @@ namespace nibbora::LocalProgress {
 
 namespace {
 
+/// The special steps of stage 98, whose stars the progress record keeps beside the map's.
+constexpr int32_t specialStageNum = 98;
+constexpr int32_t specialStepCount = 5;
+
 void SetProfileBest(PlayerInfoManager& profile, int32_t recordKey, int32_t value) {
     switch (recordKey) {
     case 9901:
@@ -74,6 +78,13 @@ std::vector<int32_t> MapStageKeys() {
     for (int32_t stage = 1; stage <= DataMaster::stageCount; ++stage)
         for (int32_t step = 1; step <= DataMaster::stageStepCounts[static_cast<size_t>(stage - 1)]; ++step)
             keys.push_back(GetStageKey(stage, step));
+    return keys;
+}
+
+std::vector<int32_t> SlotStageKeys() {
+    std::vector<int32_t> keys = MapStageKeys();
+    for (int32_t step = 1; step <= specialStepCount; ++step)
+        keys.push_back(GetStageKey(specialStageNum, step));
     return keys;
 }
 

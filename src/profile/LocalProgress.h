@@ -37,6 +37,10 @@ void CommitLocalData(const GameProgress& progress, LocalSettings& settings, Play
 /// for them; the authored map may interleave the special steps of stage 98.
 std::vector<int32_t> MapStageKeys();
 
+/// The stage keys of every progress slot, for loading and committing alike: the map steps in
+/// play order, then the special steps 9801-9805.
+std::vector<int32_t> SlotStageKeys();
+
 } // namespace LocalProgress
 
 } // namespace nibbora

@@ -1,5 +1,7 @@
 #include "profile/LocalSettings.h"
 
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -13,6 +15,15 @@ std::vector<LocalSettings*>& LiveSettings() {
     return live;
 }
 
+// Journal keys in the protected store: the value before the batch, or the mark of a key the
+// batch created.
+constexpr std::string_view undoPrefix = "SaveBatchUndo.";
+constexpr std::string_view absentPrefix = "SaveBatchAbsent.";
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
 bool IsItem(ItemType type) {
     return static_cast<int32_t>(type) >= 0 && static_cast<int32_t>(type) < CountOf<ItemType>();
 }
@@ -21,6 +32,7 @@ bool IsItem(ItemType type) {
 
 LocalSettings::LocalSettings(const std::filesystem::path& profileDir)
     : plain(profileDir), sealed(profileDir) {
+    RecoverCutShortMoment();
     LiveSettings().push_back(this);
 }
 
@@ -89,6 +101,7 @@ int32_t LocalSettings::Get(const ProtectedKey& key) const {
 }
 
 void LocalSettings::Set(const ProtectedKey& key, int32_t value) {
+    RememberSealed(key.name);
     sealed.SetInt(key.name, value);
     SaveUnlessBatched();
 }
@@ -100,18 +113,90 @@ int32_t LocalSettings::ItemCount(ItemType type) const {
 }
 
 void LocalSettings::SetItemCount(ItemType type, int32_t count) {
-    if (IsItem(type))
-        sealed.SetInt(StoreKeys::itemCounts[static_cast<size_t>(type)].name, count);
+    if (IsItem(type)) {
+        const std::string_view name = StoreKeys::itemCounts[static_cast<size_t>(type)].name;
+        RememberSealed(name);
+        sealed.SetInt(name, count);
+    }
     SaveUnlessBatched();
 }
 
 // [SECTION] Saving
 
 bool LocalSettings::Save() {
+    if (!sealedBefore.empty()) {
+        return SaveJournalled();
+    }
     // Both run even when the first fails: each store keeps its own changes pending.
     const bool sealedSaved = sealed.Save();
     const bool plainSaved = plain.Save();
     return sealedSaved && plainSaved;
+}
+
+void LocalSettings::RememberSealed(std::string_view key) {
+    if (openBatches == 0 || sealedBefore.contains(key))
+        return;
+    sealedBefore.emplace(std::string(key),
+                         sealed.HasKey(key) ? std::optional<int32_t>(sealed.GetInt(key)) : std::nullopt);
+}
+
+bool LocalSettings::SaveJournalled() {
+    std::map<std::string, std::optional<int32_t>, std::less<>> before;
+    before.swap(sealedBefore);
+    // Without both files there is nothing to keep in step: a store in memory loses its part anyway.
+    const bool journal = plain.IsPersistent() && sealed.IsPersistent();
+    const int32_t moment = plain.GetInt(momentKey, 0) + 1;
+    if (journal) {
+        for (const auto& [key, value] : before) {
+            if (value)
+                sealed.SetInt(std::string(undoPrefix) + key, *value);
+            else
+                sealed.SetInt(std::string(absentPrefix) + key, 1);
+        }
+        sealed.SetInt(momentKey, moment);
+    }
+    const bool sealedSaved = sealed.Save();
+    if (journal && sealedSaved)
+        plain.SetInt(momentKey, moment);
+    const bool plainSaved = plain.Save();
+    if (journal) {
+        // The journal has done its work once the plain save landed; the next protected save
+        // drops it (until then a restart finds both numbers equal and ignores it).
+        for (const auto& [key, value] : before)
+            sealed.DeleteKey(std::string(value ? undoPrefix : absentPrefix) + key);
+    }
+    return sealedSaved && plainSaved;
+}
+
+void LocalSettings::RecoverCutShortMoment() {
+    if (!plain.IsPersistent() || !sealed.IsPersistent())
+        return;
+    const int32_t sealedMoment = sealed.GetInt(momentKey, 0);
+    const int32_t plainMoment = plain.GetInt(momentKey, 0);
+    // Exactly one ahead: killed between the two saves. Anything else (a plain store started
+    // afresh after damage) is no cut-short batch, and the protected values stand.
+    const bool cutShort = sealedMoment == plainMoment + 1;
+    std::vector<std::string> journalKeys;
+    for (const auto& [key, value] : sealed.AllValues()) {
+        if (StartsWith(key, undoPrefix)) {
+            if (cutShort)
+                sealed.SetInt(key.substr(undoPrefix.size()), value);
+            journalKeys.push_back(key);
+        } else if (StartsWith(key, absentPrefix)) {
+            if (cutShort)
+                sealed.DeleteKey(key.substr(absentPrefix.size()));
+            journalKeys.push_back(key);
+        }
+    }
+    if (!cutShort && journalKeys.empty())
+        return;
+    for (const std::string& key : journalKeys)
+        sealed.DeleteKey(key);
+    if (cutShort) {
+        sealed.SetInt(momentKey, plainMoment);
+        Log::Warn("The last save of several values was cut short; gold and items are back to before it");
+    }
+    sealed.Save();
 }
 
 void LocalSettings::SaveUnlessBatched() {

@@ -4,7 +4,13 @@
 //
 // Every Set saves at once (the protected store and then the plain store), so no write waits for
 // a later save; a SaveBatch groups several writes into one save of each store, for changes that
-// must land together or not at all (a refill bought with gold). Gold, the item counts and the
+// must land together or not at all (a clear's records, a refill bought with gold).
+//
+// The two stores are two files, so a batch that changed protected values journals them: the
+// protected store's save also holds the values they had before and the batch's number, and the
+// plain store's save then records that number. A run that finds the protected store one batch
+// ahead was killed between the two saves and puts the protected values back, so a moment is
+// kept whole or not at all. Gold, the item counts and the
 // ad-free setting live in the protected store only: that copy is the one the game reads, and a
 // value there that fails to open reads as its default (the store logs it).
 //
@@ -19,6 +25,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -90,12 +98,21 @@ public:
     /// StoreKeys::windowFullscreen and saves the store when it writes it.
     PrefsStore& PlainStore() { return plain; }
 
+    /// The plain key and protected key holding the number of the last batch that journalled.
+    static constexpr std::string_view momentKey = "SaveBatchMoment";
+
 private:
     void SaveUnlessBatched();
+    /// Inside a batch: the value a protected key had before its first write (none: absent).
+    void RememberSealed(std::string_view key);
+    /// A batch cut short between the two saves of an earlier run is undone; journal keys go.
+    void RecoverCutShortMoment();
+    bool SaveJournalled();
 
     PrefsStore plain;
     ProtectedStore sealed;
     int openBatches = 0;
+    std::map<std::string, std::optional<int32_t>, std::less<>> sealedBefore;
 };
 
 } // namespace nibbora

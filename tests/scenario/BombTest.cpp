@@ -204,6 +204,27 @@ TEST_F(BombTest,
     EXPECT_FALSE(board.objPhysicFrames->ActiveSelf()) << "the container lets the balls fall out";
 }
 
+TEST_F(BombTest, GivenABombJustMadeByAChain_WhenPressedAtOnce_ThenItIgnoresTheTouchUntilItsBlockEnds) {
+    StartOneColour(BallType::Green);
+    const std::vector<Ball*> chain = FindColourPath(DataMaster::bombSChain, BallType::Green);
+    ASSERT_FALSE(chain.empty());
+    ASSERT_TRUE(game->DragChain(Ids(chain)));
+    const std::vector<Ball*> made = Bombs();
+    ASSERT_EQ(made.size(), 1u);
+    Ball* bomb = made.front();
+
+    game->Press(bomb->Position());
+    game->RunFixedSteps(2);
+    EXPECT_TRUE(Board().board.bombList.empty()) << "the releasing finger cannot arm the new bomb";
+    game->Release();
+    game->RunSeconds(Ball::bornTouchBlockSeconds);
+
+    game->Press(bomb->Position());
+    game->RunFixedSteps(2);
+    EXPECT_EQ(Pointers(Board().board.bombList), std::vector<Ball*>{bomb}) << "armed once the block ended";
+    game->Release();
+}
+
 TEST_F(BombTest, GivenAListedBallThatWentBackToThePool_WhenTheBlastComes_ThenItsNextLifeIsSpared) {
     StartBoard(fiveColours);
     Ball* bomb = MakeBomb(MiddleBall(), BombType::BombM);

@@ -220,6 +220,17 @@ TEST(DriverTest, GivenAPlayInProgress_WhenCommandsAreBad_ThenEachIsRefusedAndNot
         R"({"cmd":"key","key":"home"})",
         R"({"cmd":"ui"})",
         R"({"cmd":"wait","seconds":-1})",
+        R"({"cmd":"until","field":"goalTypes","value":1})",
+        R"({"cmd":"until","field":"leftTurn","op":"about","value":1})",
+        R"({"cmd":"until","field":"isPlayable","op":"lt","value":true})",
+        R"({"cmd":"until","field":"noSuchField","value":1})",
+        R"({"cmd":"until","flag":"isPlayable","field":"leftTurn","value":1})",
+        R"({"cmd":"until","widget":"buttonPause"})",
+        R"({"cmd":"until","widget":"noSuchWidget","active":true})",
+        R"({"cmd":"grant"})",
+        R"({"cmd":"grant","gold":-1})",
+        R"({"cmd":"grant","gold":5,"items":[1,2]})",
+        R"({"cmd":"grant","items":[1,2,3,"x"]})",
     };
     for (const char* line : bad) {
         const json answer = driver.Send(std::string(line));
@@ -243,6 +254,76 @@ TEST(DriverTest, GivenAPausedPlay_WhenAnotherStepIsStarted_ThenItsBoardOpensWith
     const json play = driver.Send(R"({"cmd":"state"})")["play"];
     EXPECT_EQ(play["stepNum"], 3);
     EXPECT_EQ(play["timeScale"], 1.0);
+}
+
+TEST(DriverTest, GivenAPlay_WhenUntilWatchesAFieldOrAWidget_ThenItStopsWhenTheComparisonHolds) {
+    Driver driver(5);
+    driver.Send(R"({"cmd":"start","stage":1,"step":2})");
+    const json opened = driver.Send(R"({"cmd":"until","widget":"buttonPause","interactable":true,"timeout":20})");
+    ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
+    ASSERT_TRUE(driver.Send(R"({"cmd":"until","field":"isPlayable","value":true,"timeout":20})")["ok"].get<bool>());
+    const int32_t movesAtStart = driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"].get<int32_t>();
+
+    json waitForMove = {{"cmd", "until"}, {"field", "leftTurn"}, {"op", "lt"}, {"value", movesAtStart}, {"timeout", 0.5}};
+    EXPECT_FALSE(driver.SendJson(waitForMove)["ok"].get<bool>()) << "no move was spent yet";
+    ASSERT_TRUE(driver.SendJson({{"cmd", "chain"}, {"balls", ChooseChain(driver.Send(R"({"cmd":"state"})"))}})["ok"]);
+    const json spent = driver.SendJson(waitForMove);
+    EXPECT_TRUE(spent["ok"].get<bool>()) << spent.dump();
+    EXPECT_EQ(spent["field"], "leftTurn");
+    EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"], movesAtStart - 1);
+    const json ge = driver.SendJson({{"cmd", "until"}, {"field", "score"}, {"op", "ge"}, {"value", 1}, {"timeout", 5}});
+    EXPECT_TRUE(ge["ok"].get<bool>()) << ge.dump();
+}
+
+TEST(DriverTest, GivenAButtonUnderAnOpenPanel_WhenTapped_ThenTheTapIsRefusedNamingWhatCoversIt) {
+    Driver driver(3);
+    driver.Send(R"({"cmd":"start","stage":1,"step":2})");
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"buttonPause"})")["ok"].get<bool>());
+    const json before = driver.Send(R"({"cmd":"state"})");
+
+    const json covered = driver.Send(R"({"cmd":"tap","widget":"buttonPause"})");
+
+    EXPECT_FALSE(covered["ok"].get<bool>());
+    EXPECT_NE(covered.value("error", "").find("buttonPause is covered by"), std::string::npos) << covered.dump();
+    EXPECT_EQ(driver.Send(R"({"cmd":"state"})"), before);
+    EXPECT_TRUE(driver.Send(R"({"cmd":"tap","widget":"buttonPauseResume"})")["ok"].get<bool>())
+        << "the panel's own button takes the tap";
+}
+
+TEST(DriverTest, GivenAGrant_WhenTheProfileAndTheStoresAreRead_ThenTheyAgreeOnGoldAndItems) {
+    Driver driver(3);
+    const json granted = driver.Send(R"({"cmd":"grant","gold":1234,"items":[3,0,2,1]})");
+    ASSERT_TRUE(granted["ok"].get<bool>()) << granted.dump();
+
+    const json profile = driver.Send(R"({"cmd":"profile"})");
+    EXPECT_EQ(profile["gold"], 1234);
+    EXPECT_EQ(profile["item1Count"], 3);
+    EXPECT_EQ(profile["item2Count"], 0);
+    EXPECT_EQ(profile["item3Count"], 2);
+    EXPECT_EQ(profile["item4Count"], 1);
+    EXPECT_EQ(profile["stageNum"], 1);
+    EXPECT_FALSE(profile["isRemovedAds"].get<bool>());
+    const json prefs = driver.Send(R"({"cmd":"prefs"})");
+    EXPECT_EQ(prefs["protected"]["Gold"], 1234) << "granted through the profile, stored";
+
+    const json progress = driver.Send(R"({"cmd":"progress"})");
+    ASSERT_TRUE(progress["ok"].get<bool>());
+    EXPECT_EQ(progress["text"].get<std::string>().rfind("GPv3", 0), 0u) << progress.dump();
+}
+
+TEST(DriverTest, GivenAShownImage_WhenReadByUi_ThenItsTintAndSizeAreAnswered) {
+    Driver driver(3);
+    driver.Send(R"({"cmd":"start","stage":1,"step":2})");
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+
+    const json button = driver.Send(R"({"cmd":"ui","name":"buttonPause"})");
+
+    ASSERT_TRUE(button.contains("size")) << button.dump();
+    EXPECT_GT(button["size"]["width"].get<double>(), 0.0);
+    EXPECT_GT(button["size"]["height"].get<double>(), 0.0);
+    ASSERT_TRUE(button.contains("tint")) << button.dump();
+    EXPECT_EQ(button["tint"]["a"], 1.0);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// Starting a play from the stored records, and what the game going to the background does to it.
+// Starting a play from the stored records, what the game going to the background does to it, and
+// what a pause or the tip leaves behind once the play is over.
 
 #include "PlayFixture.h"
 #include "definitions/DBManager.h"
 #include "platform/Engine.h"
+#include "presentation/UIManager.h"
 
 namespace nibbora::test {
 namespace {
@@ -52,6 +54,58 @@ TEST_F(PlayLifecycleTest, GivenTheGameGoesToTheBackground_WhenTheBoardIsOpenOrNo
     EXPECT_FLOAT_EQ(engine.time.timeScale, 1.0f);
     EXPECT_TRUE(Board().flags.isPlayable);
     EXPECT_EQ(Board().limit.leftTurn, movesLeft);
+}
+
+TEST_F(PlayLifecycleTest, GivenAClearOrAGameSetUnderWay_WhenAPauseOrTheTipIsClosed_ThenTheBoardStaysClosed) {
+    enum class Moment { ClearSequence, GameSet };
+    enum class Hold { BackKeyTwice, PauseButtons, Tip };
+    struct Case {
+        Moment moment;
+        Hold hold;
+    };
+    std::vector<Case> cases;
+    for (const Moment moment : {Moment::ClearSequence, Moment::GameSet}) {
+        for (const Hold hold : {Hold::BackKeyTwice, Hold::PauseButtons, Hold::Tip}) {
+            cases.push_back({moment, hold});
+        }
+    }
+    for (const Case c : cases) {
+        SCOPED_TRACE(testing::Message() << "moment " << static_cast<int>(c.moment) << ", hold "
+                                        << static_cast<int>(c.hold));
+        SetUp();
+        StartPlay(1, 2);
+        GameMaster& play = Board();
+        play.goals.isClearStarGoal = play.goals.isClearScoreGoal = true;
+        play.CheckCompleteAllGoal();
+        ASSERT_TRUE(play.flags.isStageClear);
+        if (c.moment == Moment::GameSet) {
+            // The last bombs go off and the records are written while the play is still shown.
+            ASSERT_TRUE(game->RunUntil([&play] { return play.flags.isGameSet; }, 5.0f));
+            ASSERT_TRUE(play.flags.isGameMode);
+        }
+        game->RunFrames(1);
+
+        if (c.hold == Hold::BackKeyTwice) {
+            // During the clear sequence the first press pauses and the second resumes.
+            game->GetInput().BackKey();
+            game->RunSeconds(PlayerInfoManager::backKeyDelaySeconds + 0.1f);
+            game->GetInput().BackKey();
+            game->RunFrames(2);
+            EXPECT_FALSE(game->Scene().ui->IsActivedPausePopup());
+        } else if (c.hold == Hold::PauseButtons) {
+            play.OnClickedPauseButton();
+            game->RunFrames(1);
+            play.OnClickedResumeButton();
+        } else {
+            play.OnClickedShowTip();
+            game->RunFrames(1);
+            play.OnClickedCloseTip();
+        }
+
+        EXPECT_FALSE(play.flags.isPlayable);
+        game->RunFrames(1);
+        EXPECT_FALSE(play.flags.isPlayable) << "no chain can score after the goals were met or the limit ran out";
+    }
 }
 
 } // namespace

@@ -108,13 +108,19 @@ TEST_F(LocalSettingsTest, GivenWritesInsideASaveBatch_WhenTheBatchEnds_ThenTheyR
     settings.SetGold(0);
     settings.Set(StoreKeys::starReward, 4);
 
-    EXPECT_EQ(test::RawStoreFile(dir.Path() / ProtectedStore::fileName).RowCount(), 0);
-    EXPECT_EQ(test::RawStoreFile(dir.Path() / PrefsStore::fileName).RowCount(), 0);
+    auto onDisk = [this](const char* file, std::string_view key) {
+        return !test::RawStoreFile(dir.Path() / file).Blob(std::string(key)).empty();
+    };
+    const std::string_view bombKey = StoreKeys::itemCounts[static_cast<size_t>(ItemType::Bomb)].name;
+    EXPECT_FALSE(onDisk(ProtectedStore::fileName, bombKey));
+    EXPECT_FALSE(onDisk(ProtectedStore::fileName, StoreKeys::gold.name));
+    EXPECT_FALSE(onDisk(PrefsStore::fileName, StoreKeys::starReward.name));
 
     batch.reset();
 
-    EXPECT_EQ(test::RawStoreFile(dir.Path() / ProtectedStore::fileName).RowCount(), 2);
-    EXPECT_EQ(test::RawStoreFile(dir.Path() / PrefsStore::fileName).RowCount(), 1);
+    EXPECT_TRUE(onDisk(ProtectedStore::fileName, bombKey));
+    EXPECT_TRUE(onDisk(ProtectedStore::fileName, StoreKeys::gold.name));
+    EXPECT_TRUE(onDisk(PrefsStore::fileName, StoreKeys::starReward.name));
 }
 
 TEST_F(LocalSettingsTest, GivenTwoLiveSettings_WhenTheNewerEnds_ThenTheOlderIsCurrentAgain) {
