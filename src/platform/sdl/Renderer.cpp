@@ -311,6 +311,13 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
         p.flipX = sprite.flipX != (scale.x < 0.0f);
         p.flipY = scale.y < 0.0f;
         p.borderScale = pixelsPerUnit / manifestPixelsPerUnit * std::fabs(scale.y);
+        // A sprite wholly outside the screen is not drawn (nor fingerprinted): balls that drop
+        // out of an opened container must not keep a still screen redrawing. Its reach about
+        // the pivot is at most w + h whatever its turn.
+        const float reach = p.w + p.h;
+        if (at.x + reach < 0.0f || at.x - reach > static_cast<float>(viewport.w) || at.y + reach < 0.0f ||
+            at.y - reach > static_cast<float>(viewport.h))
+            continue;
         const Color color = Multiply(sprite.color, node->WorldAlpha());
         // A sprite given its own size with borders stretches as nine patches (a container frame).
         const bool sized = sprite.size.x > 0.0f && sprite.size.y > 0.0f;
