@@ -34,7 +34,8 @@ DrawScene& Scene() {
         options.seed = 1;
         s.game = std::make_unique<HeadlessGame>(options);
         s.game->StartBoard(1, 2);
-        s.atlas = std::make_unique<SpriteAtlas>(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+        s.atlas = std::make_unique<SpriteAtlas>(
+            SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
         s.atlas->cacheDirectory = AtlasCache::DefaultDirectory();
         s.atlas->Build(kRasterScale);
         s.text = MakeTextRenderer();

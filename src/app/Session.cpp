@@ -15,9 +15,10 @@
 #include "platform/Physics2D.h"
 #include "platform/ProfileDir.h"
 #include "platform/headless/ScriptedInput.h"
+#include "platform/sdl/AtlasCache.h"
+#include "platform/sdl/DiskCache.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
-#include "platform/sdl/AtlasCache.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
@@ -142,10 +143,13 @@ int RunWindow(const SessionOptions& options) {
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
         // No sound output is no reason to stop: the device warns once and plays silence.
-        audio = std::make_unique<SdlAudio>();
+        SdlAudioOptions audioOptions;
+        audioOptions.cacheDirectory = DiskCache::DefaultDirectory();
+        audio = std::make_unique<SdlAudio>(audioOptions);
         MainSceneOptions sceneOptions;
         sceneOptions.audioDevice = audio.get();
-        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
+        const MainScene scene =
+            Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;

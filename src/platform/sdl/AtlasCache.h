@@ -10,6 +10,7 @@
 // false with the reason and the caller rasterises as if there were no cache.
 
 #include "platform/SpriteManifest.h"
+#include "platform/sdl/DiskCache.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +23,7 @@ struct SDL_Surface;
 
 namespace nibbora::AtlasCache {
 
-using Key = std::array<uint8_t, 32>;
+using Key = DiskCache::Key;
 
 /// $XDG_CACHE_HOME/nibbora (default ~/.cache/nibbora); empty when neither is set.
 std::filesystem::path DefaultDirectory();

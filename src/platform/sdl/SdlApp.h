@@ -100,7 +100,7 @@ private:
     bool focused = true;
     bool minimised = false;
     bool reportedBackground = false;
-    bool frameDrawn = false;         // the last render hook drew a changed picture
+    bool frameDrawn = false; // the last render hook drew a changed picture
     int64_t presents = 0;
     double resizedAt = -1.0;         // when the drawable last changed size, for the art's rescale
     double fullscreenCheckAt = -1.0; // when to see whether the last fullscreen switch took

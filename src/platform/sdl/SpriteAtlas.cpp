@@ -140,7 +140,8 @@ void SpriteAtlas::ReleasePage(int page) {
 }
 
 bool SpriteAtlas::HasPixels() const {
-    return built && std::any_of(pages.begin(), pages.end(), [](const SDL_Surface* page) { return page != nullptr; });
+    return built &&
+           std::any_of(pages.begin(), pages.end(), [](const SDL_Surface* page) { return page != nullptr; });
 }
 
 PixelSize SpriteAtlas::PagePixelSize(int page) const {

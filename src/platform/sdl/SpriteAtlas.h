@@ -14,8 +14,8 @@
 #include "platform/sdl/Letterbox.h"
 
 #include <atomic>
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>

@@ -3,6 +3,7 @@
 // never shows wrong pictures: the build rasterises again and the game starts.
 
 #include "platform/sdl/AtlasCache.h"
+
 #include "platform/sdl/SpriteAtlas.h"
 
 #include <SDL.h>
@@ -42,7 +43,8 @@ class AtlasCacheTest : public testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("nibbora_atlascache_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("nibbora_atlascache_" +
+               std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -105,7 +107,8 @@ TEST_F(AtlasCacheTest, GivenADamagedCacheFile_WhenBuilt_ThenItIsRasterisedAgainA
              f.seekp(12);
              f.write("\xFF\xFF\xFF\xFF", 4);
          }},
-        {"garbage", [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not an atlas at all"; }},
+        {"garbage",
+         [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not an atlas at all"; }},
     };
     for (const auto& [what, damage] : damages) {
         SCOPED_TRACE(what);

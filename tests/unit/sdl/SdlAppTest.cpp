@@ -177,7 +177,9 @@ TEST_F(SdlAppTest, GivenAStillScene_WhenFramesRun_ThenOnlyFramesThatChangeThePic
     faller.SetLocalPosition({0.0f, -60.0f, 0.0f});
 
     // A second of frames on a picture that never changes: the first is shown, nothing after.
-    RunFrames(app, 60, [&](int frame) { faller.SetLocalPosition({0.0f, -60.0f - static_cast<float>(frame), 0.0f}); });
+    RunFrames(app, 60, [&](int frame) {
+        faller.SetLocalPosition({0.0f, -60.0f - static_cast<float>(frame), 0.0f});
+    });
     EXPECT_EQ(app.PresentCount(), 1);
     // Once presented, the window keeps only the textures of the art.
     EXPECT_FALSE(atlas.HasPixels());
