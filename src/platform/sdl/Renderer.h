@@ -19,6 +19,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -104,6 +105,11 @@ private:
     int64_t frame = 0;
     PixelRect viewport;
     Stats stats;
+    /// The clip of the innermost clipping rect being drawn (viewport pixels); none outside one.
+    struct ClipArea {
+        float x, y, w, h;
+    };
+    std::optional<ClipArea> uiClip;
 
     // While fingerprinting, the drawing calls below only mix what they would draw into
     // `fingerprint`: one walk of the tree tells whether the picture changed.

@@ -29,6 +29,10 @@ constexpr double kRescaleSettleSeconds = 0.5;
 // at every frame until then.
 constexpr double kFullscreenSettleSeconds = 2.0;
 
+// After this many frames without a change on screen the loop ticks at the idle rate.
+constexpr int kIdleFramesBeforeSlowTicks = 30;
+constexpr double kIdleFrameSeconds = 1.0 / 20.0;
+
 // Seconds between the frame-time lines of the verbose log.
 constexpr double kStatsSeconds = 10.0;
 
@@ -114,16 +118,21 @@ int SdlApp::Run() {
         const double presentStart = Now();
         const bool presented = frameDrawn;
         PresentIfDrawn();
+        idleFrames = presented ? 0 : idleFrames + 1;
         stats.Add(presentStart - runStart, Now() - presentStart, presented, now);
-        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun; after
-        // a frame that showed nothing new, an event (a click, a key) ends the wait at once.
-        const double left = frameSeconds - (Now() - frameStart);
+        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun. After
+        // a frame that showed nothing new an event (a click, a key) ends the wait at once, and a
+        // screen that has not changed for a while (an idle menu) ticks slower.
+        const double period = idleFrames > kIdleFramesBeforeSlowTicks ? kIdleFrameSeconds : frameSeconds;
+        const double left = period - (Now() - frameStart);
         if (left > 0.001) {
             const int ms = static_cast<int>(left * 1000.0);
-            if (!presented && SDL_WaitEventTimeout(&event, ms))
+            if (!presented && SDL_WaitEventTimeout(&event, ms)) {
+                idleFrames = 0;
                 HandleEvent(event);
-            else if (presented)
+            } else if (presented) {
                 SDL_Delay(static_cast<Uint32>(ms));
+            }
         }
     }
     return 0;
@@ -328,6 +337,25 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
               atlas.PageCount(), atlas.RasterScale(), Now() - started);
     for (const std::string& problem : atlas.Errors())
         Log::Error("Art: {}", problem);
+}
+
+void SdlApp::BeginArtLoad() {
+    geometry = window->Geometry();
+    artLoadStarted = Now();
+    atlas.BeginBuild(WantedRasterScale());
+}
+
+bool SdlApp::ArtLoadStep() {
+    if (!atlas.BuildStep())
+        return false;
+    if (artLoadStarted >= 0.0) {
+        Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
+                  atlas.PageCount(), atlas.RasterScale(), Now() - artLoadStarted);
+        for (const std::string& problem : atlas.Errors())
+            Log::Error("Art: {}", problem);
+        artLoadStarted = -1.0;
+    }
+    return true;
 }
 
 void SdlApp::DrawLoadingBar(float fraction) {

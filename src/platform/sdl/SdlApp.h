@@ -55,6 +55,11 @@ public:
     /// Rasterises the art at the window's pixel density while a loading bar fills; `progress`
     /// hears the fraction too. Closing the window meanwhile ends the loading early.
     void LoadArt(const std::function<void(float)>& progress = {});
+    /// The same a frame at a time, while the game's own frames run (a title with its own bar):
+    /// BeginArtLoad starts the workers at the window's pixel density; ArtLoadStep is true once
+    /// the art is in place (and logs what went wrong).
+    void BeginArtLoad();
+    bool ArtLoadStep();
     /// Runs frames until Quit, the window closes or beforeFrame says stop. Returns 0.
     int Run();
     void Quit() { quitRequested = true; }
@@ -89,6 +94,7 @@ public:
     bool IsInBackground() const { return !focused || minimised; }
 
 private:
+    double artLoadStarted = -1.0;
     Engine& engine;
     SpriteAtlas& atlas;
     PrefsStore* prefs = nullptr;
@@ -121,6 +127,7 @@ private:
     void DrawFrame();
     /// Presents what DrawFrame drew, and frees the art's pixels once they are textures.
     void PresentIfDrawn();
+    int idleFrames = 0; // frames in a row that presented nothing
     void DrawLoadingBar(float fraction);
     float WantedRasterScale() const;
     void RescaleArtIfNeeded(double now);
