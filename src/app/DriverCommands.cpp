@@ -11,6 +11,7 @@
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/headless/ScriptedInput.h"
+#include "platform/sdl/AtlasCache.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
@@ -735,6 +736,7 @@ public:
         if (!screen) {
             atlas = std::make_unique<SpriteAtlas>(
                 SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+            atlas->cacheDirectory = AtlasCache::DefaultDirectory();
             atlas->Build(kHeadlessRasterScale);
             for (const std::string& problem : atlas->Errors()) {
                 Log::Error("Art: {}", problem);
