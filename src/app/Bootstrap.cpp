@@ -43,6 +43,17 @@ Profile OpenProfile(const std::string& overrideDir) {
     return profile;
 }
 
+LocalGameServiceOptions ServiceOptionsFor(LocalGameServiceOptions given, const std::filesystem::path& profileDir) {
+    if (given.cloudDir.empty())
+        given.cloudDir = profileDir / "cloud";
+    if (given.playerName.empty() || given.playerName == LocalGameServiceOptions{}.playerName) {
+        const std::string name = profileDir.filename().string();
+        if (!name.empty())
+            given.playerName = name;
+    }
+    return given;
+}
+
 void ChooseFirstLanguage(LocalSettings& settings, std::span<const std::string> desktopLocales) {
     const int32_t stored = settings.Get(StoreKeys::language);
     if (stored >= 0 && stored < DataMaster::languageCount)

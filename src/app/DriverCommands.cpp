@@ -106,6 +106,8 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("profile", &DriverCommands::Profile);
     add("grant", &DriverCommands::Grant);
     add("progress", &DriverCommands::Progress);
+    add("services", &DriverCommands::Services);
+    add("service", &DriverCommands::Service);
 }
 
 // [SECTION] Play
@@ -614,6 +616,7 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     HeadlessGameOptions gameOptions;
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;
+    gameOptions.services = options.services;
     HeadlessGame game(gameOptions);
     if (!game.Scene().IsBuilt()) {
         Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());

@@ -37,6 +37,9 @@ struct HeadlessGameOptions {
     std::filesystem::path profileDir;
     /// Managers the scene is built without (MainSceneOptions::leaveOut).
     std::vector<std::string> leaveOut;
+    /// The local games service. An empty cloud directory: "cloud" in the profile directory; an
+    /// empty player name: the profile directory's name.
+    LocalGameServiceOptions services;
 };
 
 class HeadlessGame : public DriverTarget {

@@ -14,6 +14,8 @@
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
+#include "presentation/ServicePanel.h"
+#include "services/GameServiceManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -40,6 +42,7 @@ const std::vector<PartNeeds>& NeedsOfParts() {
         {"PlayerInfoManager", {"DBManager"}},
         {"GameProgress", {"PlayerInfoManager"}},
         {"UIManager", {"ResourceManager", "TextMaster", "PlayerInfoManager"}},
+        {"ServicePanel", {"GameServiceManager", "GameProgress", "PlayerInfoManager"}},
         {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
     };
     return needs;
@@ -74,6 +77,8 @@ const void* MainScene::ManagerOf(const std::string& name) const {
         return ads;
     if (name == "GameServiceManager")
         return gameService;
+    if (name == "ServicePanel")
+        return servicePanel;
     return nullptr;
 }
 
@@ -129,6 +134,14 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     ProvideNativeSizes(manifest);
     if (scene.CanBuild("AudioManager", leaveOut)) {
         scene.audio = AddManager<AudioManager>(managers, "AudioManager");
+    }
+
+    if (!options.services.cloudDir.empty() && scene.CanBuild("GameServiceManager", leaveOut)) {
+        scene.gameService = AddManager<GameServiceManager>(
+            managers, "GameServiceManager", std::make_unique<LocalGameService>(options.services));
+    }
+    if (scene.gameService != nullptr && scene.CanBuild("ServicePanel", leaveOut)) {
+        scene.servicePanel = AddManager<ServicePanel>(managers, "ServicePanel");
     }
 
     scene.gameLayer = &scene.root->AddChild("GameLayer");

@@ -133,7 +133,9 @@ int RunWindow(const SessionOptions& options) {
         }
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
-        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), {}, settings);
+        MainSceneOptions sceneOptions;
+        sceneOptions.services = Bootstrap::ServiceOptionsFor(options.services, profile.dir);
+        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
@@ -189,7 +191,9 @@ int RunHeadless(const SessionOptions& options) {
     // The game itself, driven by the driver's commands; --demo keeps the physics demo.
     if (!options.demo) {
         return RunDriverSession(
-            {.seed = options.seed.value_or(0), .profileDir = ProfileDir::Choose(options.profile)},
+            {.seed = options.seed.value_or(0),
+             .profileDir = ProfileDir::Choose(options.profile),
+             .services = options.services},
             std::move(source), std::cout);
     }
     Engine engine;

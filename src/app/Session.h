@@ -4,6 +4,7 @@
 // the clock, the input and the screen differ.
 
 #include "definitions/DataMaster.h"
+#include "services/local/LocalGameService.h"
 
 #include <cstdint>
 #include <optional>
@@ -24,6 +25,8 @@ struct SessionOptions {
     int32_t step = 1;
     /// --lang: the language of this run only; none: the profile's (chosen at the first start).
     std::optional<LanguageType> language;
+    /// --cloud, --offline, --service-fail: the local games service.
+    LocalGameServiceOptions services;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

@@ -142,13 +142,6 @@ void GameMaster::AdShowInterstitialAD() {}
 int32_t GameMaster::AdGetAdCount() const {
     return 1;
 }
-// Games-service issue
-void GameMaster::GameServiceOnUnlockAchievement(int32_t number) {
-    (void)number;
-}
-void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
-    (void)stage;
-}
 // Menu issue (the review prompt and the item popup of the stage map)
 void GameMaster::MenuShowReviewPopup() {}
 

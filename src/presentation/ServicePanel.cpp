@@ -1,0 +1,319 @@
+#include "presentation/ServicePanel.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "profile/GameProgress.h"
+#include "profile/LocalProgress.h"
+#include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
+#include "profile/StoreKeys.h"
+
+#include <fmt/format.h>
+
+namespace nibbora {
+
+ServicePanel* ServicePanel::instance = nullptr;
+
+namespace {
+LanguageType Language() {
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    return profile ? profile->LangType() : LanguageType::English;
+}
+
+std::string LoginText(bool signedIn) {
+    switch (Language()) {
+    case LanguageType::Japanese:
+        return signedIn ? "ログアウト" : "ログイン";
+    case LanguageType::Korean:
+        return signedIn ? "로그아웃" : "로그인";
+    default:
+        return signedIn ? "Logout" : "Login";
+    }
+}
+
+// The highest map stage the record holds stars for: what the map unlocks from it.
+int32_t LastClearedStage(const GameProgress& progress) {
+    int32_t last = 0;
+    for (const int32_t key : LocalProgress::MapStageKeys())
+        if (progress.Records().Find(key).value_or(0) > 0)
+            last = std::max(last, key / 100);
+    return last;
+}
+} // namespace
+
+ServicePanel* ServicePanel::getInstance() {
+    return instance;
+}
+
+ServicePanel::~ServicePanel() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void ServicePanel::Awake() {
+    if (instance == nullptr)
+        instance = this;
+    loginButtonText = LoginText(false);
+}
+
+void ServicePanel::OnDestroy() {
+    if (instance == this)
+        instance = nullptr;
+}
+
+void ServicePanel::Start() {
+    if (GameServiceManager* service = Service()) {
+        service->onSaveButton = [this] { OnClickSaveGameButton(); };
+        service->onLoadButton = [this] { OnClickLoadGameButton(); };
+        service->onShowLeaderBoard = [this](std::optional<GameServiceManager::Board> board) {
+            overlay = Overlay::Leaderboards;
+            overlayBoard = board;
+            overlayRows.clear();
+            if (!board)
+                return;
+            GameServiceManager* manager = Service();
+            manager->Service()->LoadScores(manager->leaderboardIds[static_cast<size_t>(*board)],
+                                           [this](ServiceStatus status, std::vector<LeaderboardRow> rows) {
+                                               if (status == ServiceStatus::Success)
+                                                   overlayRows = std::move(rows);
+                                           });
+        };
+        service->onShowAchievements = [this] {
+            overlay = Overlay::Achievements;
+            overlayAchievements.clear();
+            Service()->Service()->LoadAchievements(
+                [this](ServiceStatus status, std::vector<AchievementState> states) {
+                    if (status == ServiceStatus::Success)
+                        overlayAchievements = std::move(states);
+                });
+        };
+        service->onAchievementUnlocked = [this](int32_t) { ShowToast("Achievement unlocked"); };
+    }
+    // The menu's first start; a second call finds the sign-in outstanding or done.
+    LoginEventConnect();
+}
+
+void ServicePanel::Update() {
+    if (toastRemaining > 0.0f) {
+        const Engine* engine = Engine::Current();
+        toastRemaining -= engine ? engine->time.unscaledDeltaTime : 0.0f;
+        if (toastRemaining <= 0.0f) {
+            toastRemaining = 0.0f;
+            toastText.clear();
+        }
+    }
+}
+
+void ServicePanel::ShowToast(std::string text) {
+    toastText = std::move(text);
+    toastRemaining = toastSeconds;
+}
+
+void ServicePanel::ShowError() {
+    ++errorPopupCount;
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
+        profile->ShowErrorPopup();
+}
+
+// [SECTION] Sign-in
+
+void ServicePanel::LoginEventConnect() {
+    GameServiceManager* service = Service();
+    LocalSettings* settings = LocalSettings::Current();
+    if (!service || !settings)
+        return;
+    service->LoginEventConnect([this](bool success) { LoginSuccess(success); });
+    const int32_t log = settings->Get(StoreKeys::loginLog);
+    if (log == 1)
+        service->LoginGameService(GameServiceManager::callNothing);
+    else if (log == 0)
+        settings->Set(StoreKeys::loginLog, -1);
+}
+
+void ServicePanel::LoginSuccess(bool success) {
+    if (!success) {
+        Log::Info("Games service: sign-in failed; the menu keeps its look");
+        return;
+    }
+    sequences.Start("PlayLoginSuccess", PlayLoginSuccess());
+}
+
+Sequence ServicePanel::PlayLoginSuccess() {
+    if (LocalSettings* settings = LocalSettings::Current())
+        settings->Set(StoreKeys::loginLog, 1);
+    loginButtonSprite = logoutSprite;
+    loginButtonText = LoginText(true);
+    if (GameServiceManager* service = Service())
+        ShowToast(fmt::format("Signed in as {}", service->PlayerName()));
+    co_await WaitSeconds(1.0f);
+    LoadGameSavedTime();
+}
+
+void ServicePanel::RefreshLoginButton() {
+    const bool signedIn = Service() && Service()->Authenticated();
+    loginButtonSprite = signedIn ? logoutSprite : loginSprite;
+    loginButtonText = LoginText(signedIn);
+}
+
+void ServicePanel::OnClickedLoginButton() {
+    GameServiceManager* service = Service();
+    if (!service || service->isAuthenticating)
+        return;
+    if (service->Authenticated()) {
+        // Signing out for real: the button then says "Login" and signs in again when pressed.
+        service->SignOut();
+        if (LocalSettings* settings = LocalSettings::Current())
+            settings->Set(StoreKeys::loginLog, 0);
+        RefreshLoginButton();
+        return;
+    }
+    service->LoginEventConnect([this](bool success) { LoginSuccess(success); });
+    service->LoginGameService(GameServiceManager::callNothing);
+}
+
+// [SECTION] Boards and achievements
+
+void ServicePanel::OnClickShowLeaderBoardButton() {
+    if (GameServiceManager* service = Service())
+        service->ShowLeaderBoard();
+}
+
+void ServicePanel::OnClickShowBoardButton(GameServiceManager::Board board) {
+    GameServiceManager* service = Service();
+    if (!service)
+        return;
+    switch (board) {
+    case GameServiceManager::Board::Time:
+        return service->ShowLeaderBoardRankTime();
+    case GameServiceManager::Board::Turn:
+        return service->ShowLeaderBoardRankTurn();
+    case GameServiceManager::Board::Level:
+        return service->ShowLeaderBoardRankLevel();
+    case GameServiceManager::Board::Link:
+        return service->ShowLeaderBoardRankLink();
+    case GameServiceManager::Board::Combo:
+        return service->ShowLeaderBoardRankCombo();
+    default:
+        return service->ShowLeaderBoard();
+    }
+}
+
+void ServicePanel::OnClickShowAchievementsButton() {
+    if (GameServiceManager* service = Service())
+        service->ShowAchievements();
+}
+
+void ServicePanel::CloseOverlay() {
+    overlay = Overlay::None;
+    overlayBoard.reset();
+}
+
+// [SECTION] Cloud save
+
+void ServicePanel::OnTransperWait() {
+    isWaitFrameShown = true;
+}
+
+void ServicePanel::OnClickSaveGameButton() {
+    GameServiceManager* service = Service();
+    GameProgress* progress = GameProgress::getInstance();
+    if (!service || !progress)
+        return;
+    service->BackgroundSaveState(
+        progress->ToBytes(),
+        [this](const std::string& day, const std::string& time, bool success) { OnSavedData(day, time, success); },
+        [this] { OnTransperWait(); });
+}
+
+void ServicePanel::StoreSaveTime(const std::string& day, const std::string& time) {
+    if (!time.empty())
+        isSaveTimeLabelShown = true;
+    saveDayLabel = day;
+    saveTimeLabel = time;
+    if (LocalSettings* settings = LocalSettings::Current()) {
+        LocalSettings::SaveBatch batch(*settings);
+        settings->Set(StoreKeys::lastSaveDay, day);
+        settings->Set(StoreKeys::lastSaveTime, time);
+    }
+}
+
+void ServicePanel::OnSavedData(const std::string& day, const std::string& time, bool success) {
+    isWaitFrameShown = false;
+    if (!success) {
+        ShowError();
+        return;
+    }
+    StoreSaveTime(day, time);
+    ShowSaveFinishPopup();
+}
+
+void ServicePanel::ShowSaveFinishPopup() {
+    isSaveFinishShown = true;
+}
+
+void ServicePanel::ShowLoadQuestionPopup() {
+    isLoadQuestionShown = true;
+}
+
+void ServicePanel::OnClickedCloseSavePopup() {
+    isLoadQuestionShown = false;
+    isSaveFinishShown = false;
+    isLoadFinishShown = false;
+}
+
+void ServicePanel::OnClickLoadGameButton() {
+    GameServiceManager* service = Service();
+    if (!service)
+        return;
+    service->BackgroundLoadState(
+        [this](const std::optional<std::vector<uint8_t>>& bytes, bool success) { OnLoadedData(bytes, success); },
+        [this] { OnTransperWait(); });
+    OnClickedCloseSavePopup();
+}
+
+void ServicePanel::OnLoadedData(const std::optional<std::vector<uint8_t>>& bytes, bool success) {
+    isWaitFrameShown = false;
+    GameProgress* progress = GameProgress::getInstance();
+    LocalSettings* settings = LocalSettings::Current();
+    // No bytes, or a copy the record refuses, is a failed load: nothing of the player's changes.
+    if (!success || !bytes || bytes->empty() || !progress || !settings) {
+        ShowError();
+        return;
+    }
+    {
+        // The copy's gold, items, counters, stars and bests land in one batch, or not at all.
+        LocalSettings::SaveBatch batch(*settings);
+        if (!progress->MergeWith(*bytes)) {
+            ShowError();
+            return;
+        }
+        if (initStageSlots)
+            initStageSlots();
+        PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+        LocalProgress::CommitLocalData(*progress, *settings, profile, LocalProgress::SlotStageKeys(),
+                                       LastClearedStage(*progress));
+    }
+    ShowLoadFinishPopup();
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
+        profile->Init();
+}
+
+void ServicePanel::ShowLoadFinishPopup() {
+    isLoadFinishShown = true;
+}
+
+void ServicePanel::LoadGameSavedTime() {
+    if (GameServiceManager* service = Service())
+        service->LoadLastSavedTime(
+            [this](const std::string& day, const std::string& time, bool success) {
+                OnLoadedInfoData(day, time, success);
+            });
+}
+
+void ServicePanel::OnLoadedInfoData(const std::string& day, const std::string& time, bool success) {
+    if (!success)
+        return;
+    StoreSaveTime(day, time);
+}
+
+} // namespace nibbora
