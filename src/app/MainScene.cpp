@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 
+#include "app/ScreenFit.h"
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
 #include "definitions/TextMaster.h"
@@ -161,15 +162,11 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         }
     }
     Append(scene.problems, scene.buildErrors);
-    FitCamera(engine);
+    // The camera and the HUD follow the screen's shape from now on, through every resize.
+    ScreenFitter* fitter = scene.root->AddBehaviour<ScreenFitter>();
+    fitter->canvas = scene.ui != nullptr ? scene.ui->node->canvas() : nullptr;
+    ApplyScreenFit(engine.camera, fitter->canvas);
     return scene;
-}
-
-void MainScene::FitCamera(Engine& engine) {
-    const Point2 screen = engine.camera.screenSize;
-    const float ratio = screen.x > 0.0f ? screen.y / screen.x : 1.78f;
-    engine.camera.orthographicSize = ratio >= 1.77f ? (ratio - 1.78f) * 2.77f + 5.0f : 5.0f;
-    engine.camera.position = {0.0f, 0.0f};
 }
 
 void MainScene::ProvideNativeSizes(const SpriteManifest& manifest) {

@@ -83,10 +83,6 @@ struct MainScene {
     /// The manager of that class name this scene built, or null (also for unknown names).
     const void* ManagerOf(const std::string& name) const;
 
-    /// The camera over the container for a screen of the engine's camera size: the container
-    /// always fits across, taller screens see more above and below.
-    static void FitCamera(Engine& engine);
-
     /// Images asked to take their picture's own size (UIImage::SetNativeSize) learn it from this
     /// manifest from now on; a copy is kept. Create does it with its own manifest.
     static void ProvideNativeSizes(const SpriteManifest& manifest);

@@ -123,6 +123,9 @@ int RunWindow(const SessionOptions& options) {
         return 1;
     }
     app.LoadArt();
+    // The sound itself is the audio manager's; until it opens the device, at least say when
+    // there is none.
+    SdlApp::CheckSoundDevice();
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 

@@ -32,14 +32,14 @@ bool HandleResultKey(char key) {
             profile->SetNextStageInit();
         }
         Log::Info("Next: stage {} step {}", profile->stageNum, profile->stepNum);
-        game->StartNextStage();
+        game->StartSelectedStage();
         return true;
     case 'r':
         game->OnClickedRetryButton();
         return true;
     case escapeKey:
         game->EndStage();
-        game->StartGame();
+        game->StartSelectedStage();
         return true;
     default:
         return false;

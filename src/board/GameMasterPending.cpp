@@ -5,40 +5,11 @@
 // Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
+#include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
 // [SECTION] Called by the board
-
-// Special-balls issue
-void GameMaster::CheckAllAttackBoss() {}
-void GameMaster::CheckAllAttackRock() {}
-void GameMaster::CheckAllAttackSeed() {}
-void GameMaster::CancelAttackSeed() {}
-void GameMaster::BreakRock(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::AttackRock(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::HitBoss(int32_t damage) {
-    (void)damage;
-}
-
-void GameMaster::PlayDamageUFO(Ball* ball, int32_t damageCount) {
-    (void)ball;
-    (void)damageCount;
-}
-
-void GameMaster::PlayRockHitEffect(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::ShowRockHitEffect(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::OnColEnterDropBall(Ball* ball) {
-    (void)ball;
-}
 
 // Items issue
 void GameMaster::ApplyItem(Ball* ball) {
@@ -68,28 +39,6 @@ Sequence GameMaster::PlayAutoFindMatchBall() {
     co_return;
 }
 
-// Special-balls issue (walls, boss, drops, UFOs and their badges)
-void GameMaster::CreateWall() {}
-Ball* GameMaster::CreateBossBall() {
-    return nullptr;
-}
-Ball* GameMaster::CreateDropBall() {
-    return nullptr;
-}
-
-Sequence GameMaster::PlayCreateUFOBall(float delayTime) {
-    (void)delayTime;
-    co_return;
-}
-
-void GameMaster::ResetBossHpUI() {}
-void GameMaster::ResetUFOHpUI(int32_t slot) {
-    (void)slot;
-}
-void GameMaster::ChangeBossHpUI(int32_t hp) {
-    (void)hp;
-}
-
 // Rank-modes issue
 void GameMaster::FinishRankGame() {}
 
@@ -107,7 +56,12 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
 // Advertising issue (Ad...), menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::AdHideBannerAD() {}
 void GameMaster::AdShowInterstitialRankAD() {}
-void GameMaster::MenuOnClickStageEndButton() {}
+void GameMaster::MenuOnClickStageEndButton() {
+    // Until the stage map exists to go back to, leaving a play starts afresh the step the map
+    // would offer first, as the window's Escape does; never an empty board with no way out.
+    EndStage();
+    StartSelectedStage();
+}
 void GameMaster::MenuSetWaitFrameInvisible(bool isOn) {
     (void)isOn;
 }
@@ -128,10 +82,6 @@ void GameMaster::HudMoveDefaultDepthForceButton() {}
 
 // [SECTION] Called by the bombs and the results
 
-// Special-balls issue
-void GameMaster::AttackSeed(Ball* ball) {
-    (void)ball;
-}
 // Rank-modes issue
 Sequence GameMaster::PlayRankGameResultEffect() {
     co_return;
@@ -146,8 +96,12 @@ int32_t GameMaster::AdGetAdCount() const {
 void GameMaster::MenuShowReviewPopup() {}
 
 void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
-    (void)stage;
-    (void)step;
+    // Until the stage map can show the step's information popup, the step is chosen and started
+    // at once, as that popup's start button would; the N key of the window does the same.
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
+        profile->InitStageInfo(stage, step);
+    }
+    StartNextStage();
 }
 
 } // namespace nibbora

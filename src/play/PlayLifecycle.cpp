@@ -81,6 +81,7 @@ void GameMaster::WireHudButtons() {
     on.onClickedChangeTip = [this] { OnClickedChangeTip(); };
     on.onClickedCloseTip = [this] { OnClickedCloseTip(); };
     on.onClickedAddForceButton = [this] { OnClickedAddForceButton(true); };
+    on.hitBossBomb = [this](BombType bombType) { HitBossBomb(bombType); };
 }
 
 // [SECTION] Starting a play
@@ -129,6 +130,13 @@ void GameMaster::ReadStoredStepRecords() {
 
 void GameMaster::StartNextStage() {
     StartGame();
+}
+
+void GameMaster::StartSelectedStage() {
+    if (PlayerInfoManager* profile = Profile()) {
+        profile->InitStageInfo(profile->stageNum, profile->stepNum);
+    }
+    StartNextStage();
 }
 
 void GameMaster::ResetMissionStepUI() {
@@ -777,7 +785,9 @@ void GameMaster::OnClickedNextStageButton() {
 
 void GameMaster::OnClickedRetryButton() {
     if (flags.isTuturialMission) {
-        EndStage();
+        // A tutorial is not retried: the play ends and the player goes back where the menu
+        // takes them (an ended play alone would leave an empty board with nothing to press).
+        MenuOnClickStageEndButton();
         return;
     }
     if (StageNum() > 1) {

@@ -36,6 +36,11 @@ public:
     void PlayRockSE();
     void PlayBubbleSE();
     void PlayBlackJellySE();
+    void PlayBossHitSE();
+    void PlayIceShiledSE();
+    void PlaySeedSE();
+    void PlayUfoGetScoreSE();
+    void PlayUfoClearSE();
     /// The num-th pop sound of a released chain (clamped into the list).
     void PlayBallSE(int num);
     /// The colour's own sound when a chain starts on it; nothing past the list.

@@ -17,6 +17,11 @@ void AudioManager::PlayLevelUpSE() {}
 void AudioManager::PlayRockSE() {}
 void AudioManager::PlayBubbleSE() {}
 void AudioManager::PlayBlackJellySE() {}
+void AudioManager::PlayBossHitSE() {}
+void AudioManager::PlayIceShiledSE() {}
+void AudioManager::PlaySeedSE() {}
+void AudioManager::PlayUfoGetScoreSE() {}
+void AudioManager::PlayUfoClearSE() {}
 void AudioManager::PlayBallSE(int num) {
     (void)num;
 }

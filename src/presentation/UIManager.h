@@ -47,6 +47,9 @@ public:
     /// Where the first goal slot of a play goes, and the height of the goal row, HUD units.
     static constexpr float goalRowStartX = -170.0f;
     static constexpr float goalRowY = 50.0f;
+    /// Where a goal line sits under the slots, and how large it is drawn when it is alone.
+    static constexpr float goalLineUnderSlotsY = -12.0f;
+    static constexpr float goalLineAloneScale = 1.4f;
     /// The score display, where the expected score flies to (HUD units).
     static constexpr Point2 scoreDisplayPos{310.0f, 545.0f};
     /// Star flights that leave the screen go to these heights (HUD units).
@@ -319,6 +322,8 @@ public:
     // [SECTION] Tutorial layer (the overlays come with the tutorials; Init hides these)
     void HideTutoFocusObject();
     void SetActiveHelpMark(bool isOn, int index);
+    /// While the guide mark is shown: places it just above a board position.
+    void SetTargetHelpMark(Point2 pos);
 
     // [SECTION] Timed sequences (started by the operations above; public for tests and the play)
     /// Counts `text` up from `from` to `to` in growing steps every 0.05 s; ends exactly on `to`.
@@ -340,6 +345,7 @@ private:
     void WireTweenHandlers();
     void PlaceGoalSlot(Node* slot, Node* clearMark);
     void HideGoalSlot(Node* slot);
+    void LayOutGoalLines();
     void ChangeKindGoalCount(TextLabel* label, Node* clearMark, int count);
     void CountDownKindLabel(TextLabel* label, Node* clearMark);
     void StartFlight(Node* star, BallType type, Point2 from, Point2 to, BombType bombType, bool isUfoHit,

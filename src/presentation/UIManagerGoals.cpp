@@ -110,11 +110,27 @@ void UIManager::SetGameGoalUI(const GoalTypeSet& goalTypes) {
     Show(objGoalUFO, has(GoalType::UFO));
     Show(objGoalOver, has(GoalType::Over));
     Show(objGoalCombo, has(GoalType::Combo));
+    LayOutGoalLines();
 }
 
 void UIManager::SetRankGameGoalUI(RankGameType type) {
     Show(objGoalSurvive, type == RankGameType::Survive);
     Show(objGoalBestScore, type != RankGameType::Survive && type != RankGameType::End);
+    LayOutGoalLines();
+}
+
+void UIManager::LayOutGoalLines() {
+    // Alone in the goal tray a goal line (score, combo, best, survive) fills its middle, large;
+    // under a row of goal slots it keeps to the strip below them, inside the tray.
+    const bool anySlots = IsShown(objGoalStar) || IsShown(objGoalSpecial) || IsShown(objGoalBoss) ||
+                          IsShown(objGoalRock) || IsShown(objGoalJelly) || IsShown(objGoalDrop) ||
+                          IsShown(objGoalUFO) || IsShown(objGoalOver);
+    const float y = anySlots ? goalLineUnderSlotsY : goalRowY;
+    const float scale = anySlots ? 1.0f : goalLineAloneScale;
+    for (Node* line : {objGoalScore, objGoalCombo, objGoalBestScore, objGoalSurvive}) {
+        SetLocalPosition(line, {0.0f, y});
+        SetUniformScale(line, scale);
+    }
 }
 
 // [SECTION] Goal slots

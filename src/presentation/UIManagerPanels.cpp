@@ -221,6 +221,15 @@ void UIManager::ShowGameContinueUI(LimitType type) {
     Restart(tweenPositionPopupContinue);
     Show(objAdContinueTimeImage, type == LimitType::Time);
     Show(objAdContinueTurnImage, type == LimitType::Turn);
+    // The caption names what ran out: the moves, or the time on time steps.
+    if (const ResourceManager* art = ResourceManager::getInstance()) {
+        const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+        const LanguageType language = profile != nullptr ? profile->langType : LanguageType::English;
+        SetSprite(imageMultiLangMissionOut,
+                  type == LimitType::Time
+                      ? ResourceManager::ByLanguage(language, art->timeOutTextEN, art->timeOutTextKR)
+                      : ResourceManager::ByLanguage(language, art->missionOutTextEN, art->missionOutTextKR));
+    }
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->ShowHeartUI();
     }

@@ -27,6 +27,11 @@ constexpr float countUpStepSeconds = 0.05f;
 constexpr float chainLabelRise = 0.75f;
 // The expected score is kept inside the board's width (world units).
 constexpr float expectClampX = 2.2f;
+// HUD units: the rise of the expected-score pill, how far from the centre it may start across,
+// and the highest point its centre reaches (clear of the top frame and the mission pill).
+constexpr float expectRise = 100.0f;
+constexpr float expectPillClampX = 270.0f;
+constexpr float expectPillTopY = 330.0f;
 } // namespace
 
 // [SECTION] Score
@@ -113,8 +118,12 @@ void UIManager::DrawScoreUpExpect(int count, Point2 pos) {
     pos.x = std::clamp(pos.x, -expectClampX, expectClampX);
     Show(scoreUpValue, true);
     SetText(scoreUpValue, fmt::format("+{}", count));
-    const Point2 start = ChangeUIVector(pos + Point2{0.0f, chainLabelRise});
-    SetTweenPath(tweenPositionScoreUpExpect, start, start + Point2{0.0f, 100.0f});
+    Point2 start = ChangeUIVector(pos + Point2{0.0f, chainLabelRise});
+    // The pill (popping in at 1.3 times its size) stays inside the screen's sides and ends its
+    // rise below the top frame, never over the score.
+    start.x = std::clamp(start.x, -expectPillClampX, expectPillClampX);
+    start.y = std::min(start.y, expectPillTopY - expectRise);
+    SetTweenPath(tweenPositionScoreUpExpect, start, start + Point2{0.0f, expectRise});
     Restart(tweenPositionScoreUpExpect);
     Restart(tweenAlphaScoreUpExpect);
     Restart(tweenScaleScoreUpExpect);

@@ -2,6 +2,7 @@
 // points on a clear, the failure count, the continue offer and the next step.
 
 #include "PlayFixture.h"
+#include "app/WindowPlayKeys.h"
 #include "definitions/DBManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
@@ -140,6 +141,76 @@ TEST_F(ResultTest, GivenAClearedStep_WhenNextIsPressedTwice_ThenTheProfileMovesO
         EXPECT_EQ(game->Profile().stepNum, c.nextStep) << c.stage << "-" << c.step;
         EXPECT_EQ(game->Profile().selectedStageSlotIndex, slot + 1);
         EXPECT_FALSE(Hud().IsActivedClearPopup()) << "the clear frames close";
+    }
+}
+
+TEST_F(ResultTest, GivenAClearedStep_WhenThePlayerGoesOnByAnyWay_ThenAFreshPlayOpensWithScoreZero) {
+    // Every way on from the clear panel opens a play that starts from nothing: no score, no
+    // stars on the bar, and a board that takes chains.
+    struct Case {
+        const char* way;
+        std::function<void(GameMaster&)> press;
+        int32_t nextStep;
+    };
+    const Case cases[] = {
+        {"Next button", [](GameMaster& play) { play.OnClickedNextStageButton(); }, 3},
+        {"N key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey('n')); }, 3},
+        {"Escape key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey(escapeKey)); }, 2},
+        {"R key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey('r')); }, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        StartPlay(1, 2);
+        ClearWithScore(810);
+
+        c.press(Board());
+        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.way;
+
+        EXPECT_EQ(game->Profile().stepNum, c.nextStep) << c.way;
+        EXPECT_EQ(game->Profile().score, 0) << c.way;
+        EXPECT_EQ(Hud().scoreValue->text, "0") << c.way;
+        EXPECT_FALSE(Hud().imageScoreStars[2]->node->ActiveSelf()) << c.way << ": the star bar starts empty";
+        EXPECT_FLOAT_EQ(Hud().imageScoreBar->fillAmount, 0.0f) << c.way;
+        EXPECT_FALSE(Hud().IsActivedClearPopup()) << c.way;
+        ChainThree();
+        EXPECT_FALSE(Board().flags.isStageClear) << c.way << ": one chain does not clear the new play";
+    }
+}
+
+TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheStepStartsAfreshInsteadOfAnEmptyBoard) {
+    // Until the stage map exists, home leads back into a fresh play of the step: never to an
+    // ended play with nothing on screen to press.
+    struct Case {
+        const char* button;
+        std::function<void()> reach;
+    };
+    const Case cases[] = {
+        {"buttonClearBack", [this] { ClearWithScore(810); }},
+        {"buttonGameOverBack",
+         [this] {
+             Board().mode.retryCount = -1;
+             FailOnLastMove();
+         }},
+        {"buttonPauseBack", [this] { Board().OnClickedPauseButton(); }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        StartPlay(1, 2);
+        game->Profile().Setcore(120);
+        c.reach();
+        Node* home = Hud().node->FindDeep(c.button);
+        ASSERT_NE(home, nullptr) << c.button;
+        // Pressed once, as soon as it can be (the clear panel's buttons come after its reveal).
+        bool pressed = false;
+        ASSERT_TRUE(game->RunUntil([&] { return pressed || (pressed = home->button()->Click()); }, 10.0f))
+            << c.button;
+
+        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.button;
+        EXPECT_EQ(game->Profile().stepNum, 2) << c.button;
+        EXPECT_EQ(game->Profile().score, 0) << c.button;
+        EXPECT_FALSE(Hud().IsActivedClearPopup() || Hud().IsActivedGameOverPopup() || Hud().IsActivedPausePopup())
+            << c.button;
+        EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 1.0f) << c.button;
     }
 }
 

@@ -51,6 +51,30 @@ SCRIPT
 play step --profile "$work/profile" --stage 1 --step 2 --lang ko --script "$work/step.jsonl"
 sed -n 2p "$work/step.answers" | grep -q '"stepNum":2[,}]' || { echo "step: not step 2"; cat "$work/step.answers"; exit 1; }
 
+# Without a window manager nobody makes the window fullscreen: the game goes back to its window
+# instead of drawing where nothing shows (the PNG is what the window shows).
+cat >"$work/full.jsonl" <<SCRIPT
+{"cmd":"wait","seconds":4}
+{"cmd":"screenshot","path":"$work/full.png"}
+SCRIPT
+set +e
+xvfb-run -a -s "-screen 0 1280x1024x24" "$nibbora" --fullscreen --seed 1 --profile "$work/profile" \
+  --script "$work/full.jsonl" >"$work/full.answers" 2>"$work/full.log"
+code=$?
+set -e
+[ "$code" -eq 0 ] || { echo "full: nibbora exited with $code"; cat "$work/full.log"; exit 1; }
+grep -q 'Fullscreen did not take effect' "$work/full.log" || { echo "full: no fallback"; cat "$work/full.log"; exit 1; }
+size="$(od -An -tu1 -j16 -N8 "$work/full.png" | tr -s ' ' | sed 's/^ //')"
+[ "$size" = "0 0 2 28 0 0 3 192" ] || { echo "full: picture is not the 540 x 960 window: $size"; exit 1; }
+
+# With no display at all the window cannot open: a clear error and a non-zero exit, never an
+# invisible game that runs for ever.
+if env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$nibbora" --profile "$work/profile" \
+    >"$work/nodisplay.out" 2>"$work/nodisplay.err"; then
+  echo "no display: expected a non-zero exit"; exit 1
+fi
+grep -q -- '--headless' "$work/nodisplay.err" || { echo "no display: no clear error"; cat "$work/nodisplay.err"; exit 1; }
+
 if "$nibbora" --lang xx >"$work/lang.out" 2>"$work/lang.err"; then
   echo "--lang xx: expected a non-zero exit"; exit 1
 fi

@@ -111,8 +111,8 @@ def caption_button(name, sprite, pos, size, caption, font=34, icon=None, code=No
 
 
 def dim(name, alpha, active=False):
-    # Tall enough to cover a canvas stretched to a narrow window.
-    return image(name, "ui_white", (0, 0), (760, 2200), active=active, color=[0.03, 0.01, 0.1, alpha])
+    # Covers the canvas at every shape it takes: 960 units wide at 3:4, 1730 high at 9:21.
+    return image(name, "ui_white", (0, 0), (2000, 2200), active=active, color=[0.03, 0.01, 0.1, alpha])
 
 
 def pop_animator(state="Pop", loop=False):
@@ -148,8 +148,9 @@ def bump(name):
 # [SECTION] top frame and goal row -----------------------------------------------------------
 
 def count_label(name, pos=(24, -26), active=True):
-    return [image(name + "Badge", "hud_item_count_badge", pos, (44, 44), active=active),
-            text(name, "0", (pos[0], pos[1] + 1), 24, CREAM, active=active)]
+    # The goal row is drawn at 0.85: 28 units keep the counts as large as the other captions.
+    return [image(name + "Badge", "hud_item_count_badge", pos, (48, 48), active=active),
+            text(name, "0", (pos[0], pos[1] + 1), 28, CREAM, active=active)]
 
 
 def goal_slot(name, icon, count=None, clear=None, extra=None, tweens=None, icon_size=(66, 66), active=False):
@@ -200,8 +201,8 @@ def goal_row():
     line_y = -10
     score = node("objGoalScore", (0, line_y), [
         image("objGoalScoreIcon", "icon_goal_score", (-70, 0), (40, 40)),
-        text("objGoalScoreCaption", "Target", (-12, 0), 20, LILAC),
-        text("targetScoreCount", "0", (60, 0), 26, GOLD),
+        text("objGoalScoreCaption", "Target", (-14, 0), 26, LILAC),
+        text("targetScoreCount", "0", (66, 0), 30, GOLD),
         image("objScoreClearIcon", "hud_clear_check", (60, 0), (34, 34), active=False)], active=False)
     combo = node("objGoalCombo", (0, line_y), [
         image("objGoalComboIcon", "icon_goal_combo", (-90, 0), (40, 40)),
@@ -213,18 +214,18 @@ def goal_row():
         image("obComboClearIcon", "hud_clear_check", (92, 0), (34, 34), active=False)], active=False)
     best = node("objGoalBestScore", (0, line_y), [
         image("objGoalBestScoreIcon", "icon_goal_best", (-70, 0), (40, 40)),
-        text("objGoalBestScoreCaption", "Best", (-18, 0), 20, LILAC),
+        text("objGoalBestScoreCaption", "Best", (-18, 0), 24, LILAC),
         text("textRankGameBestScore", "0", (50, 0), 26, GOLD)], active=False)
     survive = node("objGoalSurvive", (0, line_y), [
         image("objGoalSurviveIcon", "icon_goal_survive", (-110, 0), (40, 40)),
-        text("objGoalSurviveLevelCaption", "Lv", (-72, 0), 20, LILAC),
+        text("objGoalSurviveLevelCaption", "Lv", (-72, 0), 24, LILAC),
         text("textRankGameSurviveLevel", "1", (-40, 0), 26, GOLD),
-        text("objGoalSurviveScoreCaption", "Next", (10, 0), 20, LILAC),
+        text("objGoalSurviveScoreCaption", "Next", (10, 0), 24, LILAC),
         text("textRankGameSurviveScore", "0", (70, 0), 26, GOLD)], active=False)
 
-    # Slots are placed at (xPos, 50) inside their kind's panel; the row sits 50 below the tray's
-    # centre so that the slots line up on it.
-    row = node("GoalRow", (0, -50), [
+    # Slots are placed at (xPos, 50) inside their kind's panel; the row, drawn at 0.85, sits so
+    # that the slots line up on the tray's middle and the widest row stays inside the tray.
+    row = node("GoalRow", (-12, -42.5), scale=0.85, children=[
         node("objGoalStar", (0, 0), ball_slots, active=False),
         node("objGoalSpecial", (0, 0), bomb_slots, active=False),
         node("objGoalBoss", (0, 0), [boss], active=False),
@@ -236,31 +237,33 @@ def goal_row():
         combo, score, best, survive,
     ])
     return node("objGoalUIFrame", (0, -30), [
-        image("GoalTray", "hud_goal_frame", (10, 0), (480, 138)),
+        image("GoalTray", "hud_goal_frame", (-6, 0), (392, 138)),
         row,
     ])
 
 
 def limit_panel(name, sprite, label_name, caption, caption_name=None):
-    return image(name, sprite, (-268, -4), (150, 150), active=False, children=[
-        text(label_name, "0", (0, 4), 54, CREAM),
-        text(caption_name or (name + "Caption"), caption, (0, -36), 18, LILAC),
+    return image(name, sprite, (-282, -4), (150, 150), active=False, children=[
+        text(label_name, "0", (0, 8), 54, CREAM),
+        text(caption_name or (name + "Caption"), caption, (0, -38), 24, LILAC),
     ])
 
 
 def top_frame():
     stars = []
-    for i, x in enumerate([-40, 24, 75]):
+    # The stars mark where the fill stands at 0, 0.66 and 1 of the three-star score.
+    for i, x in enumerate([-50, 21, 54]):
         stars.append(image(f"ScoreStarSlot{i}", "hud_score_star_empty", (x, 2), (30, 30), children=[
             image(f"imageScoreStars{i}", "hud_score_star_full", (0, 0), (30, 30), active=False)]))
-    score_block = node("ScoreBlock", (266, 0), [
-        text("ScoreCaption", "SCORE", (0, 74), 20, LILAC),
-        text("scoreValue", "0", (0, 30), 44, GOLD),
-        image("ScoreBarBack", "hud_bar_back", (0, -22), (160, 28), children=[
-            image("imageScoreBar", "hud_score_bar_fill", (0, 0), (150, 18), fill=0)]),
+    score_block = node("ScoreBlock", (274, 0), [
+        text("ScoreCaption", "SCORE", (0, 74), 26, LILAC),
+        text("scoreValue", "0", (0, 30), 48, GOLD),
+        image("ScoreBarBack", "hud_bar_back", (0, -22), (140, 28), children=[
+            image("imageScoreBar", "hud_score_bar_fill", (0, 0), (130, 18), fill=0)]),
         node("objSliderStars", (0, -22), stars),
     ])
-    mission_marks = [image("MissionStepFrameArt", "hud_mission_step_frame", (0, 0), (176, 50))]
+    mission_marks = [image("MissionStepFrameArt", "hud_mission_step_frame", (0, 0), (176, 50)),
+                     text("MissionStepCaption", "MISSION", (-148, 0), 22, LILAC, align="right", size=(110, 30))]
     for i, x in enumerate([-52, 0, 52]):
         mission_marks.append(image(f"MissionStepDot{i}", "hud_mission_lock", (x, 0), (30, 30),
                                    color=[1, 1, 1, 0.25]))
@@ -277,22 +280,23 @@ def top_frame():
         image("OverGaugeBack", "hud_over_gauge_back", (0, 0), (270, 36), children=[
             image("imageOverGoalGauge", "hud_over_gauge_fill", (0, 0), (260, 26), fill=0)]),
         image("imageOverGaugeIcon", "over_goal_any", (-150, 0), (52, 52)),
-        text("textOverLinkGauge", "0", (-14, 1), 24, CREAM, align="right", size=(60, 30)),
-        text("OverGaugeSlash", "/", (4, 1), 24, CREAM),
-        text("textOverLinkGaugeMax", "0", (22, 1), 24, CREAM, align="left", size=(60, 30)),
+        # "count / max": each number aligned in its own box away from the slash between them.
+        text("textOverLinkGauge", "0", (-42, 1), 24, CREAM, align="right", size=(60, 30)),
+        text("OverGaugeSlash", "/", (0, 1), 24, CREAM),
+        text("textOverLinkGaugeMax", "0", (42, 1), 24, CREAM, align="left", size=(60, 30)),
     ], active=False)
 
     children = [
         limit_panel("objLimitTurn", "hud_limit_turn", "leftTurn", "MOVES", "textGameMove"),
         limit_panel("objLimitTime", "hud_limit_time", "timeValue", "TIME"),
-        image("objLimitCover", "hud_limit_cover", (-268, -4), (158, 158), active=False, tweens=[
+        image("objLimitCover", "hud_limit_cover", (-282, -4), (158, 158), active=False, tweens=[
             tween("Alpha", "tweenAlphaLimitCover", 0.25, 1.0, 0.45, "EaseInOut", style="PingPong")]),
-        image("aniWarningBlink", "hud_warning_blink", (-210, 50), (56, 56), active=False, animator={
+        image("aniWarningBlink", "hud_warning_blink", (-224, 50), (56, 56), active=False, animator={
             "default": "BlinkAni", "states": {"BlinkAni": {"duration": 0.6, "loop": True, "tracks": {
                 "alpha": [[0, 1], [0.3, 0.2], [0.6, 1]],
                 "scale": [[0, 1, 1, 1], [0.3, 1.2, 1.2, 1], [0.6, 1, 1, 1]]}}}}),
-        image("StageLabelBack", "hud_stage_label_back", (0, 76), (186, 66), children=[
-            text("textStageNum", "Level 1\nStage 1", (0, 0), 21, CREAM)]),
+        image("StageLabelBack", "hud_stage_label_back", (0, 78), (196, 76), children=[
+            text("textStageNum", "Level 1\nStage 1", (0, 1), 21, CREAM)]),
         goal_row(),
         score_block,
         button("buttonTip", "ui_btn_question", (-326, 96), (48, 48)),
@@ -308,6 +312,8 @@ def top_frame():
 # [SECTION] bottom frame -----------------------------------------------------------------------
 
 ITEM_ICONS = ["item_hammer", "item_rainbow", "item_palette", "item_bomb"]
+# The map step whose start unlocks each item; a locked slot names it under its padlock.
+ITEM_OPENS_AT = ["2-1", "2-7", "4-3", "5-4"]
 
 
 def item_slot(i, x):
@@ -319,7 +325,9 @@ def item_slot(i, x):
         image(f"objItemChargeImage{i}", "hud_item_charge", (38, -36), (44, 44), active=False),
         image(f"objItemFreeImage{i}", "hud_item_free", (0, 44), (84, 38), active=False),
     ])
-    lock = image(f"objItemLockImage{i}", "hud_item_lock", (0, 0), (112, 112))
+    lock = image(f"objItemLockImage{i}", "hud_item_lock", (0, 8), (100, 100), children=[
+        image(f"ItemLockCaptionBack{i}", "hud_stage_label_back", (0, -58), (112, 38), raycast=False),
+        text(f"ItemLockCaption{i}", f"Lv {ITEM_OPENS_AT[i]}", (0, -57), 24, CREAM)])
     return node(f"ItemSlot{i}", (x, 0), [lock, use])
 
 
@@ -434,10 +442,21 @@ def banners():
 
 
 def fever():
+    # Fever time is short (its countdown runs on real time): a warm glow over the board, a
+    # border that throbs and a coin counter that beats, so that nobody misses it.
     return node("objFeverFrame", (0, 0), [
-        image("FeverBorder", "hud_fever_frame", (0, 0), (720, 1280), color=[1, 1, 1, 0.9]),
-        image("FeverCoinIcon", "coin_icon", (-46, 300), (56, 56)),
-        text("textFeverCount", "0", (30, 300), 54, GOLD),
+        image("FeverGlow", "ui_white", (0, 0), (2000, 2200), color=[1.0, 0.72, 0.2, 0.16], raycast=False,
+              tweens=[tween("Alpha", "FeverGlowPulse", 0.5, 1.0, 0.35, "EaseInOut", style="PingPong",
+                            unscaled=True, playing=True)]),
+        image("FeverBorder", "hud_fever_frame", (0, 0), (720, 1280), raycast=False, tweens=[
+            tween("Alpha", "FeverBorderPulse", 0.55, 1.0, 0.25, "EaseInOut", style="PingPong", unscaled=True,
+                  playing=True)]),
+        node("FeverCoins", (0, 300), [
+            image("FeverCoinBack", "hud_stage_label_back", (0, 0), (250, 84)),
+            image("FeverCoinIcon", "coin_icon", (-62, 0), (68, 68)),
+            text("textFeverCount", "0", (30, 0), 64, GOLD)], tweens=[
+            tween("Scale", "FeverCoinsBeat", [1, 1, 1], [1.12, 1.12, 1], 0.25, "EaseInOut", style="PingPong",
+                  unscaled=True, playing=True)]),
     ], active=False)
 
 

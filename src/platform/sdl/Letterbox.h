@@ -33,8 +33,9 @@ constexpr float minRatio = 4.0f / 3.0f;
 constexpr float maxRatio = 2.4f;
 /// The default window, 9:16, when the display has room for it.
 constexpr PixelSize defaultWindow{540, 960};
-/// The smallest window: half the default, still readable.
-constexpr PixelSize minimumWindow{270, 480};
+/// The smallest window, where the HUD's smallest labels stay readable: 9:16 on a display
+/// 600 pixels high (a netbook), the smallest default window.
+constexpr PixelSize minimumWindow{297, 528};
 
 /// The game's screen inside a drawable of `output` pixels: all of it when the ratio is in range,
 /// else the largest centred rectangle of the nearest allowed ratio. Empty for an empty drawable.

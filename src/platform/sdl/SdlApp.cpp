@@ -14,7 +14,7 @@
 namespace nibbora {
 namespace {
 
-// Index: [SECTION] Setup, Loop, Events, Art, Locales, Screenshots
+// Index: [SECTION] Setup, Loop, Events, Art, Sound check, Locales, Screenshots
 
 // World pictures are drawn 1.28 times their reference size (1280 canvas units over 10 world
 // units, 100 pixels a unit), so the art is rasterised that much finer to stay sharp.
@@ -24,6 +24,9 @@ constexpr float kTallRatio = 1.77f;
 constexpr float kMaxRasterScale = 2.0f;
 // After a resize the art is rasterised again once the size has held this long (seconds).
 constexpr double kRescaleSettleSeconds = 0.5;
+// A window manager answers a fullscreen request within this time, or never; the window is looked
+// at every frame until then.
+constexpr double kFullscreenSettleSeconds = 2.0;
 
 // Seconds between the frame-time lines of the verbose log.
 constexpr double kStatsSeconds = 10.0;
@@ -60,6 +63,8 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
         SDL_SetWindowIcon(window->Handle(), icon.surface);
         SDL_FreeSurface(icon.surface);
     }
+    if (fullscreen)
+        fullscreenCheckAt = Now() + kFullscreenSettleSeconds;
     drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
     input = std::make_unique<SdlInput>(engine.input);
     geometry = window->Geometry();
@@ -91,6 +96,7 @@ int SdlApp::Run() {
         const double now = Now();
         const float frame = static_cast<float>(now - frameStart);
         frameStart = now;
+        CheckFullscreen(now);
         geometry = window->Geometry();
         engine.camera.screenSize = {static_cast<float>(geometry.viewport.w),
                                     static_cast<float>(geometry.viewport.h)};
@@ -168,6 +174,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resizedAt = Now();
+            window->KeepMinimumSize();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (IsInBackground() && !keepRunningInBackground) {
@@ -190,11 +197,29 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
 void SdlApp::ToggleFullscreen() {
     const bool fullscreen = !window->IsFullscreen();
     window->SetFullscreen(fullscreen);
+    fullscreenCheckAt = fullscreen ? Now() + kFullscreenSettleSeconds : -1.0;
     Log::Info("{}", fullscreen ? "Fullscreen" : "Windowed");
     if (prefs) {
         prefs->SetInt(fullscreenKey, fullscreen ? 1 : 0);
         prefs->Save();
     }
+}
+
+void SdlApp::CheckFullscreen(double now) {
+    if (fullscreenCheckAt < 0.0)
+        return;
+    if (!window->IsFullscreen() || window->FillsDisplay()) {
+        fullscreenCheckAt = -1.0;
+        return;
+    }
+    if (now < fullscreenCheckAt)
+        return;
+    fullscreenCheckAt = -1.0;
+    // Nobody made the window cover the display (no window manager): a black screen for good
+    // otherwise. The saved choice stays, for the next start on a desktop that can.
+    Log::Warn("Fullscreen did not take effect (is a window manager running?); back to the window");
+    window->SetFullscreen(false);
+    window->RestoreDefaultSize();
 }
 
 void SdlApp::UpdateBackground() {
@@ -284,6 +309,29 @@ void SdlApp::DrawLoadingBar(float fraction) {
     SDL_SetRenderDrawColor(target, 255, 207, 51, 255);
     SDL_RenderFillRect(target, &filled);
     SDL_RenderPresent(target);
+}
+
+// [SECTION] Sound check
+
+bool SdlApp::CheckSoundDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warn("No audio device ({}): the game runs silently", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec wanted{};
+    wanted.freq = 48000;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    SDL_AudioSpec got{};
+    const SDL_AudioDeviceID device =
+        SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (device == 0)
+        Log::Warn("No audio device ({}): the game runs silently", SDL_GetError());
+    else
+        SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return device != 0;
 }
 
 // [SECTION] Locales

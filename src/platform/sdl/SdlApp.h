@@ -71,6 +71,10 @@ public:
     /// Draws the current scene and writes exactly what the window shows as a PNG.
     bool SaveScreenshot(const std::filesystem::path& path, std::string& error);
 
+    /// Tries the default sound output once and says in the log when there is none: the game then
+    /// runs silently, it never stops for it. True when a device opened.
+    static bool CheckSoundDevice();
+
     /// The desktop's preferred locales, most preferred first, as "ll" or "ll_CC" ("pt_BR");
     /// empty when it names none. Needs no open window.
     static std::vector<std::string> PreferredLocales();
@@ -91,7 +95,8 @@ private:
     bool focused = true;
     bool minimised = false;
     bool reportedBackground = false;
-    double resizedAt = -1.0; // when the drawable last changed size, for the art's rescale
+    double resizedAt = -1.0;         // when the drawable last changed size, for the art's rescale
+    double fullscreenCheckAt = -1.0; // when to see whether the last fullscreen switch took
     // Frame times summed for the verbose log, one line every few seconds.
     struct FrameStats {
         int frames = 0;
@@ -103,6 +108,7 @@ private:
 
     void HandleEvent(const SDL_Event& event);
     void ToggleFullscreen();
+    void CheckFullscreen(double now);
     void UpdateBackground();
     void DrawFrame();
     void DrawLoadingBar(float fraction);

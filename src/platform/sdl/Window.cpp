@@ -3,10 +3,27 @@
 #include "platform/Log.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <X11/Xlib.h>
+#include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 namespace nibbora {
+namespace {
+
+// Video drivers that draw nowhere a player can see.
+bool IsInvisibleDriver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+bool IsRequestedDriver(std::string_view driver) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    return wanted != nullptr && std::string_view(wanted).find(driver) != std::string_view::npos;
+}
+
+} // namespace
 
 std::unique_ptr<Window> Window::Open(bool fullscreen, std::string& error) {
     // Hints first: they are read when video starts and when the window is made. Some video
@@ -19,7 +36,15 @@ std::unique_ptr<Window> Window::Open(bool fullscreen, std::string& error) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = std::string("no display: ") + SDL_GetError();
+        error = std::string("no display: ") + SDL_GetError() + " (--headless runs without one)";
+        return nullptr;
+    }
+    // With no display SDL may fall back on a driver that shows nothing; the game would then run
+    // unseen for ever. Only a driver asked for by name (SDL_VIDEODRIVER, as the tests do) is kept.
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver != nullptr && IsInvisibleDriver(driver) && !IsRequestedDriver(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = "no display to open the window on (--headless runs without one)";
         return nullptr;
     }
     std::unique_ptr<Window> result(new Window());
@@ -85,6 +110,50 @@ bool Window::IsFullscreen() const {
 void Window::SetFullscreen(bool fullscreen) {
     if (SDL_SetWindowFullscreen(window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         Log::Warn("Cannot {} fullscreen: {}", fullscreen ? "enter" : "leave", SDL_GetError());
+}
+
+bool Window::FillsDisplay() const {
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0)
+        return true; // nothing to compare with: trust the switch
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    // SDL reports the display's size as soon as it asks for fullscreen; on X11 the window itself
+    // tells whether anybody made it that big.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+            w = attributes.width;
+            h = attributes.height;
+        }
+    }
+    return w >= bounds.w && h >= bounds.h;
+}
+
+void Window::KeepMinimumSize() {
+    if (IsFullscreen())
+        return;
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w >= Letterbox::minimumWindow.w && h >= Letterbox::minimumWindow.h)
+        return;
+    SDL_SetWindowSize(window, std::max(w, Letterbox::minimumWindow.w),
+                      std::max(h, Letterbox::minimumWindow.h));
+}
+
+void Window::RestoreDefaultSize() {
+    SDL_Rect usable{0, 0, 0, 0};
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        usable = {0, 0, 1280, 1024};
+    const PixelSize size = Letterbox::DefaultWindowSize({usable.w, usable.h});
+    SDL_SetWindowSize(window, size.w, size.h);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void Window::AllowScreensaver(bool allow) {

@@ -36,6 +36,14 @@ public:
     bool IsFullscreen() const;
     /// Desktop fullscreen (the display's own mode, no mode switch) or back to the window.
     void SetFullscreen(bool fullscreen);
+    /// True when the window covers its whole display, as fullscreen must. Without a window
+    /// manager the switch may be refused silently and leave a window that shows nothing.
+    bool FillsDisplay() const;
+    /// Grows a window below Letterbox::minimumWindow back to it (some window managers ignore
+    /// the size hint). Does nothing in fullscreen.
+    void KeepMinimumSize();
+    /// Back to a window of the default size for the display.
+    void RestoreDefaultSize();
     /// The screensaver may start (menus) or not (a play is running).
     static void AllowScreensaver(bool allow);
 

@@ -1,15 +1,37 @@
-// The goal row: slot placement, the over goal picture, counters counted down by arriving stars,
-// and the shuffle gauge beside it.
+// The goal row: slot placement, the tray that holds it, the over goal picture, counters counted
+// down by arriving stars, and the shuffle gauge beside it.
 
 #include "unit/presentation/HudTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace nibbora::test {
 namespace {
 
 float SlotX(const Node* slot) {
     return slot->LocalPosition().x;
+}
+
+// A widget's rectangle on the canvas (centre pivot), in canvas units.
+struct Box {
+    float left, bottom, right, top;
+    bool Inside(const Box& o) const {
+        return left >= o.left - 0.5f && right <= o.right + 0.5f && bottom >= o.bottom - 0.5f &&
+               top <= o.top + 0.5f;
+    }
+    bool Overlaps(const Box& o) const {
+        return left < o.right && o.left < right && bottom < o.top && o.bottom < top;
+    }
+};
+
+Box BoxOf(const Node* node) {
+    const Point3 centre = node->WorldPosition();
+    const Point3 scale = node->WorldScale();
+    const float w = node->rect()->size.x * std::fabs(scale.x) * 0.5f;
+    const float h = node->rect()->size.y * std::fabs(scale.y) * 0.5f;
+    return {centre.x - w, centre.y - h, centre.x + w, centre.y + h};
 }
 
 // The play's order of the slot calls after Init.
@@ -45,6 +67,67 @@ TEST(HudGoalRow, GivenColourBombAndBossGoalsWhenLaidOutThenSlotsSit90Apart) {
     EXPECT_FALSE(HudScene::Shown(ui.targetBallsCount[3])) << "no count to pop for a clear-all colour";
     EXPECT_FALSE(HudScene::Shown(ui.objTargetBombSlots[0]));
     EXPECT_EQ(HudScene::Text(ui.targetBossCount), "1");
+}
+
+TEST(HudGoalRow, GivenGoalSetsWhenLaidOutThenTheTrayHoldsThemAndKeepsClearOfTheRingAndScoreBar) {
+    struct Case {
+        const char* name;
+        GoalTypeSet goals;
+        ColourList stars;
+        BombList bombs;
+        int bosses;
+    };
+    const Case cases[] = {
+        {"five colours and score", {GoalType::Star, GoalType::Score}, {9, 9, 9, 9, 9}, {0, 0, 0}, 0},
+        {"colours, bombs and boss",
+         {GoalType::Star, GoalType::Special, GoalType::Boss},
+         {9, 0, 9, 0, 0},
+         {1, 1, 0},
+         1},
+        {"score alone", {GoalType::Score}, {0, 0, 0, 0, 0}, {0, 0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        HudScene hud;
+        ASSERT_NE(hud.ui, nullptr);
+        UIManager& ui = *hud.ui;
+        ui.SetGameLimitUI(LimitType::Turn);
+        ui.SetGameGoalUI(c.goals);
+        LayOutRow(ui, c.stars, {0, 0, 0, 0, 0}, c.bombs, c.bosses);
+
+        const Box tray = BoxOf(hud.Find("GoalTray"));
+        for (const Node* socket :
+             {hud.Find("objTargetBallSlots0Socket"), hud.Find("objTargetBallSlots4Socket"),
+              hud.Find("objTargetBombSlots1Socket"), hud.Find("objTargetBossSlotSocket")}) {
+            if (socket->ActiveInHierarchy()) {
+                EXPECT_TRUE(BoxOf(socket).Inside(tray)) << c.name << ": " << socket->name;
+            }
+        }
+        EXPECT_FALSE(tray.Overlaps(BoxOf(ui.objLimitTurn))) << c.name << ": the moves ring";
+        EXPECT_FALSE(tray.Overlaps(BoxOf(hud.Find("ScoreBarBack")))) << c.name << ": the score bar";
+
+        // The score line: in the tray's middle when alone, under the slots (inside the tray) else.
+        const float lineY = ui.objGoalScore->WorldPosition().y;
+        const float trayMiddle = (tray.bottom + tray.top) * 0.5f;
+        if (c.goals.size() == 1) {
+            EXPECT_NEAR(lineY, trayMiddle, 1.0f) << c.name;
+        } else {
+            EXPECT_LT(lineY, BoxOf(hud.Find("objTargetBallSlots0Socket")).bottom) << c.name;
+            EXPECT_GT(lineY - 12.0f, tray.bottom) << c.name;
+        }
+    }
+}
+
+TEST(HudGoalRow, GivenTheOverLinkGaugeWhenItCountsThenEachNumberKeepsToItsSideOfTheSlash) {
+    HudScene hud;
+    ASSERT_NE(hud.ui, nullptr);
+    hud.ui->SetActiveOverLinkGauge(true);
+    hud.ui->SetOverLinkGauge(0, 6);
+    const Point3 slash = hud.Find("OverGaugeSlash")->WorldPosition();
+    // The count is right-aligned in its box, the maximum left-aligned in its own.
+    EXPECT_LT(BoxOf(hud.ui->textOverLinkGauge->node).right, slash.x - 6.0f);
+    EXPECT_GT(BoxOf(hud.ui->textOverLinkGaugeMax->node).left, slash.x + 6.0f);
+    EXPECT_EQ(HudScene::Text(hud.ui->textOverLinkGauge), "0");
+    EXPECT_EQ(HudScene::Text(hud.ui->textOverLinkGaugeMax), "6");
 }
 
 TEST(HudGoalRow, GivenEveryColourToClearWhenLaidOutThenOnlyTheAllColoursSlotShowsAndTakesNoPlace) {

@@ -129,6 +129,29 @@ TEST(HudPanels, GivenTheContinuePanelWhenClosedThenTheDimmingStays) {
     EXPECT_TRUE(HudScene::Shown(hud.ui->objAllBlackFrame));
 }
 
+TEST(HudPanels, GivenAFailedPlayWhenTheContinueOfferShowsThenItsCaptionNamesTheSpentLimit) {
+    struct Case {
+        LimitType limit;
+        LanguageType language;
+        const char* caption;
+    };
+    // In turn on one panel, so that a caption left over from the last offer shows up.
+    const Case cases[] = {
+        {LimitType::Time, LanguageType::English, "text_time_out_en"},
+        {LimitType::Turn, LanguageType::English, "text_mission_out_en"},
+        {LimitType::Time, LanguageType::Korean, "text_time_out_kr"},
+        {LimitType::Turn, LanguageType::German, "text_mission_out_kr"},
+    };
+    HudScene hud;
+    ASSERT_NE(hud.ui, nullptr);
+    for (const Case& c : cases) {
+        hud.profile->langType = c.language;
+        hud.ui->ShowGameContinueUI(c.limit);
+        EXPECT_EQ(hud.ui->imageMultiLangMissionOut->sprite, c.caption) << static_cast<int>(c.limit);
+        hud.ui->HideGameContinueUI();
+    }
+}
+
 TEST(HudPanels, GivenTheRankResultOfSurviveWhenShownThenTheLevelCountsNotTheScore) {
     HudScene hud;
     ASSERT_NE(hud.ui, nullptr);

@@ -1,5 +1,7 @@
 // The SDL_mixer device on the dummy driver (it mixes but nobody hears it, as in CI) and with an
-// output that cannot open: the game's calls never fail and the log warns exactly once.
+// output that cannot open: the game's calls never fail and the log warns exactly once; the
+// window's own check of the sound output says when there is none.
+#include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "unit/sdl/AudioTestSupport.h"
 
@@ -121,6 +123,19 @@ TEST_F(AudioSdlTest, GivenASourceKeptAfterItsDevice_WhenUsed_ThenNothingHappens)
     source->SetVolume(0.2f);
     EXPECT_FALSE(source->IsPlaying());
     source->Stop();
+}
+
+TEST(SdlSoundCheckTest, GivenNoUsableSoundOutput_WhenTheWindowChecks_ThenItWarnsOnceAndGoesOn) {
+    struct Case {
+        const char* driver;
+        bool opens;
+    };
+    for (const Case c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+        AudioDriver driver(c.driver);
+        test::CapturedLog log;
+        EXPECT_EQ(SdlApp::CheckSoundDevice(), c.opens) << c.driver;
+        EXPECT_EQ(log.Count(spdlog::level::warn, "No audio device"), c.opens ? 0 : 1) << c.driver;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -35,6 +36,9 @@ void PushWindowEvent(Uint8 what) {
 class SdlAppTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The window opens on SDL's dummy display; the game refuses an invisible one it was
+        // not asked for by name.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
         profile = std::filesystem::temp_directory_path() /
                   ("nibbora_sdlapp_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                    "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -140,6 +144,20 @@ TEST_F(SdlAppTest,
     SDL_FreeSurface(picture);
     EXPECT_FALSE(app.SaveScreenshot(profile / "no" / "folder.png", error));
     EXPECT_NE(error.find("no folder"), std::string::npos);
+}
+
+TEST_F(SdlAppTest, GivenTheWindow_WhenShrunkFarBelowItsMinimum_ThenItKeepsTheMinimumSize) {
+    Engine engine;
+    SdlApp app(engine, atlas);
+    std::string error;
+    ASSERT_TRUE(app.Open({.fullscreen = false, .prefs = nullptr, .text = nullptr}, error)) << error;
+    RunFrames(app, 2, [&app](int frame) {
+        if (frame == 0)
+            SDL_SetWindowSize(app.GetWindow()->Handle(), 120, 90);
+    });
+    const ScreenGeometry geometry = app.GetWindow()->Geometry();
+    EXPECT_GE(geometry.window.w, Letterbox::minimumWindow.w);
+    EXPECT_GE(geometry.window.h, Letterbox::minimumWindow.h);
 }
 
 TEST(SdlAppLocalesTest, GivenTheDesktopsLocaleList_WhenRead_ThenItKeepsItsOrderAsLanguageAndCountry) {

@@ -29,6 +29,10 @@ PALETTE = {
 
 EYE_DARK = "#2b1838"
 LINE_W = 4.0
+# Head features are outlined thick and near-black, and toned far lighter or darker than their
+# body, so that each kind's mark reads by shape and brightness alone (colour-blind players).
+FEATURE_LINE = "#1a0e33"
+FEATURE_W = LINE_W * 1.35
 
 
 def body_fill(doc, kind, r=R):
@@ -161,19 +165,20 @@ def feature_back(doc, kind, r=R):
         b2 = (math.cos(base2) * r * 0.8, math.sin(base2) * r * 0.8)
         d = (f"M{f(b1[0])},{f(b1[1])} Q{f(tip[0] * 0.9 + b1[0] * 0.1)},{f(tip[1] * 0.92)} {f(tip[0])},{f(tip[1])} "
              f"Q{f(tip[0] * 0.92 + b2[0] * 0.08)},{f(tip[1] * 0.85)} {f(b2[0])},{f(b2[1])} Z")
-        out.append(path(d, fill=body_fill(doc, kind, r), stroke=p["line"], stroke_width=f(LINE_W), stroke_linejoin="round"))
+        ear = doc.linear("ear_purple", [(0, "#6a2fc4"), (1, "#2c0f5e")], x1=0, y1=0, x2=0, y2=1)
+        out.append(path(d, fill=ear, stroke=FEATURE_LINE, stroke_width=f(FEATURE_W), stroke_linejoin="round"))
         ti = (tip[0] * 0.86, tip[1] * 0.86)
         c1 = (math.cos(base1 + sx * 0.1) * r * 0.86, math.sin(base1 + sx * 0.1) * r * 0.86)
         c2 = (math.cos(base2 - sx * 0.12) * r * 0.86, math.sin(base2 - sx * 0.12) * r * 0.86)
         out.append(path(f"M{f(c1[0])},{f(c1[1])} Q{f(ti[0])},{f(ti[1] * 0.98)} {f(ti[0])},{f(ti[1])} Q{f(ti[0])},{f(ti[1] * 0.95)} {f(c2[0])},{f(c2[1])} Z",
-                        fill="#ff9ad5", opacity="0.9"))
+                        fill="#ffc4ec"))
     return "".join(out)
 
 
 def feature_front(doc, kind, r=R):
     """Parts drawn over the body (crown, sprout, horns, drop)."""
     p = PALETTE[kind]
-    lw = f(LINE_W * 0.9)
+    lw = f(FEATURE_W)
     if kind == "yellow":
         g = doc.linear("crown_gold", [(0, "#fff2a6"), (0.5, "#ffb52e"), (1, "#e0780c")])
         y0 = -r * 0.8
@@ -182,25 +187,25 @@ def feature_front(doc, kind, r=R):
         d = (f"M{f(-w)},{f(y0)} L{f(-w * 1.08)},{f(y0 - h * 0.95)} L{f(-w * 0.45)},{f(y0 - h * 0.45)} "
              f"L{f(0)},{f(y0 - h * 1.12)} L{f(w * 0.45)},{f(y0 - h * 0.45)} L{f(w * 1.08)},{f(y0 - h * 0.95)} "
              f"L{f(w)},{f(y0)} Q{f(0)},{f(y0 + r * 0.08)} {f(-w)},{f(y0)} Z")
-        return (path(d, fill=g, stroke="#9c4f06", stroke_width=lw, stroke_linejoin="round") +
+        return (path(d, fill=g, stroke=FEATURE_LINE, stroke_width=lw, stroke_linejoin="round") +
                 circle(0, y0 - h * 0.28, r * 0.065, fill="#ff4d6d", stroke="#9c2040", stroke_width=f(r * 0.02)) +
                 circle(-w * 1.08, y0 - h * 0.95, r * 0.05, fill="#fff6c8", stroke="#9c4f06", stroke_width=f(r * 0.025)) +
                 circle(w * 1.08, y0 - h * 0.95, r * 0.05, fill="#fff6c8", stroke="#9c4f06", stroke_width=f(r * 0.025)) +
                 circle(0, y0 - h * 1.12, r * 0.055, fill="#fff6c8", stroke="#9c4f06", stroke_width=f(r * 0.025)))
     if kind == "green":
-        leaf = doc.linear("leaf_green", [(0, "#d8ff8a"), (0.6, "#5cc93a"), (1, "#2f8f2a")], x1=0, y1=0, x2=1, y2=1)
+        leaf = doc.linear("leaf_green", [(0, "#3f9a2e"), (0.6, "#1f6e22"), (1, "#0f4416")], x1=0, y1=0, x2=1, y2=1)
         stem = path(f"M0,{f(-r * 0.86)} Q{f(r * 0.04)},{f(-r * 1.0)} {f(-r * 0.02)},{f(-r * 1.1)}", fill="none",
-                    stroke="#2f7d2a", stroke_width=f(r * 0.09), stroke_linecap="round")
+                    stroke=FEATURE_LINE, stroke_width=f(r * 0.1), stroke_linecap="round")
         left = (f"M{f(-r * 0.02)},{f(-r * 1.08)} C{f(-r * 0.18)},{f(-r * 1.32)} {f(-r * 0.52)},{f(-r * 1.3)} {f(-r * 0.62)},{f(-r * 1.12)} "
                 f"C{f(-r * 0.44)},{f(-r * 0.98)} {f(-r * 0.18)},{f(-r * 0.98)} {f(-r * 0.02)},{f(-r * 1.08)} Z")
         right = (f"M{f(-r * 0.01)},{f(-r * 1.1)} C{f(r * 0.1)},{f(-r * 1.38)} {f(r * 0.42)},{f(-r * 1.42)} {f(r * 0.58)},{f(-r * 1.26)} "
                  f"C{f(r * 0.42)},{f(-r * 1.06)} {f(r * 0.16)},{f(-r * 1.0)} {f(-r * 0.01)},{f(-r * 1.1)} Z")
         vein = path(f"M{f(-r * 0.05)},{f(-r * 1.09)} Q{f(-r * 0.3)},{f(-r * 1.15)} {f(-r * 0.52)},{f(-r * 1.13)}", fill="none",
-                    stroke="#2f7d2a", stroke_width=f(r * 0.025), opacity="0.7") + \
+                    stroke="#c8ff96", stroke_width=f(r * 0.03), opacity="0.9") + \
             path(f"M{f(r * 0.02)},{f(-r * 1.12)} Q{f(r * 0.25)},{f(-r * 1.25)} {f(r * 0.48)},{f(-r * 1.26)}", fill="none",
-                 stroke="#2f7d2a", stroke_width=f(r * 0.025), opacity="0.7")
-        return (stem + path(left, fill=leaf, stroke="#1d6a2c", stroke_width=lw, stroke_linejoin="round") +
-                path(right, fill=leaf, stroke="#1d6a2c", stroke_width=lw, stroke_linejoin="round") + vein)
+                 stroke="#c8ff96", stroke_width=f(r * 0.03), opacity="0.9")
+        return (stem + path(left, fill=leaf, stroke=FEATURE_LINE, stroke_width=lw, stroke_linejoin="round") +
+                path(right, fill=leaf, stroke=FEATURE_LINE, stroke_width=lw, stroke_linejoin="round") + vein)
     if kind == "red":
         g = doc.linear("horn", [(0, "#fffbe8"), (1, "#f3c98f")], x1=0, y1=0, x2=0, y2=1)
         out = []
@@ -212,15 +217,15 @@ def feature_front(doc, kind, r=R):
             tip = (sx * r * 0.78, -r * 1.24)
             d = (f"M{f(b0[0])},{f(b0[1])} Q{f(sx * r * 0.5)},{f(-r * 1.12)} {f(tip[0])},{f(tip[1])} "
                  f"Q{f(sx * r * 0.86)},{f(-r * 0.98)} {f(b1[0])},{f(b1[1])} Z")
-            out.append(path(d, fill=g, stroke=p["line"], stroke_width=lw, stroke_linejoin="round"))
+            out.append(path(d, fill=g, stroke=FEATURE_LINE, stroke_width=lw, stroke_linejoin="round"))
         return "".join(out)
     if kind == "blue":
-        g = doc.radial("drop_blue", [(0, "#eafaff"), (0.5, "#7fd0ff"), (1, "#2a8ef0")], cx=0.4, cy=0.6, r=0.7)
+        g = doc.radial("drop_blue", [(0, "#ffffff"), (0.6, "#eefaff"), (1, "#bfe6ff")], cx=0.4, cy=0.6, r=0.7)
         d = (f"M{f(-r * 0.2)},{f(-r * 0.9)} C{f(-r * 0.34)},{f(-r * 1.12)} {f(-r * 0.06)},{f(-r * 1.24)} {f(r * 0.2)},{f(-r * 1.36)} "
              f"C{f(r * 0.16)},{f(-r * 1.2)} {f(r * 0.34)},{f(-r * 1.08)} {f(r * 0.24)},{f(-r * 0.9)} "
              f"C{f(r * 0.12)},{f(-r * 0.72)} {f(-r * 0.1)},{f(-r * 0.74)} {f(-r * 0.2)},{f(-r * 0.9)} Z")
-        return (path(d, fill=g, stroke=p["line"], stroke_width=lw, stroke_linejoin="round") +
-                ellipse(-r * 0.07, -r * 0.98, r * 0.05, r * 0.08, fill="#ffffff", opacity="0.85",
+        return (path(d, fill=g, stroke=FEATURE_LINE, stroke_width=lw, stroke_linejoin="round") +
+                ellipse(-r * 0.07, -r * 0.98, r * 0.05, r * 0.08, fill="#10498f", opacity="0.85",
                         transform=f"rotate(30 {f(-r * 0.07)} {f(-r * 0.98)})"))
     return ""
 

@@ -15,7 +15,8 @@ INK = U.INK
 # [SECTION] backgrounds --------------------------------------------------------------------------
 
 
-def starfield(doc, w, h, seed, count=160, top="#0b0828", mid="#25185e", bottom="#3f2474"):
+def starfield(doc, w, h, seed, count=160, top="#0b0828", mid="#25185e", bottom="#3f2474", clear_band=None):
+    """clear_band (y0, y1): no twinkle there (a HUD edge would cut one into a stray shape)."""
     g = doc.linear(f"sky_{seed}", [(0, top), (0.55, mid), (1, bottom)])
     out = [rect(0, 0, w, h, fill=g)]
     rr = rng(seed)
@@ -31,7 +32,10 @@ def starfield(doc, w, h, seed, count=160, top="#0b0828", mid="#25185e", bottom="
         out.append(circle(x, y, s, fill="#ffffff", opacity=f(0.35 + rr.next() * 0.6)))
     for i in range(9):
         x, y = rr.next() * w, rr.next() * h
-        out.append(path(B.sparkle_path(x, y, 6 + rr.next() * 6), fill="#ffffff", opacity="0.85"))
+        r = 6 + rr.next() * 6
+        if clear_band and clear_band[0] - r <= y <= clear_band[1] + r:
+            continue
+        out.append(path(B.sparkle_path(x, y, r), fill="#ffffff", opacity="0.85"))
     return "".join(out)
 
 
@@ -66,7 +70,8 @@ def constellation(points, op=0.45):
 def bg_board():
     w, h = 720, 1280
     d = Doc(w, h, "board background")
-    d.add(starfield(d, w, h, 7))
+    # The lower edge of the HUD's top frame crosses the board picture about here.
+    d.add(starfield(d, w, h, 7, clear_band=(290, 400)))
     d.add(planet(d, 620, 240, 70, "#ff8a5a", ring=True, key="pl1"))
     d.add(planet(d, 90, 1010, 120, "#5a7aff", key="pl2"))
     d.add(circle(150, 300, 22, fill="#e8e0ff", opacity="0.9"))
@@ -458,6 +463,7 @@ LANG_TEXTS = {
     # key: (English, Korean, ramp)
     "levelFailText": ("Level Failed", "레벨 실패", "red"),
     "missionOutText": ("Out of Moves", "이동 횟수 부족", "orange"),
+    "timeOutText": ("Out of Time", "시간 초과", "orange"),
     "challengeText": ("New Challenge!", "새로운 도전!", "gold"),
     "noLinkNibboText": ("No more Nibbos to link!", "연결할 니보가 없어요!", "sky"),
     "newRankModeOpenText": ("New Mode Open!", "새 모드 오픈!", "gold"),
