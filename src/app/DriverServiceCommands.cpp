@@ -39,7 +39,9 @@ bool PressServiceButton(ServicePanel& panel, const std::string& button) {
         {"boardStage", GameServiceManager::Board::Stage}, {"boardTime", GameServiceManager::Board::Time},
         {"boardTurn", GameServiceManager::Board::Turn},   {"boardLevel", GameServiceManager::Board::Level},
         {"boardLink", GameServiceManager::Board::Link},   {"boardCombo", GameServiceManager::Board::Combo}};
-    if (button == "login")
+    if (button == "options")
+        panel.SetButtonsShown(!panel.AreButtonsShown());
+    else if (button == "login")
         panel.OnClickedLoginButton();
     else if (button == "save")
         panel.OnClickSaveGameButton();

@@ -149,6 +149,10 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     if (scene.CanBuild("UIManager", leaveOut)) {
         scene.ui = UIManager::Create(*scene.gameLayer, scene.problems);
     }
+    if (scene.servicePanel != nullptr) {
+        // Drawn over the HUD and the board: the dark frame must cover both.
+        scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
+    }
     if (scene.CanBuild("GameMaster", leaveOut)) {
         Scene boardScene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
         Append(scene.problems, boardScene.errors);

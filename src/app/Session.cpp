@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include "app/Bootstrap.h"
+#include "presentation/ServicePanel.h"
 #include "app/Demo.h"
 #include "app/DriverCommands.h"
 #include "app/DriverTarget.h"
@@ -154,7 +155,15 @@ int RunWindow(const SessionOptions& options) {
             if (background)
                 game->OnApplicationBackground();
         };
-        app.onKeyDown = [](char key) { HandleResultKey(key); };
+        app.onKeyDown = [panel = scene.servicePanel](char key) {
+            // O opens the games-service buttons (sign-in, cloud save, boards) until the option
+            // popup exists.
+            if ((key == 'o' || key == 'O') && panel != nullptr) {
+                panel->SetButtonsShown(!panel->AreButtonsShown());
+                return;
+            }
+            HandleResultKey(key);
+        };
         if (runner) {
             driverTarget = std::make_unique<WindowDriverTarget>(engine, scene, settings, seed);
             driverCommands = std::make_unique<DriverCommands>(*driverTarget);

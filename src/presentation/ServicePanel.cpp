@@ -1,7 +1,10 @@
 #include "presentation/ServicePanel.h"
 
 #include "platform/Engine.h"
+#include "platform/ContentPaths.h"
 #include "platform/Log.h"
+#include "platform/SceneLoader.h"
+#include "presentation/CanvasPointer.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
@@ -94,6 +97,7 @@ void ServicePanel::Start() {
 }
 
 void ServicePanel::Update() {
+    RefreshWidgets();
     if (toastRemaining > 0.0f) {
         const Engine* engine = Engine::Current();
         toastRemaining -= engine ? engine->time.unscaledDeltaTime : 0.0f;
@@ -102,6 +106,93 @@ void ServicePanel::Update() {
             toastText.clear();
         }
     }
+}
+
+Node* ServicePanel::CreateWidgets(Node& parent, std::vector<std::string>& problems) {
+    Scene scene = SceneLoader::LoadFile(ContentPaths::Content(std::string("scenes/") + sceneFile));
+    problems.insert(problems.end(), scene.errors.begin(), scene.errors.end());
+    if (scene.root == nullptr) {
+        problems.push_back(fmt::format("{}: the service layer cannot be read", sceneFile));
+        Log::Error("{}", problems.back());
+        return nullptr;
+    }
+    widgetRoot = &parent.AddChild(std::move(scene.root));
+    widgetRoot->AddBehaviour<CanvasPointer>();
+    const auto wire = [this, &problems](const char* name, std::function<void()> click) {
+        Node* found = widgetRoot->FindDeep(name);
+        if (found == nullptr || found->button() == nullptr) {
+            problems.push_back(fmt::format("{}: no button {}", sceneFile, name));
+            return;
+        }
+        found->button()->onClick = std::move(click);
+    };
+    wire("btnServiceLogin", [this] { OnClickedLoginButton(); });
+    wire("btnServiceSave", [this] { OnClickSaveGameButton(); });
+    wire("btnServiceLoad", [this] { ShowLoadQuestionPopup(); });
+    wire("btnServiceBoards", [this] { OnClickShowLeaderBoardButton(); });
+    wire("btnServiceAchievements", [this] { OnClickShowAchievementsButton(); });
+    wire("btnServiceOverlayClose", [this] { CloseOverlay(); });
+    wire("btnServiceLoadOK", [this] { OnClickLoadGameButton(); });
+    wire("btnServiceLoadCancel", [this] { OnClickedCloseSavePopup(); });
+    for (int32_t i = 0; i < GameServiceManager::boardCount; ++i)
+        wire(fmt::format("btnServiceTab{}", i).c_str(),
+             [this, i] { OnClickShowBoardButton(static_cast<GameServiceManager::Board>(i)); });
+    RefreshWidgets();
+    return widgetRoot;
+}
+
+void ServicePanel::SetButtonsShown(bool shown) {
+    areButtonsShown = shown;
+    RefreshWidgets();
+}
+
+void ServicePanel::RefreshWidgets() {
+    if (widgetRoot == nullptr)
+        return;
+    const auto find = [this](const std::string& name) { return widgetRoot->FindDeep(name); };
+    const auto show = [&](const char* name, bool shown) {
+        if (Node* found = find(name); found && found->ActiveSelf() != shown)
+            found->SetActive(shown);
+    };
+    const auto say = [&](const std::string& name, const std::string& text) {
+        if (Node* found = find(name); found && found->text())
+            found->text()->text = text;
+    };
+    show("objServiceButtons", areButtonsShown && overlay == Overlay::None);
+    show("objServiceWait", isWaitFrameShown);
+    show("objServiceQuestion", isLoadQuestionShown);
+    show("objServiceToast", !toastText.empty());
+    show("objServiceOverlay", overlay != Overlay::None);
+    say("textServiceToast", toastText);
+    say("textServiceLogin", loginButtonText);
+    if (overlay == Overlay::None)
+        return;
+    GameServiceManager* service = Service();
+    static const char* boardNames[] = {"Highest stage", "Time mode", "Turn mode", "Survive level", "Over mode",
+                                       "Combo mode"};
+    std::vector<std::string> lines;
+    if (overlay == Overlay::Achievements) {
+        say("textServiceOverlayTitle", "Achievements");
+        for (int32_t n = 1; n <= GameServiceManager::achievementCount && service; ++n) {
+            const std::string& id = service->achievementIds[static_cast<size_t>(n - 1)];
+            bool unlocked = false;
+            for (const AchievementState& state : overlayAchievements)
+                unlocked = unlocked || (state.id == id && state.unlocked);
+            if (unlocked || lines.size() < 9)
+                lines.push_back(fmt::format("{} {}", unlocked ? "[*]" : "[ ]", id));
+        }
+    } else if (!overlayBoard) {
+        say("textServiceOverlayTitle", "Leaderboards");
+        lines.push_back("Choose a board above");
+    } else {
+        say("textServiceOverlayTitle", boardNames[static_cast<size_t>(*overlayBoard)]);
+        for (const LeaderboardRow& row : overlayRows)
+            lines.push_back(fmt::format("{}{}. {}  {}", row.isPlayer ? "> " : "", row.rank, row.player, row.score));
+        if (overlayRows.empty())
+            lines.push_back("No scores yet");
+    }
+    for (size_t i = 0; i < 10; ++i)
+        say(fmt::format("textServiceRow{}", i), i < lines.size() ? lines[i] : std::string());
 }
 
 void ServicePanel::ShowToast(std::string text) {
@@ -183,6 +274,8 @@ void ServicePanel::OnClickShowBoardButton(GameServiceManager::Board board) {
     if (!service)
         return;
     switch (board) {
+    case GameServiceManager::Board::Stage:
+        return service->ShowLeaderBoardRankStage();
     case GameServiceManager::Board::Time:
         return service->ShowLeaderBoardRankTime();
     case GameServiceManager::Board::Turn:

@@ -81,6 +81,14 @@ public:
 
     void ShowToast(std::string text);
 
+    // [SECTION] Widgets (content/scenes/services.json)
+    static constexpr const char* sceneFile = "services.json";
+    /// Loads the service layer under `parent` and binds it; problems are added to `problems`.
+    Node* CreateWidgets(Node& parent, std::vector<std::string>& problems);
+    /// The option popup's service buttons, until the popups exist: shown or hidden (the O key).
+    void SetButtonsShown(bool shown);
+    bool AreButtonsShown() const { return areButtonsShown; }
+
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -89,6 +97,10 @@ public:
 
 private:
     static ServicePanel* instance;
+    /// Puts the state above into the widgets.
+    void RefreshWidgets();
+    Node* widgetRoot = nullptr;
+    bool areButtonsShown = false;
     void ShowError();
     void StoreSaveTime(const std::string& day, const std::string& time);
     GameServiceManager* Service() const { return GameServiceManager::getInstance(); }

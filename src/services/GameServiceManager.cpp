@@ -138,6 +138,9 @@ void GameServiceManager::ShowBoard(std::optional<Board> board) {
 void GameServiceManager::ShowLeaderBoard() {
     ShowBoard(std::nullopt);
 }
+void GameServiceManager::ShowLeaderBoardRankStage() {
+    ShowBoard(Board::Stage);
+}
 void GameServiceManager::ShowLeaderBoardRankTime() {
     ShowBoard(Board::Time);
 }

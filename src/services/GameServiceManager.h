@@ -86,6 +86,8 @@ public:
     void SignOut();
 
     void ShowLeaderBoard();
+    /// The highest-stage board: our overlay has a tab for it too.
+    void ShowLeaderBoardRankStage();
     void ShowLeaderBoardRankTime();
     void ShowLeaderBoardRankTurn();
     void ShowLeaderBoardRankLevel();
