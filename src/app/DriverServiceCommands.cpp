@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include <functional>
+
 namespace nibbora {
 
 using json = nlohmann::json;
@@ -33,40 +35,30 @@ json RowsJson(const std::vector<LeaderboardRow>& rows) {
     return out;
 }
 
-// The buttons of the option popup, the save panel and the service overlays.
-bool PressServiceButton(ServicePanel& panel, const std::string& button) {
-    static const std::vector<std::pair<const char*, GameServiceManager::Board>> boards = {
-        {"boardStage", GameServiceManager::Board::Stage}, {"boardTime", GameServiceManager::Board::Time},
-        {"boardTurn", GameServiceManager::Board::Turn},   {"boardLevel", GameServiceManager::Board::Level},
-        {"boardLink", GameServiceManager::Board::Link},   {"boardCombo", GameServiceManager::Board::Combo}};
-    if (button == "options")
-        panel.SetButtonsShown(!panel.AreButtonsShown());
-    else if (button == "login")
-        panel.OnClickedLoginButton();
-    else if (button == "save")
-        panel.OnClickSaveGameButton();
-    else if (button == "load")
-        panel.ShowLoadQuestionPopup();
-    else if (button == "loadConfirm")
-        panel.OnClickLoadGameButton();
-    else if (button == "close")
-        panel.OnClickedCloseSavePopup();
-    else if (button == "leaderboards")
-        panel.OnClickShowLeaderBoardButton();
-    else if (button == "achievements")
-        panel.OnClickShowAchievementsButton();
-    else if (button == "closeOverlay")
-        panel.CloseOverlay();
-    else {
-        for (const auto& [name, board] : boards) {
-            if (button == name) {
-                panel.OnClickShowBoardButton(board);
-                return true;
-            }
-        }
-        return false;
-    }
-    return true;
+// The buttons of the option popup, the save panel and the service overlays; null for another name.
+std::function<void(ServicePanel&)> ServiceButton(const std::string& button) {
+    using Board = GameServiceManager::Board;
+    static const std::vector<std::pair<std::string, std::function<void(ServicePanel&)>>> buttons = {
+        {"options", [](ServicePanel& p) { p.SetButtonsShown(!p.AreButtonsShown()); }},
+        {"login", [](ServicePanel& p) { p.OnClickedLoginButton(); }},
+        {"save", [](ServicePanel& p) { p.OnClickSaveGameButton(); }},
+        {"load", [](ServicePanel& p) { p.ShowLoadQuestionPopup(); }},
+        {"loadConfirm", [](ServicePanel& p) { p.OnClickLoadGameButton(); }},
+        {"close", [](ServicePanel& p) { p.OnClickedCloseSavePopup(); }},
+        {"leaderboards", [](ServicePanel& p) { p.OnClickShowLeaderBoardButton(); }},
+        {"achievements", [](ServicePanel& p) { p.OnClickShowAchievementsButton(); }},
+        {"closeOverlay", [](ServicePanel& p) { p.CloseOverlay(); }},
+        {"boardStage", [](ServicePanel& p) { p.OnClickShowBoardButton(Board::Stage); }},
+        {"boardTime", [](ServicePanel& p) { p.OnClickShowBoardButton(Board::Time); }},
+        {"boardTurn", [](ServicePanel& p) { p.OnClickShowBoardButton(Board::Turn); }},
+        {"boardLevel", [](ServicePanel& p) { p.OnClickShowBoardButton(Board::Level); }},
+        {"boardLink", [](ServicePanel& p) { p.OnClickShowBoardButton(Board::Link); }},
+        {"boardCombo", [](ServicePanel& p) { p.OnClickShowBoardButton(Board::Combo); }},
+    };
+    for (const auto& [name, press] : buttons)
+        if (name == button)
+            return press;
+    return nullptr;
 }
 
 } // namespace
@@ -144,20 +136,22 @@ Result DriverCommands::Service(const json& command) {
     if ((offline != command.end() || step) && local == nullptr)
         return Result::Error("the games service is not the local one");
     ServicePanel* panel = game.Scene().servicePanel;
-    std::string buttonName;
+    std::function<void(ServicePanel&)> press;
     if (button != command.end()) {
         if (!button->is_string())
             return Result::Error("\"button\" must be a text");
         if (panel == nullptr)
             return Result::Error("the scene has no service buttons");
-        buttonName = button->get<std::string>();
+        press = ServiceButton(button->get<std::string>());
+        if (!press)
+            return Result::Error(fmt::format("there is no service button \"{}\"", button->get<std::string>()));
     }
     if (offline != command.end())
         local->SetOffline(offline->get<bool>());
     if (step)
         local->SetFailStep(*step);
-    if (!buttonName.empty() && !PressServiceButton(*panel, buttonName))
-        return Result::Error(fmt::format("there is no service button \"{}\"", buttonName));
+    if (press)
+        press(*panel);
     return Result::Ok();
 }
 
