@@ -1,6 +1,7 @@
 #include "presentation/ServicePanel.h"
 
 #include "platform/Engine.h"
+#include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
@@ -32,6 +33,14 @@ std::string LoginText(bool signedIn) {
     default:
         return signedIn ? "Logout" : "Login";
     }
+}
+
+std::string Localized(TextCode code, const char* fallback) {
+    const TextMaster* texts = TextMaster::getInstance();
+    if (texts == nullptr)
+        return fallback;
+    const std::string& text = texts->GetText(code, Language());
+    return text.empty() ? std::string(fallback) : text;
 }
 
 // The highest map stage the record holds stars for: what the map unlocks from it.
@@ -165,6 +174,8 @@ void ServicePanel::RefreshWidgets() {
     show("objServiceOverlay", overlay != Overlay::None);
     say("textServiceToast", toastText);
     say("textServiceLogin", loginButtonText);
+    if (isLoadQuestionShown)
+        say("textServiceQuestion", Localized(TextCode::LoadData, "Do you want to load the saved data?"));
     if (overlay == Overlay::None)
         return;
     GameServiceManager* service = Service();
@@ -202,6 +213,7 @@ void ServicePanel::ShowToast(std::string text) {
 
 void ServicePanel::ShowError() {
     ++errorPopupCount;
+    ShowToast(Localized(TextCode::NetworkError, "Network error"));
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
         profile->ShowErrorPopup();
 }
@@ -342,6 +354,8 @@ void ServicePanel::OnSavedData(const std::string& day, const std::string& time, 
 
 void ServicePanel::ShowSaveFinishPopup() {
     isSaveFinishShown = true;
+    ShowToast(fmt::format("{} {} {}", Localized(TextCode::SaveSuccess, "Successfully saved"), saveDayLabel,
+                          saveTimeLabel));
 }
 
 void ServicePanel::ShowLoadQuestionPopup() {
@@ -393,6 +407,7 @@ void ServicePanel::OnLoadedData(const std::optional<std::vector<uint8_t>>& bytes
 
 void ServicePanel::ShowLoadFinishPopup() {
     isLoadFinishShown = true;
+    ShowToast(Localized(TextCode::LoadSuccess, "Successfully obtained"));
 }
 
 void ServicePanel::LoadGameSavedTime() {
