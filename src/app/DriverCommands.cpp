@@ -108,6 +108,7 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("progress", &DriverCommands::Progress);
     add("services", &DriverCommands::Services);
     add("service", &DriverCommands::Service);
+    add("audio", &DriverCommands::Audio);
 }
 
 // [SECTION] Play

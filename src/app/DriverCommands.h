@@ -39,8 +39,8 @@ public:
     /// The game must outlive the commands.
     explicit DriverCommands(DriverTarget& game) : game(game) {}
 
-    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs, profile, grant
-    /// and progress.
+    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs, profile, grant,
+    /// progress and audio.
     void AddTo(ScriptRunner& runner);
 
     using Result = ScriptRunner::Result;
@@ -85,6 +85,9 @@ public:
     /// {"cmd":"service","offline":B,"fail":STEP,"button":NAME}: switches the local service
     /// (either or both switches) and/or presses one of the service buttons.
     Result Service(const nlohmann::json& command);
+    /// {"cmd":"audio"}: the music player's clip and volume, the warning loop, the busy effect
+    /// players, the two settings and the latest effects asked for.
+    Result Audio(const nlohmann::json& command);
 
 private:
     DriverTarget& game;

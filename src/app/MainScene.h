@@ -21,6 +21,7 @@
 namespace nibbora {
 
 class AdManager;
+class AudioDevice;
 class AudioManager;
 class DBManager;
 class Engine;
@@ -45,6 +46,9 @@ struct MainSceneOptions {
     /// The local games service; an empty cloud directory: no service in the scene (the play's
     /// reports then go nowhere).
     LocalGameServiceOptions services;
+    /// The sound output the audio manager plays on; it must outlive the scene. Null: a silent
+    /// one of the manager's own.
+    AudioDevice* audioDevice = nullptr;
 };
 
 struct MainScene {
