@@ -31,7 +31,8 @@ const char* OverlayName(ServicePanel::Overlay overlay) {
 json RowsJson(const std::vector<LeaderboardRow>& rows) {
     json out = json::array();
     for (const LeaderboardRow& row : rows)
-        out.push_back({{"rank", row.rank}, {"player", row.player}, {"score", row.score}, {"isPlayer", row.isPlayer}});
+        out.push_back(
+            {{"rank", row.rank}, {"player", row.player}, {"score", row.score}, {"isPlayer", row.isPlayer}});
     return out;
 }
 
@@ -84,7 +85,10 @@ Result DriverCommands::Services(const json&) {
         json saved = {{"exists", false}};
         if (const auto metadata = local->SavedGame(GameServiceManager::savedGameName)) {
             const auto [day, time] = GameServiceManager::FormatLocalTime(metadata->lastModifiedUtc);
-            saved = {{"exists", true}, {"lastModifiedUtc", metadata->lastModifiedUtc}, {"day", day}, {"time", time}};
+            saved = {{"exists", true},
+                     {"lastModifiedUtc", metadata->lastModifiedUtc},
+                     {"day", day},
+                     {"time", time}};
         }
         answer["savedGame"] = saved;
     }
@@ -93,22 +97,23 @@ Result DriverCommands::Services(const json&) {
         json unlocked = json::array();
         for (const AchievementState& state : panel->overlayAchievements)
             unlocked.push_back(state.id);
-        answer["panel"] = {{"loginButtonText", panel->loginButtonText},
-                           {"loginButtonSprite", panel->loginButtonSprite},
-                           {"isWaitFrameShown", panel->isWaitFrameShown},
-                           {"isLoadQuestionShown", panel->isLoadQuestionShown},
-                           {"isSaveFinishShown", panel->isSaveFinishShown},
-                           {"isLoadFinishShown", panel->isLoadFinishShown},
-                           {"saveDay", panel->saveDayLabel},
-                           {"saveTime", panel->saveTimeLabel},
-                           {"errorPopups", panel->errorPopupCount},
-                           {"toast", panel->toastText},
-                           {"overlay", OverlayName(panel->overlay)},
-                           {"overlayBoard", panel->overlayBoard
-                                                ? json(manager->leaderboardIds[static_cast<size_t>(*panel->overlayBoard)])
-                                                : json(nullptr)},
-                           {"overlayRows", shownRows},
-                           {"overlayAchievements", unlocked}};
+        answer["panel"] = {
+            {"loginButtonText", panel->loginButtonText},
+            {"loginButtonSprite", panel->loginButtonSprite},
+            {"isWaitFrameShown", panel->isWaitFrameShown},
+            {"isLoadQuestionShown", panel->isLoadQuestionShown},
+            {"isSaveFinishShown", panel->isSaveFinishShown},
+            {"isLoadFinishShown", panel->isLoadFinishShown},
+            {"saveDay", panel->saveDayLabel},
+            {"saveTime", panel->saveTimeLabel},
+            {"errorPopups", panel->errorPopupCount},
+            {"toast", panel->toastText},
+            {"overlay", OverlayName(panel->overlay)},
+            {"overlayBoard", panel->overlayBoard
+                                 ? json(manager->leaderboardIds[static_cast<size_t>(*panel->overlayBoard)])
+                                 : json(nullptr)},
+            {"overlayRows", shownRows},
+            {"overlayAchievements", unlocked}};
     }
     return Result::Ok(answer);
 }
@@ -144,7 +149,8 @@ Result DriverCommands::Service(const json& command) {
             return Result::Error("the scene has no service buttons");
         press = ServiceButton(button->get<std::string>());
         if (!press)
-            return Result::Error(fmt::format("there is no service button \"{}\"", button->get<std::string>()));
+            return Result::Error(
+                fmt::format("there is no service button \"{}\"", button->get<std::string>()));
     }
     if (offline != command.end())
         local->SetOffline(offline->get<bool>());

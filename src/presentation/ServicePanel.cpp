@@ -1,8 +1,8 @@
 #include "presentation/ServicePanel.h"
 
-#include "platform/Engine.h"
 #include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "presentation/CanvasPointer.h"
@@ -179,8 +179,8 @@ void ServicePanel::RefreshWidgets() {
     if (overlay == Overlay::None)
         return;
     GameServiceManager* service = Service();
-    static const char* boardNames[] = {"Highest stage", "Time mode", "Turn mode", "Survive level", "Over mode",
-                                       "Combo mode"};
+    static const char* boardNames[] = {"Highest stage", "Time mode", "Turn mode",
+                                       "Survive level", "Over mode", "Combo mode"};
     std::vector<std::string> lines;
     if (overlay == Overlay::Achievements) {
         say("textServiceOverlayTitle", "Achievements");
@@ -198,7 +198,8 @@ void ServicePanel::RefreshWidgets() {
     } else {
         say("textServiceOverlayTitle", boardNames[static_cast<size_t>(*overlayBoard)]);
         for (const LeaderboardRow& row : overlayRows)
-            lines.push_back(fmt::format("{}{}. {}  {}", row.isPlayer ? "> " : "", row.rank, row.player, row.score));
+            lines.push_back(
+                fmt::format("{}{}. {}  {}", row.isPlayer ? "> " : "", row.rank, row.player, row.score));
         if (overlayRows.empty())
             lines.push_back("No scores yet");
     }
@@ -326,7 +327,9 @@ void ServicePanel::OnClickSaveGameButton() {
         return;
     service->BackgroundSaveState(
         progress->ToBytes(),
-        [this](const std::string& day, const std::string& time, bool success) { OnSavedData(day, time, success); },
+        [this](const std::string& day, const std::string& time, bool success) {
+            OnSavedData(day, time, success);
+        },
         [this] { OnTransperWait(); });
 }
 
@@ -372,9 +375,9 @@ void ServicePanel::OnClickLoadGameButton() {
     GameServiceManager* service = Service();
     if (!service)
         return;
-    service->BackgroundLoadState(
-        [this](const std::optional<std::vector<uint8_t>>& bytes, bool success) { OnLoadedData(bytes, success); },
-        [this] { OnTransperWait(); });
+    service->BackgroundLoadState([this](const std::optional<std::vector<uint8_t>>& bytes,
+                                        bool success) { OnLoadedData(bytes, success); },
+                                 [this] { OnTransperWait(); });
     OnClickedCloseSavePopup();
 }
 
@@ -412,10 +415,9 @@ void ServicePanel::ShowLoadFinishPopup() {
 
 void ServicePanel::LoadGameSavedTime() {
     if (GameServiceManager* service = Service())
-        service->LoadLastSavedTime(
-            [this](const std::string& day, const std::string& time, bool success) {
-                OnLoadedInfoData(day, time, success);
-            });
+        service->LoadLastSavedTime([this](const std::string& day, const std::string& time, bool success) {
+            OnLoadedInfoData(day, time, success);
+        });
 }
 
 void ServicePanel::OnLoadedInfoData(const std::string& day, const std::string& time, bool success) {

@@ -24,8 +24,10 @@ namespace nibbora {
 
 using MyWaitEventHandler = std::function<void()>;
 using MySaveEventHandler = std::function<void(const std::string& day, const std::string& time, bool success)>;
-using MyLoadEventHandler = std::function<void(const std::optional<std::vector<uint8_t>>& bytes, bool success)>;
-using MyReadInfoEventHandler = std::function<void(const std::string& day, const std::string& time, bool success)>;
+using MyLoadEventHandler =
+    std::function<void(const std::optional<std::vector<uint8_t>>& bytes, bool success)>;
+using MyReadInfoEventHandler =
+    std::function<void(const std::string& day, const std::string& time, bool success)>;
 using MyLoginEventHandler = std::function<void(bool success)>;
 
 class GameServiceManager : public Behaviour {
@@ -108,7 +110,8 @@ public:
     /// or the level for Survive.
     void ReportRankResult(RankGameType mode, int64_t value, int32_t score, bool isNewBest);
 
-    void BackgroundSaveState(std::vector<uint8_t> data, MySaveEventHandler handler, MyWaitEventHandler waitEvent);
+    void BackgroundSaveState(std::vector<uint8_t> data, MySaveEventHandler handler,
+                             MyWaitEventHandler waitEvent);
     void BackgroundLoadState(MyLoadEventHandler handler, MyWaitEventHandler waitEvent);
     void LoadLastSavedTime(MyReadInfoEventHandler handler);
 

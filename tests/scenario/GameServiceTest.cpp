@@ -64,7 +64,8 @@ protected:
     std::map<std::string, std::string> StoreFiles(const std::string& name) const {
         std::map<std::string, std::string> files;
         for (const auto& entry : std::filesystem::directory_iterator(ProfileOf(name))) {
-            if (!entry.is_regular_file() || entry.path().filename().string().find("lock") != std::string::npos)
+            if (!entry.is_regular_file() ||
+                entry.path().filename().string().find("lock") != std::string::npos)
                 continue;
             std::ifstream in(entry.path(), std::ios::binary);
             std::ostringstream bytes;
@@ -286,8 +287,17 @@ TEST_F(GameServiceTest, GivenAProfileSavedToTheCloud_WhenLoadedOnAnother_ThenExa
     EXPECT_EQ(Settings().Get(StoreKeys::musicOn), 0.0f);
 }
 
-enum class Fault { OfflineSave, FailedCommit, OfflineLoad, FailedRead, SignOutWhileLoading, NeverSaved,
-                   HeaderOnly, Truncated, NotDecimal };
+enum class Fault {
+    OfflineSave,
+    FailedCommit,
+    OfflineLoad,
+    FailedRead,
+    SignOutWhileLoading,
+    NeverSaved,
+    HeaderOnly,
+    Truncated,
+    NotDecimal
+};
 
 struct FaultCase {
     const char* name;
@@ -309,7 +319,8 @@ TEST_P(CloudFaults, GivenABrokenRequestOrCopy_WhenSavingOrLoading_ThenTheErrorSh
     if (c.copy != nullptr) {
         const std::string text = c.copy;
         Local().CommitUpdate({"autosave", "autosave", 0, false}, "autosave",
-                             std::vector<uint8_t>(text.begin(), text.end()), [](ServiceStatus, SavedGameMetadata) {});
+                             std::vector<uint8_t>(text.begin(), text.end()),
+                             [](ServiceStatus, SavedGameMetadata) {});
         Answer();
     }
     const auto storesBefore = StoreFiles("a");
@@ -353,8 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"neverSaved", Fault::NeverSaved, nullptr},
                       FaultCase{"headerOnly", Fault::HeaderOnly, "GPv3"},
                       FaultCase{"truncated", Fault::Truncated, "GPv3?9901!1500?101!3"},
-                      FaultCase{"notDecimal", Fault::NotDecimal,
-                                "GPv3?9901!15x0?101!3?9981!0?9982!0?9983!0?9984!0?9985!0?9989!0?9990!0?9991!0"}),
+                      FaultCase{
+                          "notDecimal", Fault::NotDecimal,
+                          "GPv3?9901!15x0?101!3?9981!0?9982!0?9983!0?9984!0?9985!0?9989!0?9990!0?9991!0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameServiceTest, GivenNoSaveEver_WhenItsTimeIsRead_ThenItIsNotFoundAndTheLabelsStayEmpty) {

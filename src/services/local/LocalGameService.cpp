@@ -57,12 +57,13 @@ const char* ServiceStepName(ServiceStep step) {
 
 namespace {
 
-constexpr const char* schema = "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL, "
-                               "value INTEGER NOT NULL, PRIMARY KEY(board, player));"
-                               "CREATE TABLE IF NOT EXISTS achievements(id TEXT NOT NULL, player TEXT NOT NULL, "
-                               "PRIMARY KEY(id, player));"
-                               "CREATE TABLE IF NOT EXISTS saved_games(name TEXT PRIMARY KEY, description TEXT "
-                               "NOT NULL, data BLOB NOT NULL, modified INTEGER NOT NULL);";
+constexpr const char* schema =
+    "CREATE TABLE IF NOT EXISTS scores(board TEXT NOT NULL, player TEXT NOT NULL, "
+    "value INTEGER NOT NULL, PRIMARY KEY(board, player));"
+    "CREATE TABLE IF NOT EXISTS achievements(id TEXT NOT NULL, player TEXT NOT NULL, "
+    "PRIMARY KEY(id, player));"
+    "CREATE TABLE IF NOT EXISTS saved_games(name TEXT PRIMARY KEY, description TEXT "
+    "NOT NULL, data BLOB NOT NULL, modified INTEGER NOT NULL);";
 
 // One prepared statement, finalised on every path.
 class Statement {
@@ -86,8 +87,8 @@ public:
     void Bind(int index, const std::vector<uint8_t>& bytes) {
         // An empty blob is still a blob, never NULL.
         static const uint8_t none = 0;
-        sqlite3_bind_blob(statement, index, bytes.empty() ? &none : bytes.data(), static_cast<int>(bytes.size()),
-                          SQLITE_TRANSIENT);
+        sqlite3_bind_blob(statement, index, bytes.empty() ? &none : bytes.data(),
+                          static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
     int Step() { return statement ? sqlite3_step(statement) : SQLITE_ERROR; }
     std::string Text(int column) const {
@@ -146,7 +147,8 @@ bool LocalGameService::OpenStore() {
         return false;
     }
     const std::string path = (options.cloudDir / fileName).string();
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
         Log::Error("Games service: cannot open {}: {}", path, db ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         db = nullptr;
@@ -164,7 +166,8 @@ bool LocalGameService::OpenStore() {
 int64_t LocalGameService::Now() const {
     if (options.clock)
         return options.clock();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -227,7 +230,8 @@ void LocalGameService::SignOut() {
 
 // [SECTION] Boards and achievements
 
-void LocalGameService::ReportScore(int64_t value, const std::string& boardId, std::function<void(bool)> done) {
+void LocalGameService::ReportScore(int64_t value, const std::string& boardId,
+                                   std::function<void(bool)> done) {
     const uint64_t madeIn = generation;
     const ServiceStatus status = signedIn ? Refusal(ServiceStep::None) : ServiceStatus::NotSignedIn;
     Later([this, madeIn, status, value, boardId, done = std::move(done)] {
@@ -235,8 +239,9 @@ void LocalGameService::ReportScore(int64_t value, const std::string& boardId, st
         if (ok) {
             // A board keeps each player's best.
             ok = WriteTransaction(db, [&] {
-                Statement insert(db, "INSERT INTO scores(board, player, value) VALUES(?1, ?2, ?3) "
-                                     "ON CONFLICT(board, player) DO UPDATE SET value = max(value, excluded.value)");
+                Statement insert(
+                    db, "INSERT INTO scores(board, player, value) VALUES(?1, ?2, ?3) "
+                        "ON CONFLICT(board, player) DO UPDATE SET value = max(value, excluded.value)");
                 insert.Bind(1, boardId);
                 insert.Bind(2, options.playerName);
                 insert.Bind(3, value);
@@ -306,7 +311,8 @@ void LocalGameService::LoadScores(const std::string& boardId,
     });
 }
 
-void LocalGameService::LoadAchievements(std::function<void(ServiceStatus, std::vector<AchievementState>)> done) {
+void LocalGameService::LoadAchievements(
+    std::function<void(ServiceStatus, std::vector<AchievementState>)> done) {
     const uint64_t madeIn = generation;
     const ServiceStatus status = signedIn ? Refusal(ServiceStep::None) : ServiceStatus::NotSignedIn;
     Later([this, madeIn, status, done = std::move(done)] {
@@ -359,9 +365,10 @@ void LocalGameService::CommitUpdate(const SavedGameMetadata& metadata, const std
             return done(status != ServiceStatus::Success ? status : ServiceStatus::NotSignedIn, {});
         const int64_t now = Now();
         const bool ok = WriteTransaction(db, [&] {
-            Statement upsert(db, "INSERT INTO saved_games(name, description, data, modified) VALUES(?1, ?2, ?3, ?4) "
-                                 "ON CONFLICT(name) DO UPDATE SET description = excluded.description, "
-                                 "data = excluded.data, modified = excluded.modified");
+            Statement upsert(
+                db, "INSERT INTO saved_games(name, description, data, modified) VALUES(?1, ?2, ?3, ?4) "
+                    "ON CONFLICT(name) DO UPDATE SET description = excluded.description, "
+                    "data = excluded.data, modified = excluded.modified");
             upsert.Bind(1, name);
             upsert.Bind(2, description);
             upsert.Bind(3, bytes);

@@ -51,11 +51,13 @@ public:
     void Authenticate(std::function<void(bool)> done) override;
     void SignOut() override;
     void ReportScore(int64_t value, const std::string& boardId, std::function<void(bool)> done) override;
-    void ReportProgress(const std::string& achievementId, double percent, std::function<void(bool)> done) override;
+    void ReportProgress(const std::string& achievementId, double percent,
+                        std::function<void(bool)> done) override;
     void LoadScores(const std::string& boardId,
                     std::function<void(ServiceStatus, std::vector<LeaderboardRow>)> done) override;
     void LoadAchievements(std::function<void(ServiceStatus, std::vector<AchievementState>)> done) override;
-    void OpenSavedGame(const std::string& name, std::function<void(ServiceStatus, SavedGameMetadata)> done) override;
+    void OpenSavedGame(const std::string& name,
+                       std::function<void(ServiceStatus, SavedGameMetadata)> done) override;
     void CommitUpdate(const SavedGameMetadata& metadata, const std::string& description,
                       std::vector<uint8_t> bytes,
                       std::function<void(ServiceStatus, SavedGameMetadata)> done) override;

@@ -1,5 +1,6 @@
-#include "services/GameServiceManager.h"
 #include "services/local/LocalGameService.h"
+
+#include "services/GameServiceManager.h"
 #include "unit/platform/StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,14 +46,16 @@ TEST(LocalGameServiceTest, GivenARequest_WhenPumped_ThenItAnswersOnlyAfterTheLat
         return options;
     }());
     int chained = 0;
-    quick.Authenticate([&](bool) { quick.OpenSavedGame("autosave", [&](ServiceStatus, SavedGameMetadata) { ++chained; }); });
+    quick.Authenticate(
+        [&](bool) { quick.OpenSavedGame("autosave", [&](ServiceStatus, SavedGameMetadata) { ++chained; }); });
     quick.Pump(0.0f);
     EXPECT_EQ(chained, 0);
     quick.Pump(0.0f);
     EXPECT_EQ(chained, 1);
 }
 
-TEST(LocalGameServiceTest, GivenTwoGamesOnOneDirectory_WhenBothWrite_ThenEachSeesTheOthersRowsAndTheNewestSave) {
+TEST(LocalGameServiceTest,
+     GivenTwoGamesOnOneDirectory_WhenBothWrite_ThenEachSeesTheOthersRowsAndTheNewestSave) {
     test::TemporaryDirectory cloud;
     LocalGameService first(On(cloud.Path(), "a"));
     LocalGameService second(On(cloud.Path(), "b"));
@@ -89,9 +92,8 @@ TEST(LocalGameServiceTest, GivenTheSwitches_WhenRequesting_ThenOnlyTheChosenStep
     ServiceStatus opened = ServiceStatus::Success;
     ServiceStatus committed = ServiceStatus::Failed;
     service.OpenSavedGame("autosave", [&](ServiceStatus status, SavedGameMetadata) { opened = status; });
-    service.CommitUpdate({"autosave", "", 0, false}, "autosave", {1}, [&](ServiceStatus status, SavedGameMetadata) {
-        committed = status;
-    });
+    service.CommitUpdate({"autosave", "", 0, false}, "autosave", {1},
+                         [&](ServiceStatus status, SavedGameMetadata) { committed = status; });
     service.Pump(1.0f);
     EXPECT_EQ(opened, ServiceStatus::Failed);
     EXPECT_EQ(committed, ServiceStatus::Success);
