@@ -1,7 +1,6 @@
 #include "app/Session.h"
 
 #include "app/Bootstrap.h"
-#include "presentation/ServicePanel.h"
 #include "app/Demo.h"
 #include "app/DriverCommands.h"
 #include "app/DriverTarget.h"
@@ -21,6 +20,7 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/ServicePanel.h"
 #include "profile/LocalSettings.h"
 #include "profile/StoreKeys.h"
 
@@ -28,6 +28,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace nibbora {
@@ -93,8 +94,22 @@ int RunWindow(const SessionOptions& options) {
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
     // engine (its managers still write the stores as they go), the sound output, the physics
-    // world, the art and fonts, and the profile's stores last.
+    // world, the art and fonts, and the profile's stores last. A script that cannot be read
+    // stops the run before the profile is touched.
+    std::unique_ptr<LineSource> scriptSource;
+    if (!options.script.empty()) {
+        std::string error;
+        scriptSource = OpenScript(options.script, false, error);
+        if (!scriptSource) {
+            std::cerr << "nibbora: " << error << '\n';
+            return 1;
+        }
+    }
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
+    if (profile.busy) {
+        std::cerr << "nibbora: " << profile.problem << '\n';
+        return 1;
+    }
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
@@ -110,15 +125,8 @@ int RunWindow(const SessionOptions& options) {
     std::unique_ptr<DriverCommands> driverCommands;
     std::unique_ptr<ScriptRunner> runner;
 
-    if (!options.script.empty()) {
-        std::string error;
-        std::unique_ptr<LineSource> source = OpenScript(options.script, false, error);
-        if (!source) {
-            std::cerr << "nibbora: " << error << '\n';
-            return 1;
-        }
-        runner = std::make_unique<ScriptRunner>(std::move(source), std::cout);
-    }
+    if (scriptSource)
+        runner = std::make_unique<ScriptRunner>(std::move(scriptSource), std::cout);
 
     std::string error;
     if (!app.Open({.fullscreen = options.fullscreen, .prefs = &settings.PlainStore(), .text = text.get()},
@@ -145,7 +153,8 @@ int RunWindow(const SessionOptions& options) {
         MainSceneOptions sceneOptions;
         sceneOptions.audioDevice = audio.get();
         sceneOptions.services = Bootstrap::ServiceOptionsFor(options.services, profile.dir);
-        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
+        const MainScene scene =
+            Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
@@ -212,10 +221,21 @@ int RunHeadless(const SessionOptions& options) {
     }
     // The game itself, driven by the driver's commands; --demo keeps the physics demo.
     if (!options.demo) {
+        // Held for the whole run: two games on one profile would lose each other's saves.
+        const std::filesystem::path profileDir = ProfileDir::Choose(options.profile);
+        std::optional<ProfileDir::Lock> lock;
+        std::string why;
+        if (ProfileDir::Create(profileDir, why) || std::filesystem::is_directory(profileDir)) {
+            lock = ProfileDir::Lock::Acquire(profileDir);
+            if (lock->GetState() == ProfileDir::Lock::State::Busy) {
+                std::cerr << "nibbora: " << lock->Error() << "; a headless run does not share it\n";
+                return 1;
+            }
+            if (lock->GetState() == ProfileDir::Lock::State::Unavailable)
+                Log::Warn("Profile: {}; a second game on this profile would not be noticed", lock->Error());
+        }
         return RunDriverSession(
-            {.seed = options.seed.value_or(0),
-             .profileDir = ProfileDir::Choose(options.profile),
-             .services = options.services},
+            {.seed = options.seed.value_or(0), .profileDir = profileDir, .services = options.services},
             std::move(source), std::cout);
     }
     Engine engine;
