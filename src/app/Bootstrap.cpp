@@ -6,6 +6,7 @@
 #include "definitions/SystemLanguage.h"
 #include "platform/Log.h"
 #include "platform/ProfileDir.h"
+#include "presentation/MenuManager.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
@@ -131,7 +132,7 @@ MainScene OpenScene(Engine& engine, Physics2D& physics, const SpriteManifest& ma
     return scene;
 }
 
-bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error) {
+bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error, StartWith how) {
     if (scene.game == nullptr || scene.profile == nullptr || scene.db == nullptr) {
         error = "the game scene cannot be loaded";
         return false;
@@ -143,6 +144,14 @@ bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::strin
     Log::Info("Playing stage {} step {}", step.stage, step.step);
     scene.game->SeedRandom(seed);
     scene.profile->InitStageInfo(step.stage, step.step);
+    if (scene.menu != nullptr && how == StartWith::Fade) {
+        scene.menu->SkipTitle();
+        scene.menu->StageStart();
+        return true;
+    }
+    if (scene.menu != nullptr) {
+        scene.menu->ShowGameLayerNow();
+    }
     scene.game->StartGame();
     return true;
 }

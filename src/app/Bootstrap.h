@@ -84,7 +84,11 @@ MainScene OpenScene(Engine& engine, Physics2D& physics, const SpriteManifest& ma
 /// Starts a play of the step as the stage start button does: the profile selects it, the play's
 /// random source is seeded, GameMaster::StartGame runs. False, with the reason, when the scene
 /// has no board or the stage table no such step.
-bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error);
+/// Fade: the menu's way from the map (a fade to black, StartGame half a second later, the title
+/// given up when still shown). Now: the game layer is shown and StartGame runs at once.
+enum class StartWith { Now, Fade };
+bool StartStep(const MainScene& scene, StageStep step, uint64_t seed, std::string& error,
+               StartWith how = StartWith::Now);
 
 } // namespace Bootstrap
 } // namespace nibbora

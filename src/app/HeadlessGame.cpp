@@ -8,6 +8,7 @@
 #include "platform/ProfileDir.h"
 #include "platform/SpriteManifest.h"
 #include "profile/LocalSettings.h"
+#include "presentation/MenuManager.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <cmath>

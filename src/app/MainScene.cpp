@@ -11,6 +11,8 @@
 #include "platform/SceneLoader.h"
 #include "platform/SpriteManifest.h"
 #include "presentation/AudioManager.h"
+#include "presentation/CanvasPointer.h"
+#include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
@@ -45,6 +47,9 @@ const std::vector<PartNeeds>& NeedsOfParts() {
         {"UIManager", {"ResourceManager", "TextMaster", "PlayerInfoManager"}},
         {"ServicePanel", {"GameServiceManager", "GameProgress", "PlayerInfoManager"}},
         {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
+        // The map reads the stars of the record and the goals of the table; it switches to the
+        // play and hides the profile's popups.
+        {"MenuManager", {"DBManager", "PlayerInfoManager", "GameProgress", "ResourceManager"}},
     };
     return needs;
 }
@@ -151,10 +156,6 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     if (scene.CanBuild("UIManager", leaveOut)) {
         scene.ui = UIManager::Create(*scene.gameLayer, scene.problems);
     }
-    if (scene.servicePanel != nullptr) {
-        // Drawn over the HUD and the board: the dark frame must cover both.
-        scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
-    }
     if (scene.CanBuild("GameMaster", leaveOut)) {
         Scene boardScene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
         Append(scene.problems, boardScene.errors);
@@ -166,6 +167,29 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         } else {
             Log::Error("board.json cannot be read; the game layer is empty");
         }
+    }
+    // The menu is drawn over the game layer: its fades and touch blocks cover the HUD's buttons.
+    scene.menuLayer = &scene.root->AddChild("MenuLayer");
+    if (scene.CanBuild("MenuManager", leaveOut)) {
+        scene.menu = MenuManager::Create(*scene.menuLayer, scene.problems);
+    }
+    if (scene.menu != nullptr) {
+        // The board is never deactivated under the menu (its bodies would rejoin the world in
+        // another order and seeded plays would go otherwise): the opaque menu covers it, and
+        // without a play it reads no touch. The HUD is the game layer the switch shows and hides.
+        scene.menu->objMainGame = nullptr;
+        scene.menu->objMainGameUI = scene.ui != nullptr ? scene.ui->node : nullptr;
+        if (scene.ui != nullptr) {
+            if (auto* pointer = scene.ui->node->GetBehaviour<CanvasPointer>()) {
+                pointer->cover = scene.menu->node;
+            }
+        }
+        scene.menu->Init();
+    }
+    if (scene.servicePanel != nullptr) {
+        // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
+        // cover them all.
+        scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

@@ -8,6 +8,8 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
+#include "definitions/DBManager.h"
+#include "definitions/StageTable.h"
 #include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
@@ -20,8 +22,11 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/MenuManager.h"
 #include "presentation/ServicePanel.h"
+#include "presentation/Title.h"
 #include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
 
 #include <algorithm>
@@ -63,6 +68,61 @@ Demo* StartDemo(Engine& engine, Physics2D& physics, const SpriteManifest& manife
 
 // [SECTION] Window
 
+// The real work behind the title's loading bar, a frame at a time: the art (rasterised by
+// workers meanwhile), the stage table, then the main scene with its sounds and managers.
+class MainSceneLoad : public SceneLoad {
+public:
+    MainSceneLoad(SdlApp& app, const SpriteAtlas& atlas, std::function<void()> build)
+        : app(app), atlas(atlas), build(std::move(build)) {}
+
+    bool Step() override {
+        switch (phase) {
+        case Phase::Art:
+            app.BeginArtLoad();
+            phase = Phase::ArtRunning;
+            return false;
+        case Phase::ArtRunning:
+            if (app.ArtLoadStep())
+                phase = Phase::Table;
+            return false;
+        case Phase::Table:
+            DBManager::Shipped();
+            phase = Phase::Scene;
+            return false;
+        case Phase::Scene:
+            build();
+            phase = Phase::Done;
+            return true;
+        case Phase::Done:
+            return true;
+        }
+        return true;
+    }
+
+    float Progress() const override {
+        switch (phase) {
+        case Phase::Art:
+            return 0.0f;
+        case Phase::ArtRunning:
+            return 0.8f * atlas.Progress();
+        case Phase::Table:
+            return 0.8f;
+        case Phase::Scene:
+            return 0.85f;
+        case Phase::Done:
+            return 1.0f;
+        }
+        return 1.0f;
+    }
+
+private:
+    enum class Phase { Art, ArtRunning, Table, Scene, Done };
+    SdlApp& app;
+    const SpriteAtlas& atlas;
+    std::function<void()> build;
+    Phase phase = Phase::Art;
+};
+
 // The window as the driver's target: a watched script runs the headless driver's commands. Its
 // pointer feeds the engine's Input after SDL's each frame and wins while it holds the pointer.
 class WindowDriverTarget : public DriverTarget {
@@ -90,7 +150,13 @@ private:
     ScriptedInput input;
 };
 
+// Seconds since the run began, for the start-up lines of the log.
+double SinceStart(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
 int RunWindow(const SessionOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
     // engine (its managers still write the stores as they go), the sound output, the physics
@@ -134,60 +200,102 @@ int RunWindow(const SessionOptions& options) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;
     }
-    app.LoadArt();
     // The sound itself is the audio manager's; until it opens the device, at least say when
     // there is none.
     SdlApp::CheckSoundDevice();
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+    // The window's scene: made by the title's loading (the main scene is empty until then).
+    std::optional<MainScene> scene;
+    bool starting = true;
+    bool buildFailed = false;
     if (options.demo) {
+        app.LoadArt();
         if (Demo* demo = StartDemo(engine, physics, atlas.Manifest(), seed)) {
             demo->onQuit = [&app] { app.Quit(); };
             app.onBackground = [demo](bool background) { demo->SetInBackground(background); };
         }
+        starting = false;
     } else {
-        Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
+        const std::vector<std::string> locales = SdlApp::PreferredLocales();
+        Bootstrap::ChooseFirstLanguage(settings, locales);
+        if (options.stage) {
+            // A step that does not exist stops the start before the title shows.
+            const std::shared_ptr<const StageTable> table = DBManager::Shipped();
+            if (table == nullptr || !table->IsContainStageData(*options.stage, options.step, 0)) {
+                std::cerr << "nibbora: stage " << *options.stage << " has no step " << options.step << '\n';
+                return 1;
+            }
+        }
+        // What the main scene's loading does once the title has it run: the scene, then the
+        // window's hooks into it, then the script's commands.
         // No sound output is no reason to stop: the device warns once and plays silence.
         audio = std::make_unique<SdlAudio>();
-        MainSceneOptions sceneOptions;
-        sceneOptions.audioDevice = audio.get();
-        sceneOptions.services = Bootstrap::ServiceOptionsFor(options.services, profile.dir);
-        const MainScene scene =
-            Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
-        if (!scene.IsBuilt()) {
-            std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
-            return 1;
-        }
-        // Until the map exists, a plain start plays what its play button would: the ready step.
-        const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
-                                                        : Bootstrap::ReadyStep(settings);
-        if (!Bootstrap::StartStep(scene, step, seed, error)) {
-            std::cerr << "nibbora: " << error << '\n';
-            return 1;
-        }
-        app.onBackground = [&app, &audio, game = scene.game](bool background) {
-            if (background)
-                game->OnApplicationBackground();
-            // In the background the loop idles and the play pauses; the music holds with it. A
-            // watched script runs on in the background, and so do its sounds.
-            if (!app.keepRunningInBackground)
-                audio->SetPaused(background);
-        };
-        app.onKeyDown = [panel = scene.servicePanel](char key) {
-            // O opens the games-service buttons (sign-in, cloud save, boards) until the option
-            // popup exists.
-            if ((key == 'o' || key == 'O') && panel != nullptr) {
-                panel->SetButtonsShown(!panel->AreButtonsShown());
+        const auto build = [&] {
+            MainSceneOptions sceneOptions;
+            sceneOptions.audioDevice = audio.get();
+            sceneOptions.services = Bootstrap::ServiceOptionsFor(options.services, profile.dir);
+            scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
+            if (!scene->IsBuilt()) {
+                std::cerr << "nibbora: the game scene cannot be built: " << scene->buildErrors.front() << '\n';
+                buildFailed = true;
+                app.Quit();
                 return;
             }
-            HandleResultKey(key);
+            app.onBackground = [&app, &audio, game = scene->game](bool background) {
+                if (background && game != nullptr)
+                    game->OnApplicationBackground();
+                // In the background the loop idles and the play pauses; the music holds with it. A
+                // watched script runs on in the background, and so do its sounds.
+                if (!app.keepRunningInBackground)
+                    audio->SetPaused(background);
+            };
+            app.onKeyDown = [panel = scene->servicePanel](char key) {
+                // O opens the games-service buttons (sign-in, cloud save, boards) until the
+                // option popup exists.
+                if ((key == 'o' || key == 'O') && panel != nullptr) {
+                    panel->SetButtonsShown(!panel->AreButtonsShown());
+                    return;
+                }
+                HandleResultKey(key);
+            };
+            // --stage: straight into that step, the way the map's start button goes.
+            std::string why;
+            if (options.stage &&
+                !Bootstrap::StartStep(*scene, {*options.stage, options.step}, seed, why, Bootstrap::StartWith::Fade)) {
+                std::cerr << "nibbora: " << why << '\n';
+            }
+            if (runner) {
+                driverTarget = std::make_unique<WindowDriverTarget>(engine, *scene, settings, seed);
+                driverCommands = std::make_unique<DriverCommands>(*driverTarget);
+                driverCommands->AddTo(*runner);
+            }
+            starting = false;
+            Log::Info("Start-up: the main scene is ready {:.2f} s after the start", SinceStart(started));
         };
-        if (runner) {
-            driverTarget = std::make_unique<WindowDriverTarget>(engine, scene, settings, seed);
-            driverCommands = std::make_unique<DriverCommands>(*driverTarget);
-            driverCommands->AddTo(*runner);
-        }
+        Node& head = engine.Root().AddChild("HeadScene");
+        auto* splash = head.AddBehaviour<HeadScene>();
+        const bool korean = SystemLanguage::DetectFromProcess(locales) == LanguageType::Korean;
+        splash->loadNextScene = [&engine, &settings, &app, &atlas, &head, build, korean, started] {
+            std::vector<std::string> problems;
+            Title* title = Title::Create(engine.Root(), problems);
+            head.Destroy();
+            if (title == nullptr) {
+                // Without the title scene the game still loads, in one go.
+                app.LoadArt();
+                build();
+                return;
+            }
+            title->settings = &settings;
+            title->screenSize = engine.camera.screenSize;
+            title->systemIsKorean = korean;
+            title->startLoad = [&app, &atlas, build] {
+                return std::make_unique<MainSceneLoad>(app, atlas, build);
+            };
+            title->onLoaded = [title] { title->node->Destroy(); };
+            Log::Info("Start-up: the title is on screen {:.2f} s after the start", SinceStart(started));
+        };
     }
 
     if (runner) {
@@ -198,15 +306,17 @@ int RunWindow(const SessionOptions& options) {
         // window when its input ends.
         app.keepRunningInBackground = true;
     }
-    app.beforeFrame = [&runner, &screensaverAllowed](float frame) {
+    app.beforeFrame = [&runner, &screensaverAllowed, &starting](float frame) {
         if (const bool allow = !IsPlayRunning(); allow != screensaverAllowed) {
             Window::AllowScreensaver(allow);
             screensaverAllowed = allow;
         }
-        return !runner ||
+        // A script starts once the main scene is there: its commands need the game.
+        return !runner || starting ||
                runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
     };
-    return app.Run();
+    const int code = app.Run();
+    return buildFailed ? 1 : code;
 }
 
 // [SECTION] Headless

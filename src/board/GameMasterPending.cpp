@@ -20,24 +20,9 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
     return false;
 }
 
-// Advertising issue (Ad...), menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
+// Advertising issue (Ad...) and tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::AdHideBannerAD() {}
 void GameMaster::AdShowInterstitialRankAD() {}
-void GameMaster::MenuOnClickStageEndButton() {
-    // Until the stage map exists to go back to, leaving a play starts afresh the step the map
-    // would offer first, as the window's Escape does; never an empty board with no way out.
-    EndStage();
-    StartSelectedStage();
-}
-void GameMaster::MenuSetWaitFrameInvisible(bool isOn) {
-    (void)isOn;
-}
-void GameMaster::MenuSetWaitFrameBlack(bool isOn) {
-    (void)isOn;
-}
-void GameMaster::MenuSetActiveMissionStepTutoArrow(bool isOn) {
-    (void)isOn;
-}
 void GameMaster::HudHideTutoObject() {}
 void GameMaster::HudShowTutoObject(int32_t step) {
     (void)step;
@@ -54,17 +39,6 @@ void GameMaster::AdShowBannerAD() {}
 void GameMaster::AdShowInterstitialAD() {}
 int32_t GameMaster::AdGetAdCount() const {
     return 1;
-}
-// Menu issue (the review prompt and the item popup of the stage map)
-void GameMaster::MenuShowReviewPopup() {}
-
-void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
-    // Until the stage map can show the step's information popup, the step is chosen and started
-    // at once, as that popup's start button would; the N key of the window does the same.
-    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
-        profile->InitStageInfo(stage, step);
-    }
-    StartNextStage();
 }
 
 } // namespace nibbora

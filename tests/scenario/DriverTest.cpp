@@ -497,3 +497,56 @@ TEST(DriverTest, GivenAShownImage_WhenReadByUi_ThenItsTintAndSizeAreAnswered) {
 
 } // namespace
 } // namespace nibbora::test
+
+namespace nibbora::test {
+namespace {
+
+TEST(DriverMenuTest, GivenTheTitle_WhenTheMapIsOpenedScrolledAndASlotTapped_ThenTheAnswersFollowThePlayer) {
+    Driver driver(5);
+    EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "title");
+    const json early = driver.Send(R"({"cmd":"tap","slot":[1,1]})");
+    EXPECT_FALSE(early["ok"].get<bool>()) << "the title covers the map: " << early.dump();
+    driver.Send(R"({"cmd":"wait","seconds":3.5})");
+    ASSERT_TRUE(driver.Send(R"({"cmd":"menu"})")["titleButton"].get<bool>());
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objTitleButton"})")["ok"].get<bool>());
+    driver.Send(R"({"cmd":"wait","seconds":2})");
+    const json menu = driver.Send(R"({"cmd":"menu"})");
+    EXPECT_EQ(menu["layer"], "menu");
+    EXPECT_FALSE(menu["touchBlockInvisible"].get<bool>());
+
+    const json map = driver.Send(R"({"cmd":"map"})");
+    ASSERT_EQ(map["slots"].size(), 492u);
+    EXPECT_TRUE(map["slots"][0]["ready"].get<bool>());
+    EXPECT_TRUE(map["slots"][1]["locked"].get<bool>());
+    EXPECT_TRUE(map["readyMark"]["shown"].get<bool>());
+
+    const char* bad[] = {
+        R"({"cmd":"scroll","to":2})",          R"({"cmd":"scroll","to":"top"})",
+        R"({"cmd":"scroll"})",                 R"({"cmd":"scroll","slot":[98,9]})",
+        R"({"cmd":"scroll","slot":[1]})",      R"({"cmd":"tap","slot":[1,99]})",
+        R"({"cmd":"tap","slot":["1","1"]})",   R"({"cmd":"tap","slot":[40,1]})",
+    };
+    for (const char* line : bad) {
+        const json answer = driver.Send(line);
+        EXPECT_FALSE(answer.value("ok", true)) << line;
+        EXPECT_TRUE(answer.contains("error")) << line;
+    }
+    EXPECT_EQ(driver.Send(R"({"cmd":"map"})")["scroll"], map["scroll"]) << "refused commands scroll nothing";
+
+    const json locked = driver.Send(R"({"cmd":"tap","slot":[1,2]})");
+    EXPECT_TRUE(locked["ok"].get<bool>());
+    EXPECT_FALSE(locked["opened"].get<bool>()) << "a locked slot does nothing";
+    EXPECT_EQ(driver.Send(R"({"cmd":"scroll","to":1})")["scroll"], 1.0);
+    EXPECT_FALSE(driver.Send(R"({"cmd":"tap","slot":[1,1]})")["ok"].get<bool>()) << "scrolled out of view";
+    ASSERT_TRUE(driver.Send(R"({"cmd":"scroll","slot":[1,1]})")["ok"].get<bool>());
+    const json opened = driver.Send(R"({"cmd":"tap","slot":[1,1]})");
+    EXPECT_TRUE(opened["opened"].get<bool>()) << opened.dump();
+    EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "switching");
+    EXPECT_FALSE(driver.Send(R"({"cmd":"tap","widget":"buttonFocus"})")["ok"].get<bool>())
+        << "the touch block covers the map during the switch";
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "game");
+}
+
+} // namespace
+} // namespace nibbora::test

@@ -30,13 +30,13 @@ cat >"$work/save.jsonl" <<SCRIPT
 {"cmd":"wait","seconds":2}
 {"cmd":"grant","gold":777}
 {"cmd":"service","button":"options"}
-{"cmd":"tap","widget":"btnServiceLogin"}
+{"cmd":"service","button":"login"}
 {"cmd":"wait","seconds":1.5}
-{"cmd":"tap","widget":"btnServiceSave"}
+{"cmd":"service","button":"save"}
 {"cmd":"wait","seconds":1.5}
-{"cmd":"tap","widget":"btnServiceBoards"}
+{"cmd":"service","button":"leaderboards"}
 {"cmd":"wait","seconds":0.5}
-{"cmd":"tap","widget":"btnServiceTab0"}
+{"cmd":"service","button":"boardStage"}
 {"cmd":"wait","seconds":1}
 {"cmd":"screenshot","path":"$work/board.png"}
 {"cmd":"services"}
@@ -50,11 +50,11 @@ tail -1 "$work/save.answers" | grep -q '"savedGame":{"day"' || { echo "save: not
 cat >"$work/load.jsonl" <<SCRIPT
 {"cmd":"wait","seconds":2}
 {"cmd":"service","button":"options"}
-{"cmd":"tap","widget":"btnServiceLogin"}
+{"cmd":"service","button":"login"}
 {"cmd":"wait","seconds":2.5}
-{"cmd":"tap","widget":"btnServiceLoad"}
+{"cmd":"service","button":"load"}
 {"cmd":"frames","n":2}
-{"cmd":"tap","widget":"btnServiceLoadOK"}
+{"cmd":"service","button":"loadConfirm"}
 {"cmd":"wait","seconds":1.5}
 {"cmd":"profile"}
 {"cmd":"services"}
