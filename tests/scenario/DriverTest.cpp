@@ -235,11 +235,16 @@ TEST(DriverTest, GivenTheTimeRankMode_WhenThePolicyPlaysItOut_ThenItsResultIsThe
         EXPECT_EQ(at("bgmRankWin"), static_cast<long>(heard.size())) << "not the jingle without a best";
     }
 
+    // Each start takes the map's way in, with its fade: the play is read once it is open.
     std::istringstream lines(R"({"cmd":"start","stage":99,"step":2})"
+                             "\n"
+                             R"({"cmd":"until","flag":"isGameMode","value":true,"timeout":10})"
                              "\n"
                              R"({"cmd":"state"})"
                              "\n"
                              R"({"cmd":"start","stage":99,"step":3})"
+                             "\n"
+                             R"({"cmd":"until","flag":"isGameMode","value":true,"timeout":10})"
                              "\n"
                              R"({"cmd":"state"})"
                              "\n");
@@ -253,10 +258,10 @@ TEST(DriverTest, GivenTheTimeRankMode_WhenThePolicyPlaysItOut_ThenItsResultIsThe
     for (std::string line; std::getline(answerLines, line);) {
         replies.push_back(json::parse(line));
     }
-    ASSERT_EQ(replies.size(), 4u) << answers.str();
-    EXPECT_EQ(replies[1]["play"]["rankGameBest"], score) << "the stored best, loaded at the start";
-    EXPECT_EQ(replies[1]["play"]["scoreMax"], score) << "and the score scale of the mode";
-    const json survive = replies[3]["play"];
+    ASSERT_EQ(replies.size(), 6u) << answers.str();
+    EXPECT_EQ(replies[2]["play"]["rankGameBest"], score) << "the stored best, loaded at the start";
+    EXPECT_EQ(replies[2]["play"]["scoreMax"], score) << "and the score scale of the mode";
+    const json survive = replies[5]["play"];
     EXPECT_EQ(survive["rankGameType"], "Survive");
     EXPECT_EQ(survive["rankGameSurviveLevel"], 1);
     EXPECT_EQ(survive["rankGameSurviveScore"], 250);
