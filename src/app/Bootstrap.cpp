@@ -49,6 +49,17 @@ Profile OpenProfile(const std::string& overrideDir) {
     return profile;
 }
 
+LocalGameServiceOptions ServiceOptionsFor(LocalGameServiceOptions given, const std::filesystem::path& profileDir) {
+    if (given.cloudDir.empty())
+        given.cloudDir = profileDir / "cloud";
+    if (given.playerName.empty() || given.playerName == LocalGameServiceOptions{}.playerName) {
+        const std::string name = profileDir.filename().string();
+        if (!name.empty())
+            given.playerName = name;
+    }
+    return given;
+}
+
 std::string DescribeStoreProblem(const LocalSettings& settings) {
     using Problem = SqliteDatabase::WriteProblem;
     const PrefsStore& plain = settings.Plain();

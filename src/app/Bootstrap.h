@@ -8,6 +8,7 @@
 // The stores must outlive the scene: the managers read and write them until they are destroyed.
 
 #include "definitions/DataMaster.h"
+#include "services/local/LocalGameService.h"
 #include "platform/ProfileDir.h"
 
 #include <cstdint>
@@ -42,6 +43,10 @@ struct Profile {
     /// Another game holds the profile: nothing was opened, and the run must stop.
     bool busy = false;
 };
+
+/// The games service of a run over that profile: the cloud directory defaults to "cloud" in the
+/// profile, the player's name to the profile directory's own name.
+LocalGameServiceOptions ServiceOptionsFor(LocalGameServiceOptions given, const std::filesystem::path& profileDir);
 
 /// Chooses the directory (`overrideDir` from --profile, else the default), makes it, locks it and
 /// opens one LocalSettings over it. An unusable directory or refused key material gives stores

@@ -92,6 +92,17 @@ int RunFromCommandLine(int argc, char** argv) {
     bool reducedMotion = false;
     app.add_flag("--reduced-motion,!--no-reduced-motion", reducedMotion,
                  "No flashing, long flights or shaking (the play is the same); kept in the profile");
+    std::string cloud;
+    app.add_option("--cloud", cloud,
+                   "Directory of the local games service's cloud.sqlite, to share one between profiles "
+                   "(default: cloud/ in the profile)")
+        ->type_name("DIR");
+    bool offline = false;
+    app.add_flag("--offline", offline, "Play without the games service: every sign-in and cloud request fails");
+    std::string serviceFail;
+    app.add_option("--service-fail", serviceFail, "Make one games-service request fail: signin, open, commit or read")
+        ->type_name("STEP")
+        ->check(CLI::IsMember({"signin", "open", "commit", "read"}));
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -136,6 +147,10 @@ int RunFromCommandLine(int argc, char** argv) {
         session.reducedMotion = reducedMotion;
     if (!language.empty())
         session.language = SystemLanguage::ParseLanguageCode(language);
+    session.services.cloudDir = cloud;
+    session.services.offline = offline;
+    if (!serviceFail.empty())
+        session.services.failStep = ParseServiceStep(serviceFail).value_or(ServiceStep::None);
     return RunSession(session);
 }
 

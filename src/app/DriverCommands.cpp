@@ -113,6 +113,8 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("profile", &DriverCommands::Profile);
     add("grant", &DriverCommands::Grant);
     add("progress", &DriverCommands::Progress);
+    add("services", &DriverCommands::Services);
+    add("service", &DriverCommands::Service);
     add("audio", &DriverCommands::Audio);
     DriverMenuCommands::AddTo(runner, game);
 }
@@ -761,6 +763,7 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;
     gameOptions.reducedMotion = options.reducedMotion;
+    gameOptions.services = options.services;
     HeadlessGame game(gameOptions);
     if (!game.Scene().IsBuilt()) {
         Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());

@@ -12,6 +12,7 @@
 // window's own (real time) and until's timeout counts them as 1/60 s each.
 
 #include "app/ScriptRunner.h"
+#include "services/local/LocalGameService.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,6 +85,12 @@ public:
     Result Grant(const nlohmann::json& command);
     /// {"cmd":"progress"}: the progress record's text ("GPv3...").
     Result Progress(const nlohmann::json& command);
+    /// {"cmd":"services"}: the signed-in state, every board's rows, the unlocked achievements,
+    /// the saved game's existence and time, and what the service widgets show.
+    Result Services(const nlohmann::json& command);
+    /// {"cmd":"service","offline":B,"fail":STEP,"button":NAME}: switches the local service
+    /// (either or both switches) and/or presses one of the service buttons.
+    Result Service(const nlohmann::json& command);
     /// {"cmd":"audio"}: the music player's clip and volume, the warning loop, the busy effect
     /// players, the two settings and the latest effects asked for.
     Result Audio(const nlohmann::json& command);
@@ -99,6 +106,8 @@ struct DriverSessionOptions {
     std::filesystem::path profileDir;
     /// --reduced-motion / --no-reduced-motion, stored in the profile; none: the stored choice.
     std::optional<bool> reducedMotion;
+    /// The local games service (--cloud, --offline, --service-fail).
+    LocalGameServiceOptions services;
 };
 
 /// A whole headless session: the game, every command of the protocol, the commands of

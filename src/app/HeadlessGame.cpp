@@ -70,10 +70,12 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
     // The same bootstrap as the window's: the map state (stars, bests, highest stage) is loaded.
-    scene = Bootstrap::OpenScene(
-        *engine, *physics, SharedManifest(),
-        {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut, .audioDevice = audio.get()},
-        *settings);
+    scene = Bootstrap::OpenScene(*engine, *physics, SharedManifest(),
+                                 {.stageTableText = options.stageTableText,
+                                  .leaveOut = options.leaveOut,
+                                  .services = Bootstrap::ServiceOptionsFor(options.services, profileDir),
+                                  .audioDevice = audio.get()},
+                                 *settings);
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }

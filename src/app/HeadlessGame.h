@@ -40,6 +40,9 @@ struct HeadlessGameOptions {
     std::vector<std::string> leaveOut;
     /// Stores the reduced-motion choice before the scene wakes; none: the profile's.
     std::optional<bool> reducedMotion;
+    /// The local games service. An empty cloud directory: "cloud" in the profile directory; an
+    /// empty player name: the profile directory's name.
+    LocalGameServiceOptions services;
 };
 
 class HeadlessGame : public DriverTarget {

@@ -18,6 +18,8 @@
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
+#include "presentation/ServicePanel.h"
+#include "services/GameServiceManager.h"
 
 #include <algorithm>
 #include <memory>
@@ -44,6 +46,7 @@ const std::vector<PartNeeds>& NeedsOfParts() {
         {"PlayerInfoManager", {"DBManager"}},
         {"GameProgress", {"PlayerInfoManager"}},
         {"UIManager", {"ResourceManager", "TextMaster", "PlayerInfoManager"}},
+        {"ServicePanel", {"GameServiceManager", "GameProgress", "PlayerInfoManager"}},
         {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
         // The map reads the stars of the record and the goals of the table; it switches to the
         // play and hides the profile's popups.
@@ -81,6 +84,8 @@ const void* MainScene::ManagerOf(const std::string& name) const {
         return ads;
     if (name == "GameServiceManager")
         return gameService;
+    if (name == "ServicePanel")
+        return servicePanel;
     return nullptr;
 }
 
@@ -140,6 +145,14 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                                                AudioManagerSetup{.device = options.audioDevice});
     }
 
+    if (!options.services.cloudDir.empty() && scene.CanBuild("GameServiceManager", leaveOut)) {
+        scene.gameService = AddManager<GameServiceManager>(
+            managers, "GameServiceManager", std::make_unique<LocalGameService>(options.services));
+    }
+    if (scene.gameService != nullptr && scene.CanBuild("ServicePanel", leaveOut)) {
+        scene.servicePanel = AddManager<ServicePanel>(managers, "ServicePanel");
+    }
+
     scene.gameLayer = &scene.root->AddChild("GameLayer");
     if (scene.CanBuild("UIManager", leaveOut)) {
         scene.ui = UIManager::Create(*scene.gameLayer, scene.problems);
@@ -174,6 +187,11 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
             }
         }
         scene.menu->Init();
+    }
+    if (scene.servicePanel != nullptr) {
+        // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
+        // cover them all.
+        scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

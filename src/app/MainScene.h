@@ -13,6 +13,7 @@
 
 #include "definitions/DataMaster.h"
 #include "platform/Node.h"
+#include "services/local/LocalGameService.h"
 
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ class Engine;
 class GameMaster;
 class GameProgress;
 class GameServiceManager;
+class ServicePanel;
 class MenuManager;
 class Physics2D;
 class PlayerInfoManager;
@@ -43,6 +45,9 @@ struct MainSceneOptions {
     /// Managers the scene is built without (by class name, e.g. "AudioManager"), for tests that
     /// check what a missing one does; the parts that need them are then not built.
     std::vector<std::string> leaveOut;
+    /// The local games service; an empty cloud directory: no service in the scene (the play's
+    /// reports then go nowhere).
+    LocalGameServiceOptions services;
     /// The sound output the audio manager plays on; it must outlive the scene. Null: a silent
     /// one of the manager's own.
     AudioDevice* audioDevice = nullptr;
@@ -68,6 +73,8 @@ struct MainScene {
     /// Slots of the managers later parts of the game fill (null until they exist).
     AdManager* ads = nullptr;
     GameServiceManager* gameService = nullptr;
+    /// The menu's sign-in button, save panel, overlays and toasts of the games service.
+    ServicePanel* servicePanel = nullptr;
     /// Parts not built for lack of a manager they use, each naming the part and the manager;
     /// also in `problems`. A scene with any is not fit to play (IsBuilt false).
     std::vector<std::string> buildErrors;

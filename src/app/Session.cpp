@@ -25,6 +25,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "presentation/MenuManager.h"
+#include "presentation/ServicePanel.h"
 #include "presentation/Title.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
@@ -242,6 +243,7 @@ int RunWindow(const SessionOptions& options) {
         const auto build = [&] {
             MainSceneOptions sceneOptions;
             sceneOptions.audioDevice = audio.get();
+            sceneOptions.services = Bootstrap::ServiceOptionsFor(options.services, profile.dir);
             scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
             if (!scene->IsBuilt()) {
                 std::cerr << "nibbora: the game scene cannot be built: " << scene->buildErrors.front()
@@ -258,7 +260,15 @@ int RunWindow(const SessionOptions& options) {
                 if (!app.keepRunningInBackground)
                     audio->SetPaused(background);
             };
-            app.onKeyDown = [](char key) { HandleResultKey(key); };
+            app.onKeyDown = [panel = scene->servicePanel](char key) {
+                // O opens the games-service buttons (sign-in, cloud save, boards) until the
+                // option popup exists.
+                if ((key == 'o' || key == 'O') && panel != nullptr) {
+                    panel->SetButtonsShown(!panel->AreButtonsShown());
+                    return;
+                }
+                HandleResultKey(key);
+            };
             // --stage: straight into that step, the way the map's start button goes.
             std::string why;
             if (options.stage && !Bootstrap::StartStep(*scene, {*options.stage, options.step}, seed, why,
@@ -345,7 +355,8 @@ int RunHeadless(const SessionOptions& options) {
         }
         return RunDriverSession({.seed = options.seed.value_or(0),
                                  .profileDir = profileDir,
-                                 .reducedMotion = options.reducedMotion},
+                                 .reducedMotion = options.reducedMotion,
+                                 .services = options.services},
                                 std::move(source), std::cout);
     }
     Engine engine;

@@ -4,6 +4,7 @@
 // the clock, the input and the screen differ.
 
 #include "definitions/DataMaster.h"
+#include "services/local/LocalGameService.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,8 @@ struct SessionOptions {
     std::optional<LanguageType> language;
     /// --reduced-motion / --no-reduced-motion: stored as the profile's choice; none: keep it.
     std::optional<bool> reducedMotion;
+    /// --cloud, --offline, --service-fail: the local games service.
+    LocalGameServiceOptions services;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

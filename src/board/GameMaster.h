@@ -853,8 +853,8 @@ public:
         std::string_view operation;
         int64_t value = 0;
     };
-    /// The reports made since the scene started, oldest first, kept until the games service is
-    /// in the game (the stubs above append here; nothing is sent anywhere).
+    /// The reports made since the scene started, oldest first; each also goes to the scene's
+    /// GameServiceManager when it has one.
     std::vector<GameServiceReport> gameServiceReports;
     void MenuShowReviewPopup();
     void MenuOnClickPopupItemButton(int32_t stage, int32_t step);

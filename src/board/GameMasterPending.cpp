@@ -40,28 +40,5 @@ void GameMaster::AdShowInterstitialAD() {}
 int32_t GameMaster::AdGetAdCount() const {
     return 1;
 }
-// Games-service issue: each becomes the GameServiceManager operation of the same name. Until
-// then the reports are only noted in gameServiceReports.
-void GameMaster::GameServiceOnUnlockAchievement(int32_t number) {
-    gameServiceReports.push_back({"OnUnlockAchievement", number});
-}
-void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
-    gameServiceReports.push_back({"AddScoreToLeaderBoardRankStage", stage});
-}
-void GameMaster::GameServiceAddScoreToLeaderBoardRankTurn(int32_t score) {
-    gameServiceReports.push_back({"AddScoreToLeaderBoardRankTurn", score});
-}
-void GameMaster::GameServiceAddScoreToLeaderBoardRankTime(int32_t score) {
-    gameServiceReports.push_back({"AddScoreToLeaderBoardRankTime", score});
-}
-void GameMaster::GameServiceAddLevelToLeaderBoardRankLevel(int32_t level) {
-    gameServiceReports.push_back({"AddLevelToLeaderBoardRankLevel", level});
-}
-void GameMaster::GameServiceAddLevelToLeaderBoardRankLink(int32_t score) {
-    gameServiceReports.push_back({"AddLevelToLeaderBoardRankLink", score});
-}
-void GameMaster::GameServiceAddLevelToLeaderBoardRankCombo(int32_t score) {
-    gameServiceReports.push_back({"AddLevelToLeaderBoardRankCombo", score});
-}
 
 } // namespace nibbora

@@ -76,6 +76,13 @@ bool GameProgress::MergeWith(std::span<const uint8_t> bytes) {
             "The cloud copy of the progress holds no stage records; the progress on this device is kept");
         return false;
     }
+    // ToStrings always writes the eight special entries last: a copy without all of them was cut
+    // short, and its missing steps would be committed as zeros.
+    if (!parsed->HasAllSpecials()) {
+        Log::Warn("The cloud copy of the progress is incomplete (it lacks the gold, item or reward entries); the "
+                  "progress on this device is kept");
+        return false;
+    }
     ApplySpecials(*parsed);
     stageRecords = std::move(parsed->records);
     return true;

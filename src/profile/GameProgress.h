@@ -48,8 +48,9 @@ public:
     static StageRecords FromString(std::string_view text);
 
     /// Replaces this record with the one in a cloud copy's bytes and applies its special
-    /// entries. A copy that is refused, or that holds no stage records (a saved game that was
-    /// never written), changes nothing: false, logged, and the device keeps its progress.
+    /// entries. A copy that is refused, that holds no stage records (a saved game that was
+    /// never written) or that lacks any of the eight special entries ToStrings always writes (a
+    /// truncated copy) changes nothing: false, logged, and the device keeps its progress.
     bool MergeWith(std::span<const uint8_t> bytes);
 
     void Awake() override;

@@ -39,6 +39,15 @@ bool ParsedProgress::HasSpecials() const {
     return false;
 }
 
+bool ParsedProgress::HasAllSpecials() const {
+    if (!gold || !dailyRewardNum || !starReward || !starRewardNum)
+        return false;
+    for (const auto& count : itemCounts)
+        if (!count)
+            return false;
+    return true;
+}
+
 namespace ProgressText {
 
 namespace {

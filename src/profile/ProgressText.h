@@ -64,6 +64,8 @@ struct ParsedProgress {
     std::optional<int32_t> starRewardNum;
 
     bool HasSpecials() const;
+    /// Whether every one of the eight special entries is there, as Format always writes them.
+    bool HasAllSpecials() const;
 };
 
 namespace ProgressText {

@@ -361,7 +361,13 @@ TEST(DriverTest, GivenAPlayInProgress_WhenCommandsAreBad_ThenEachIsRefusedAndNot
         R"({"cmd":"grant","gold":-1})",
         R"({"cmd":"grant","gold":5,"items":[1,2]})",
         R"({"cmd":"grant","items":[1,2,3,"x"]})",
+        R"({"cmd":"service"})",
+        R"({"cmd":"service","offline":"yes"})",
+        R"({"cmd":"service","offline":true,"fail":"bogus"})",
+        R"({"cmd":"service","fail":"commit","button":"noSuchButton"})",
+        R"({"cmd":"service","button":7})",
     };
+    const json servicesBefore = driver.Send(R"({"cmd":"services"})");
     for (const char* line : bad) {
         const json answer = driver.Send(std::string(line));
         EXPECT_FALSE(answer.value("ok", true)) << line;
@@ -369,6 +375,7 @@ TEST(DriverTest, GivenAPlayInProgress_WhenCommandsAreBad_ThenEachIsRefusedAndNot
     }
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})"), before);
     EXPECT_EQ(driver.Send(R"({"cmd":"prefs"})"), prefsBefore);
+    EXPECT_EQ(driver.Send(R"({"cmd":"services"})"), servicesBefore) << "no switch moved";
 }
 
 TEST(DriverTest, GivenAPausedPlay_WhenAnotherStepIsStarted_ThenItsBoardOpensWithTimeRunning) {

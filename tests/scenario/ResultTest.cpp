@@ -6,7 +6,10 @@
 #include "definitions/DBManager.h"
 #include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
+#include "presentation/ServicePanel.h"
 #include "profile/GameProgress.h"
+#include "services/GameServiceManager.h"
+#include "services/local/LocalGameService.h"
 #include "unit/platform/StoreTestSupport.h"
 
 namespace nibbora::test {
@@ -252,6 +255,25 @@ TEST_F(ResultTest, GivenPopsInEveryMissionStep_WhenTheStepIsCleared_ThenTotalRes
 
     ClearWithScore(500);
     EXPECT_EQ(Settings().Get(StoreKeys::totalRescueStar), wholePlay);
+}
+
+TEST_F(ResultTest, GivenASignedInPlayer_WhenAClearLiftsTheRescueTotalFrom90To600_ThenOnly7AndTheStageBoardArrive) {
+    Settings().Set(StoreKeys::totalRescueStar, 90);
+    StartPlay(1, 2);
+    game->Scene().servicePanel->OnClickedLoginButton();
+    game->RunSeconds(1.0f);
+    GameServiceManager& service = *game->Scene().gameService;
+    ASSERT_TRUE(service.Authenticated());
+    Board().limit.rescueStarCount = 510;
+
+    ClearWithScore(500);
+    game->RunSeconds(1.0f);
+
+    auto& local = dynamic_cast<LocalGameService&>(*service.Service());
+    EXPECT_EQ(local.UnlockedAchievements(), std::vector<std::string>{service.achievementIds[6]});
+    const std::vector<LeaderboardRow> rows = local.BoardRows(service.leaderboardRankStage);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].score, 1) << "stage 1 is above the profile's highest stage 0";
 }
 
 TEST_F(ResultTest, GivenAFirstClear_WhenTheStepIsRetriedAndClearedAgain_ThenTheFeverGoldIsNotPaidTwice) {

@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameProgressRefusedTest,
 TEST_F(GameProgressTest, GivenACloudCopy_WhenMerged_ThenItReplacesTheRecordEntryForEntry) {
     FillWorkedExample();
 
-    const bool merged = progress->MergeWith(Bytes("GPv3?9901!200?103!1?101!1?9981!50?9990!3"));
+    const bool merged = progress->MergeWith(
+        Bytes("GPv3?9901!200?103!1?101!1?9981!50?9982!1?9983!0?9984!2?9985!0?9989!2?9990!3?9991!1"));
 
     EXPECT_TRUE(merged);
     EXPECT_EQ(progress->Records().Entries(), (Entries{{9901, 200}, {103, 1}, {101, 1}}));
@@ -116,11 +117,14 @@ TEST_F(GameProgressTest, GivenACloudCopy_WhenMerged_ThenItReplacesTheRecordEntry
     ExpectEconomy(50, {1, 0, 2, 0}, 2, 3);
 }
 
-TEST_F(GameProgressTest, GivenACopyWithoutRecords_WhenMerged_ThenTheDeviceKeepsItsProgress) {
+TEST_F(GameProgressTest, GivenACopyWithoutRecordsOrCutShort_WhenMerged_ThenTheDeviceKeepsItsProgress) {
     FillWorkedExample();
     const Entries before = progress->Records().Entries();
 
-    for (const char* text : {"GPv3", "GPv3?9981!99999?9982!3"}) {
+    const std::string whole = workedExample;
+    for (const std::string& text :
+         {std::string("GPv3"), std::string("GPv3?9981!99999?9982!3"), std::string("GPv3?9901!1500?101!3"),
+          std::string("GPv3?9901!15"), whole.substr(0, whole.size() - std::string("?9991!1").size())}) {
         EXPECT_FALSE(progress->MergeWith(Bytes(text))) << text;
         EXPECT_EQ(progress->Records().Entries(), before) << text;
         ExpectEconomy(1200, {1, 0, 2, 0}, 2, 7);

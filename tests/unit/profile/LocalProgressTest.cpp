@@ -47,7 +47,7 @@ TEST_F(LocalProgressTest, GivenACloudLoadWithFewerStars_WhenCommitted_ThenItRepl
     settings->SetStageStar(102, 3);
     settings->Set(StoreKeys::rankTimeMaxScore, 9000);
     ASSERT_TRUE(progress->MergeWith([] {
-        const std::string t = "GPv3?9902!4000?101!1";
+        const std::string t = "GPv3?9902!4000?101!1?9981!0?9982!0?9983!0?9984!0?9985!0?9989!0?9990!0?9991!0";
         return std::vector<uint8_t>(t.begin(), t.end());
     }()));
 

@@ -1,0 +1,109 @@
+#pragma once
+// The menu's side of the games service: the option popup's sign-in button, the save panel
+// (save, load with its question, the finish panels and the save-time labels), the dark frame
+// that blocks touches while a cloud request is out, the leaderboard and achievement overlays
+// and the toasts. The operations keep the menu's names so the menu layer can call them as its
+// own; until the popups exist their look is kept here and read by the driver.
+
+#include "platform/Behaviour.h"
+#include "services/GameServiceManager.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nibbora {
+
+class GameProgress;
+class PlayerInfoManager;
+
+class ServicePanel : public Behaviour {
+public:
+    static constexpr float toastSeconds = 2.5f;
+    static constexpr const char* loginSprite = "LoginSprite";
+    static constexpr const char* logoutSprite = "LogoutSprite";
+
+    enum class Overlay { None, Leaderboards, Achievements };
+
+    static ServicePanel* getInstance();
+
+    // [SECTION] What the widgets show
+    std::string loginButtonText;
+    std::string loginButtonSprite = loginSprite;
+    bool isWaitFrameShown = false;
+    bool isLoadQuestionShown = false;
+    bool isSaveFinishShown = false;
+    bool isLoadFinishShown = false;
+    bool isSaveTimeLabelShown = false;
+    std::string saveDayLabel;
+    std::string saveTimeLabel;
+    /// Error popups shown (the profile's own popup is shown too).
+    int32_t errorPopupCount = 0;
+    std::string toastText;
+    float toastRemaining = 0.0f;
+    Overlay overlay = Overlay::None;
+    /// The board tab shown; nullopt: the list of boards.
+    std::optional<GameServiceManager::Board> overlayBoard;
+    std::vector<LeaderboardRow> overlayRows;
+    std::vector<AchievementState> overlayAchievements;
+
+    // [SECTION] Sign-in
+    /// Makes LoginSuccess the sign-in callback and applies "LoginLog": 1 signs in at once, 0
+    /// becomes -1, -1 does nothing.
+    void LoginEventConnect();
+    void LoginSuccess(bool success);
+    Sequence PlayLoginSuccess();
+    /// Signed in: signs out of the service and stores "LoginLog" 0. Else signs in.
+    void OnClickedLoginButton();
+    /// The button's look follows the service's state.
+    void RefreshLoginButton();
+
+    // [SECTION] Boards and achievements
+    void OnClickShowLeaderBoardButton();
+    void OnClickShowBoardButton(GameServiceManager::Board board);
+    void OnClickShowAchievementsButton();
+    void CloseOverlay();
+
+    // [SECTION] Cloud save
+    void OnClickSaveGameButton();
+    void ShowLoadQuestionPopup();
+    void OnClickLoadGameButton();
+    void OnClickedCloseSavePopup();
+    void OnTransperWait();
+    void OnSavedData(const std::string& day, const std::string& time, bool success);
+    void OnLoadedData(const std::optional<std::vector<uint8_t>>& bytes, bool success);
+    void OnLoadedInfoData(const std::string& day, const std::string& time, bool success);
+    void LoadGameSavedTime();
+    void ShowSaveFinishPopup();
+    void ShowLoadFinishPopup();
+    /// The menu's InitStageSlots once the stage map exists.
+    std::function<void()> initStageSlots;
+
+    void ShowToast(std::string text);
+
+    // [SECTION] Widgets (content/scenes/services.json)
+    static constexpr const char* sceneFile = "services.json";
+    /// Loads the service layer under `parent` and binds it; problems are added to `problems`.
+    Node* CreateWidgets(Node& parent, std::vector<std::string>& problems);
+    /// The option popup's service buttons, until the popups exist: shown or hidden (the O key).
+    void SetButtonsShown(bool shown);
+    bool AreButtonsShown() const { return areButtonsShown; }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    ~ServicePanel() override;
+
+private:
+    static ServicePanel* instance;
+    /// Puts the state above into the widgets.
+    void RefreshWidgets();
+    Node* widgetRoot = nullptr;
+    bool areButtonsShown = false;
+    void ShowError();
+    void StoreSaveTime(const std::string& day, const std::string& time);
+    GameServiceManager* Service() const { return GameServiceManager::getInstance(); }
+};
+
+} // namespace nibbora
