@@ -43,7 +43,7 @@ ask() {
 
 ask '{"cmd":"until","flag":"isPlayable","value":true,"timeout":60}'
 echo "$reply" | grep -q '"ok":true' || fail "the board never became playable"
-grep -q 'clips synthesised' "$work/log.txt" || fail "the clips were not synthesised into the mixer"
+grep -Eq 'clips (synthesised|from the cache)' "$work/log.txt" || fail "the clips were not loaded into the mixer"
 ask '{"cmd":"audio"}'
 echo "$reply" | grep -q '"music":"bgmMainGame"' || fail "the play's music does not sound: $reply"
 echo "$reply" | grep -q '"musicLoop":true' || fail "the play's music does not loop: $reply"
