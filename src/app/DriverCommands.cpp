@@ -106,6 +106,9 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("profile", &DriverCommands::Profile);
     add("grant", &DriverCommands::Grant);
     add("progress", &DriverCommands::Progress);
+    add("ads", &DriverCommands::Ads);
+    add("clock", &DriverCommands::Clock);
+    add("shell", &DriverCommands::Shell);
 }
 
 // [SECTION] Play
@@ -614,6 +617,7 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     HeadlessGameOptions gameOptions;
     gameOptions.seed = options.seed;
     gameOptions.profileDir = options.profileDir;
+    gameOptions.ads = options.ads;
     HeadlessGame game(gameOptions);
     if (!game.Scene().IsBuilt()) {
         Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());

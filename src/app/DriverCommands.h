@@ -78,6 +78,14 @@ public:
     Result Grant(const nlohmann::json& command);
     /// {"cmd":"progress"}: the progress record's text ("GPv3...").
     Result Progress(const nlohmann::json& command);
+    /// {"cmd":"ads"} and {"cmd":"ads","fill":B}: the ad network's state (initialised, loaded and
+    /// shown by kind, the card, adCount, rewards paid), after switching its fill when asked.
+    Result Ads(const nlohmann::json& command);
+    /// {"cmd":"clock"}, {"cmd":"clock","set":"2027-01-02T09:00:00Z"}, {"cmd":"clock","advance":S}:
+    /// the game's clock, set or moved on (dates in UTC headless).
+    Result Clock(const nlohmann::json& command);
+    /// {"cmd":"shell"}: what the desktop shell was asked (links, launches, refusals, clipboard).
+    Result Shell(const nlohmann::json& command);
 
 private:
     DriverTarget& game;
@@ -88,6 +96,8 @@ struct DriverSessionOptions {
     uint64_t seed = 0;
     /// The profile directory (made when missing); empty: a fresh temporary one.
     std::filesystem::path profileDir;
+    /// False (--no-ads): the ad network never starts.
+    bool ads = true;
 };
 
 /// A whole headless session: the game, every command of the protocol, the commands of

@@ -63,7 +63,7 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     engine->SetInputSource(input.get());
     // The same bootstrap as the window's: the map state (stars, bests, highest stage) is loaded.
     scene = Bootstrap::OpenScene(*engine, *physics, SharedManifest(),
-                                 {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut}, *settings);
+                                 {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut, .ads = options.ads, .shell = nullptr, .clock = nullptr}, *settings);
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }

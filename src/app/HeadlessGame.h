@@ -37,6 +37,9 @@ struct HeadlessGameOptions {
     std::filesystem::path profileDir;
     /// Managers the scene is built without (MainSceneOptions::leaveOut).
     std::vector<std::string> leaveOut;
+    /// The local ad network built and started (the driver's default); off for most tests, so
+    /// no sponsor card comes between a test and the buttons it taps.
+    bool ads = false;
 };
 
 class HeadlessGame : public DriverTarget {

@@ -15,6 +15,10 @@
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
+#include "platform/DesktopShell.h"
+#include "platform/GameClock.h"
+#include "services/AdManager.h"
+#include "services/local/LocalAdNetwork.h"
 
 #include <algorithm>
 #include <memory>
@@ -42,9 +46,16 @@ const std::vector<PartNeeds>& NeedsOfParts() {
         {"GameProgress", {"PlayerInfoManager"}},
         {"UIManager", {"ResourceManager", "TextMaster", "PlayerInfoManager"}},
         {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
+        {"AdManager", {"PlayerInfoManager", "UIManager"}},
     };
     return needs;
 }
+
+// A shell and a clock for a scene whose caller brought none: they live as long as the scene.
+struct OwnedServices : Behaviour {
+    std::unique_ptr<RecordingShell> shell = std::make_unique<RecordingShell>();
+    GameClock clock{true};
+};
 
 std::optional<LanguageType>& RunLanguageSlot() {
     static std::optional<LanguageType> language;
@@ -148,6 +159,20 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
             Log::Error("board.json cannot be read; the game layer is empty");
         }
     }
+    // Ads come last: the sponsor cards are drawn over the whole HUD.
+    if (scene.CanBuild("AdManager", leaveOut)) {
+        if (options.ads) {
+            scene.adNetwork = AddManager<LocalAdNetwork>(managers, "LocalAdNetwork");
+            scene.adNetwork->cardParent = scene.ui->node;
+        }
+        scene.ads = AddManager<AdManager>(managers, "AdManager", scene.adNetwork);
+    }
+    OwnedServices* owned = nullptr;
+    if (options.shell == nullptr || options.clock == nullptr) {
+        owned = managers.AddBehaviour<OwnedServices>();
+    }
+    scene.shell = options.shell != nullptr ? options.shell : owned->shell.get();
+    scene.clock = options.clock != nullptr ? options.clock : &owned->clock;
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.
     ScreenFitter* fitter = scene.root->AddBehaviour<ScreenFitter>();

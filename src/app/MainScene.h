@@ -21,6 +21,9 @@ namespace nibbora {
 
 class AdManager;
 class AudioManager;
+class DesktopShell;
+class GameClock;
+class LocalAdNetwork;
 class DBManager;
 class Engine;
 class GameMaster;
@@ -40,6 +43,12 @@ struct MainSceneOptions {
     /// Managers the scene is built without (by class name, e.g. "AudioManager"), for tests that
     /// check what a missing one does; the parts that need them are then not built.
     std::vector<std::string> leaveOut;
+    /// Ads on: the local ad network is built and started. Off (--no-ads): it never starts.
+    bool ads = true;
+    /// The desktop shell and the clock of the run (owned by the caller, outliving the scene);
+    /// none: a recording shell and the system clock of the scene's own.
+    DesktopShell* shell = nullptr;
+    GameClock* clock = nullptr;
 };
 
 struct MainScene {
@@ -57,6 +66,10 @@ struct MainScene {
     /// Slots of the managers later parts of the game fill (null until they exist).
     MenuManager* menu = nullptr;
     AdManager* ads = nullptr;
+    /// The sponsor cards behind AdManager; null with ads off.
+    LocalAdNetwork* adNetwork = nullptr;
+    DesktopShell* shell = nullptr;
+    GameClock* clock = nullptr;
     GameServiceManager* gameService = nullptr;
     /// Parts not built for lack of a manager they use, each naming the part and the manager;
     /// also in `problems`. A scene with any is not fit to play (IsBuilt false).

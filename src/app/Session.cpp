@@ -10,6 +10,8 @@
 #include "board/GameMaster.h"
 #include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
+#include "platform/DesktopShell.h"
+#include "platform/GameClock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
@@ -21,6 +23,8 @@
 #include "platform/sdl/SpriteAtlas.h"
 #include "profile/LocalSettings.h"
 #include "profile/StoreKeys.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -102,6 +106,11 @@ int RunWindow(const SessionOptions& options) {
     // The window opens with the screensaver allowed; a running play turns it off.
     bool screensaverAllowed = true;
     SdlApp app(engine, atlas);
+    // The desktop's shell: links through xdg-open, share and copied links on the clipboard.
+    XdgShell shell;
+    shell.copyHook = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    shell.quitHook = [&app] { app.Quit(); };
+    GameClock clock;
     std::unique_ptr<WindowDriverTarget> driverTarget;
     std::unique_ptr<DriverCommands> driverCommands;
     std::unique_ptr<ScriptRunner> runner;
@@ -136,7 +145,11 @@ int RunWindow(const SessionOptions& options) {
         }
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
-        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), {}, settings);
+        MainSceneOptions sceneOptions;
+        sceneOptions.ads = !options.noAds;
+        sceneOptions.shell = &shell;
+        sceneOptions.clock = &clock;
+        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
@@ -192,7 +205,7 @@ int RunHeadless(const SessionOptions& options) {
     // The game itself, driven by the driver's commands; --demo keeps the physics demo.
     if (!options.demo) {
         return RunDriverSession(
-            {.seed = options.seed.value_or(0), .profileDir = ProfileDir::Choose(options.profile)},
+            {.seed = options.seed.value_or(0), .profileDir = ProfileDir::Choose(options.profile), .ads = !options.noAds},
             std::move(source), std::cout);
     }
     Engine engine;

@@ -24,6 +24,8 @@ struct SessionOptions {
     int32_t step = 1;
     /// --lang: the language of this run only; none: the profile's (chosen at the first start).
     std::optional<LanguageType> language;
+    /// --no-ads: the ad network never starts (no banner, no sponsor card, no video).
+    bool noAds = false;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

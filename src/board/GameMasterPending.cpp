@@ -105,9 +105,7 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
     return false;
 }
 
-// Advertising issue (Ad...), menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
-void GameMaster::AdHideBannerAD() {}
-void GameMaster::AdShowInterstitialRankAD() {}
+// Menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::MenuOnClickStageEndButton() {
     // Until the stage map exists to go back to, leaving a play starts afresh the step the map
     // would offer first, as the window's Escape does; never an empty board with no way out.
@@ -141,12 +139,6 @@ void GameMaster::AttackSeed(Ball* ball) {
 // Rank-modes issue
 Sequence GameMaster::PlayRankGameResultEffect() {
     co_return;
-}
-// Advertising issue; the counter reads 1, as when no interstitial has shown yet
-void GameMaster::AdShowBannerAD() {}
-void GameMaster::AdShowInterstitialAD() {}
-int32_t GameMaster::AdGetAdCount() const {
-    return 1;
 }
 // Games-service issue
 void GameMaster::GameServiceOnUnlockAchievement(int32_t number) {

@@ -7,6 +7,7 @@
 
 #include "board/GameMaster.h"
 #include "presentation/UIManager.h"
+#include "services/AdManager.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
@@ -112,14 +113,20 @@ bool PlayerInfoManager::MenuIsActivedPopup() const {
 }
 
 void PlayerInfoManager::AudioPlayRankPopupOpenSE() {}
-// AdManager: set adRequestType, then ShowRewardAD.
+
 void PlayerInfoManager::AdShowRewardAD(AdRequestType type) {
-    (void)type;
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->SetAdRequestType(type);
+        ads->ShowRewardAD();
+    }
 }
-void PlayerInfoManager::AdHideAllAds() {}
-// AdManager::isRemovedAds follows the profile's setting.
+void PlayerInfoManager::AdHideAllAds() {
+    if (AdManager* ads = AdManager::getInstance())
+        ads->HideAllAds();
+}
 void PlayerInfoManager::AdSetRemovedAds(bool on) {
-    (void)on;
+    if (AdManager* ads = AdManager::getInstance())
+        ads->SetRemoveAds(on);
 }
 
 } // namespace nibbora
