@@ -1,4 +1,5 @@
 #include "app/HeadlessGame.h"
+#include "presentation/MenuRewards.h"
 
 #include "app/Bootstrap.h"
 #include "board/GameMaster.h"
@@ -66,6 +67,12 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
                                  {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut, .ads = options.ads, .shell = nullptr, .clock = nullptr}, *settings);
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
+    }
+    if (scene.rewards != nullptr) {
+        scene.rewards->SeedRandom(seed);
+    }
+    if (scene.profile != nullptr) {
+        scene.profile->SeedStarReward(seed);
     }
 }
 

@@ -17,6 +17,8 @@
 #include "profile/PlayerInfoManager.h"
 #include "platform/DesktopShell.h"
 #include "platform/GameClock.h"
+#include "platform/ShellSettings.h"
+#include "presentation/MenuRewards.h"
 #include "services/AdManager.h"
 #include "services/local/LocalAdNetwork.h"
 
@@ -47,6 +49,7 @@ const std::vector<PartNeeds>& NeedsOfParts() {
         {"UIManager", {"ResourceManager", "TextMaster", "PlayerInfoManager"}},
         {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
         {"AdManager", {"PlayerInfoManager", "UIManager"}},
+        {"MenuRewards", {"PlayerInfoManager", "UIManager"}},
     };
     return needs;
 }
@@ -84,6 +87,8 @@ const void* MainScene::ManagerOf(const std::string& name) const {
         return menu;
     if (name == "AdManager")
         return ads;
+    if (name == "MenuRewards")
+        return rewards;
     if (name == "GameServiceManager")
         return gameService;
     return nullptr;
@@ -115,6 +120,12 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     scene.root = &engine.Root().AddChild("MainScene");
     Node& managers = scene.root->AddChild("Managers");
     const std::vector<std::string>& leaveOut = options.leaveOut;
+    OwnedServices* owned = nullptr;
+    if (options.shell == nullptr || options.clock == nullptr) {
+        owned = managers.AddBehaviour<OwnedServices>();
+    }
+    scene.shell = options.shell != nullptr ? options.shell : owned->shell.get();
+    scene.clock = options.clock != nullptr ? options.clock : &owned->clock;
 
     // The stage table, the texts and the profile wake first: everything else reads them.
     if (scene.CanBuild("DBManager", leaveOut)) {
@@ -167,12 +178,11 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         }
         scene.ads = AddManager<AdManager>(managers, "AdManager", scene.adNetwork);
     }
-    OwnedServices* owned = nullptr;
-    if (options.shell == nullptr || options.clock == nullptr) {
-        owned = managers.AddBehaviour<OwnedServices>();
+    if (scene.CanBuild("MenuRewards", leaveOut)) {
+        scene.rewards = AddManager<MenuRewards>(managers, "MenuRewards", *scene.shell, *scene.clock,
+                                                ShellSettings::LoadDefault());
+        scene.rewards->BuildPopups(*scene.ui->node);
     }
-    scene.shell = options.shell != nullptr ? options.shell : owned->shell.get();
-    scene.clock = options.clock != nullptr ? options.clock : &owned->clock;
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.
     ScreenFitter* fitter = scene.root->AddBehaviour<ScreenFitter>();

@@ -30,6 +30,7 @@ class GameMaster;
 class GameProgress;
 class GameServiceManager;
 class MenuManager;
+class MenuRewards;
 class Physics2D;
 class PlayerInfoManager;
 class ResourceManager;
@@ -68,6 +69,8 @@ struct MainScene {
     AdManager* ads = nullptr;
     /// The sponsor cards behind AdManager; null with ads off.
     LocalAdNetwork* adNetwork = nullptr;
+    /// The daily reward, the review prompt and the outward buttons.
+    MenuRewards* rewards = nullptr;
     DesktopShell* shell = nullptr;
     GameClock* clock = nullptr;
     GameServiceManager* gameService = nullptr;

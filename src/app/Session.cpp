@@ -8,6 +8,8 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
+#include "presentation/MenuRewards.h"
+#include "profile/PlayerInfoManager.h"
 #include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
 #include "platform/DesktopShell.h"
@@ -160,6 +162,14 @@ int RunWindow(const SessionOptions& options) {
         if (!Bootstrap::StartStep(scene, step, seed, error)) {
             std::cerr << "nibbora: " << error << '\n';
             return 1;
+        }
+        scene.profile->SeedStarReward(seed);
+        if (scene.rewards != nullptr) {
+            scene.rewards->SeedRandom(seed);
+            // Until the title's touch opens it, the day's reward greets the player at once; a
+            // watched script drives the game itself and opens it when it wants to.
+            if (!runner)
+                scene.rewards->OpenDailyReward();
         }
         app.onBackground = [game = scene.game](bool background) {
             if (background)

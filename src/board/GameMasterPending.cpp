@@ -147,8 +147,7 @@ void GameMaster::GameServiceOnUnlockAchievement(int32_t number) {
 void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
     (void)stage;
 }
-// Menu issue (the review prompt and the item popup of the stage map)
-void GameMaster::MenuShowReviewPopup() {}
+// Menu issue (the item popup of the stage map)
 
 void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
     // Until the stage map can show the step's information popup, the step is chosen and started

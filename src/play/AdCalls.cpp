@@ -2,6 +2,7 @@
 // it out) shows no ads, and its pacing counter reads 1, as before any interstitial.
 
 #include "board/GameMaster.h"
+#include "presentation/MenuRewards.h"
 #include "services/AdManager.h"
 
 namespace nibbora {
@@ -25,6 +26,11 @@ void GameMaster::AdShowInterstitialRankAD() {
 int32_t GameMaster::AdGetAdCount() const {
     const AdManager* ads = AdManager::getInstance();
     return ads != nullptr ? ads->GetAdCount() : 1;
+}
+
+void GameMaster::MenuShowReviewPopup() {
+    if (MenuRewards* rewards = MenuRewards::getInstance())
+        rewards->ShowReviewPopup();
 }
 
 } // namespace nibbora

@@ -7,6 +7,7 @@
 
 #include "board/GameMaster.h"
 #include "presentation/UIManager.h"
+#include "presentation/MenuRewards.h"
 #include "services/AdManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -90,12 +91,7 @@ void PlayerInfoManager::MenuSetActiveRankGameFrame(bool isOn) {
     (void)isOn;
 }
 void PlayerInfoManager::MenuShowExitGamePopup() {}
-void PlayerInfoManager::MenuOnClickedCloseRewardButton() {}
 void PlayerInfoManager::MenuOnClickedCloseQuitPopupButton() {}
-void PlayerInfoManager::MenuOnClickedCloseReviewPopup() {}
-bool PlayerInfoManager::MenuIsActivedRewardPopup() const {
-    return false;
-}
 bool PlayerInfoManager::MenuIsActivedExitPopup() const {
     return false;
 }
@@ -103,9 +99,6 @@ bool PlayerInfoManager::MenuIsActivedInfoPopup() const {
     return false;
 }
 bool PlayerInfoManager::MenuIsActivedRankGamePopup() const {
-    return false;
-}
-bool PlayerInfoManager::MenuIsActivedEventPopup() const {
     return false;
 }
 bool PlayerInfoManager::MenuIsActivedPopup() const {
@@ -127,6 +120,24 @@ void PlayerInfoManager::AdHideAllAds() {
 void PlayerInfoManager::AdSetRemovedAds(bool on) {
     if (AdManager* ads = AdManager::getInstance())
         ads->SetRemoveAds(on);
+}
+
+// The daily reward and the review prompt (MenuRewards).
+void PlayerInfoManager::MenuOnClickedCloseRewardButton() {
+    if (MenuRewards* rewards = MenuRewards::getInstance())
+        rewards->OnClickedCloseRewardButton();
+}
+void PlayerInfoManager::MenuOnClickedCloseReviewPopup() {
+    if (MenuRewards* rewards = MenuRewards::getInstance())
+        rewards->OnClickedCloseReviewPopup();
+}
+bool PlayerInfoManager::MenuIsActivedRewardPopup() const {
+    const MenuRewards* rewards = MenuRewards::getInstance();
+    return rewards != nullptr && rewards->IsActivedRewardPopup();
+}
+bool PlayerInfoManager::MenuIsActivedEventPopup() const {
+    const MenuRewards* rewards = MenuRewards::getInstance();
+    return rewards != nullptr && rewards->IsActivedEventPopup();
 }
 
 } // namespace nibbora
