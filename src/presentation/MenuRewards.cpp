@@ -207,7 +207,10 @@ int32_t MenuRewards::OpenDailyReward() {
         stores->Set(StoreKeys::dailyRewardTime, today);
     }
     Log::Info("daily reward {} of the cycle: reward index {}", day, grant.rewardIndex);
-    if (GameMaster* game = GameMaster::getInstance()) {
+    // A play under the popup waits for it.
+    GameMaster* game = GameMaster::getInstance();
+    pausedPlay = game != nullptr && profile->IsGaming() && game->flags.isPlayable;
+    if (pausedPlay) {
         game->SetGameTimePass(false);
     }
     sequences.Start("PlayShowDailyRewardResult", PlayShowDailyRewardResult(grant.rewardIndex));
@@ -253,12 +256,14 @@ void MenuRewards::OnClickedCloseRewardButton() {
         return;
     }
     const bool firstStart = stores != nullptr && stores->GetStageStar(DBManager::GetStageKey(1, 1)) <= 0;
+    if (pausedPlay) {
+        pausedPlay = false;
+        game->SetGameTimePass(true);
+    }
     if (firstStart) {
         // A first start goes straight into the first step, fresh.
         profile->InitStageInfo(1, 1);
         game->StartNextStage();
-    } else {
-        game->SetGameTimePass(true);
     }
 }
 

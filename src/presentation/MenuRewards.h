@@ -85,6 +85,7 @@ private:
     GameClock& clock;
     ShellSettings settings;
     Random rand;
+    bool pausedPlay = false;
 };
 
 } // namespace nibbora
