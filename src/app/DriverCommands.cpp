@@ -109,6 +109,7 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("ads", &DriverCommands::Ads);
     add("clock", &DriverCommands::Clock);
     add("shell", &DriverCommands::Shell);
+    add("audio", &DriverCommands::Audio);
 }
 
 // [SECTION] Play

@@ -38,8 +38,8 @@ public:
     /// The game must outlive the commands.
     explicit DriverCommands(DriverTarget& game) : game(game) {}
 
-    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs, profile, grant
-    /// and progress.
+    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs, profile, grant,
+    /// progress and audio.
     void AddTo(ScriptRunner& runner);
 
     using Result = ScriptRunner::Result;
@@ -86,6 +86,9 @@ public:
     Result Clock(const nlohmann::json& command);
     /// {"cmd":"shell"}: what the desktop shell was asked (links, launches, refusals, clipboard).
     Result Shell(const nlohmann::json& command);
+    /// {"cmd":"audio"}: the music player's clip and volume, the warning loop, the busy effect
+    /// players, the two settings and the latest effects asked for.
+    Result Audio(const nlohmann::json& command);
 
 private:
     DriverTarget& game;

@@ -20,6 +20,7 @@
 namespace nibbora {
 
 class AdManager;
+class AudioDevice;
 class AudioManager;
 class DesktopShell;
 class GameClock;
@@ -50,6 +51,9 @@ struct MainSceneOptions {
     /// none: a recording shell and the system clock of the scene's own.
     DesktopShell* shell = nullptr;
     GameClock* clock = nullptr;
+    /// The sound output the audio manager plays on; it must outlive the scene. Null: a silent
+    /// one of the manager's own.
+    AudioDevice* audioDevice = nullptr;
 };
 
 struct MainScene {

@@ -136,6 +136,18 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
     play["rockGoalCount"] = goals.rockGoalCount;
     play["jellyGoalCount"] = goals.jellyGoalCount;
     play["dropGoalCount"] = goals.dropGoalCount;
+    play["dropGoalCountAll"] = goals.dropGoalCountAll;
+    play["ufoCountAll"] = goals.ufoCountAll;
+    play["wallCount"] = game.board.wallList.size();
+    nlohmann::json markers = nlohmann::json::array();
+    for (const Node* marker : game.board.seedList) {
+        const Point3 pos = marker->WorldPosition();
+        markers.push_back(
+            {{"x", Rounded(pos.x)},
+             {"y", Rounded(pos.y)},
+             {"sprite", marker->sprite() != nullptr ? marker->sprite()->sprite : std::string{}}});
+    }
+    play["groundMarkers"] = std::move(markers);
     play["comboGoalCountMax"] = goals.comboGoalCountMax;
 
     play["comboCount"] = game.limit.comboCount;
@@ -152,7 +164,7 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
 
 nlohmann::json BallState(const Ball& ball) {
     const Point2 pos = ball.Position();
-    return {
+    nlohmann::json state = {
         {"id", ball.id},
         {"ballType", EnumNames::ToString(ball.ballType)},
         {"bombType", EnumNames::ToString(ball.bombType)},
@@ -161,9 +173,15 @@ nlohmann::json BallState(const Ball& ball) {
         {"isDead", ball.isDead},
         {"isMarked", ball.isMarked},
         {"isItemBomb", ball.isItemBomb},
+        {"ballNum", ball.ballNum},
         {"x", Rounded(pos.x)},
         {"y", Rounded(pos.y)},
     };
+    if (ball.ballType == BallType::Boss) {
+        // The shield's bomb size while it stands; End once broken (or for an unshielded boss).
+        state["shield"] = EnumNames::ToString(ball.hp > 0 ? ball.bombType : BombType::End);
+    }
+    return state;
 }
 
 nlohmann::json State(const GameMaster& game, const PlayerInfoManager* profile, float timeScale) {
@@ -204,7 +222,9 @@ nlohmann::json Widget(const Node& node) {
         tint = &text->color;
     }
     if (tint != nullptr) {
-        widget["tint"] = {{"r", Rounded(tint->r)}, {"g", Rounded(tint->g)}, {"b", Rounded(tint->b)},
+        widget["tint"] = {{"r", Rounded(tint->r)},
+                          {"g", Rounded(tint->g)},
+                          {"b", Rounded(tint->b)},
                           {"a", Rounded(tint->a)}};
     }
     // The drawn size: a UI rect times the node's scale (canvas units), a sprite's set size (world).

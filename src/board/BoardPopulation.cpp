@@ -383,6 +383,7 @@ void GameMaster::ReturnBall(Ball* ball) {
             *held = nullptr;
         }
     }
+    ReleaseBadgesOf(ball);
     ball->id = 0;
     if (board.ballPool != nullptr) {
         board.ballPool->Push(ball->node);
@@ -393,6 +394,7 @@ void GameMaster::ReturnBall(Ball* ball) {
 
 void GameMaster::ClearAllBall() {
     for (Ball* ball : board.ballList) {
+        ReleaseBadgesOf(ball);
         ball->id = 0;
         if (board.ballPool != nullptr) {
             board.ballPool->Push(ball->node);
@@ -403,6 +405,7 @@ void GameMaster::ClearAllBall() {
 
 void GameMaster::ClearAllWall() {
     for (Node* wall : board.wallList) {
+        wall->SetActive(false); // its body goes now, not at the end of the frame
         wall->Destroy();
     }
     board.wallList.clear();
@@ -416,7 +419,8 @@ void GameMaster::ClearAllSeed() {
 }
 
 void GameMaster::ShowSparkEffect(Point2 pos, BallType type) {
-    if (static_cast<int32_t>(type) >= CountOf<BallType>() || board.sparkPool == nullptr) {
+    const bool sparks = static_cast<int32_t>(type) < CountOf<BallType>() || type == BallType::Rock;
+    if (!sparks || board.sparkPool == nullptr) {
         return;
     }
     Node* spark = board.sparkPool->Pop();
@@ -440,6 +444,8 @@ void GameMaster::ClearAllDestroyEffect() {
             }
         }
     }
+    // Their return sequences must not push a reused effect back early.
+    sequences.Stop("PlayRockHitEffect");
     while (!board.rockHitEffectList.empty()) {
         Node* hit = board.rockHitEffectList.back();
         board.rockHitEffectList.pop_back();

@@ -181,6 +181,10 @@ void GameMaster::MatchCheck() {
     // 13. Rocks next to the chain: weak ones pop with it (the running pop sequence takes them).
     if (!board.rockList.empty() && !board.rockCheckList.empty()) {
         for (Ball* rock : board.rockCheckList) {
+            // A blast or a fever touch may have taken it while the chain was held.
+            if (rock->isDead || rock->ballType != BallType::Rock || !Contains(board.rockList, rock)) {
+                continue;
+            }
             if (audio != nullptr) {
                 audio->PlayRockSE();
             }
@@ -205,24 +209,10 @@ void GameMaster::MatchCheck() {
 
     // 14. Drops next to the chain grow; a grown drop lying on the floor is delivered.
     if (!board.seedBallList.empty() && !board.seedCheckList.empty()) {
-        for (Ball* drop : board.seedCheckList) {
-            if (audio != nullptr) {
-                audio->PlayBubbleSE();
-            }
-            AddScore(DataMaster::dropScore);
-            if (ui != nullptr) {
-                ui->ShowScoreUpUI(drop->Position(), DataMaster::dropScore);
-            }
-            if (drop->hp > 1) {
-                drop->Damage(1);
-                drop->HideGlowEffect(false);
-                PlayRockHitEffect(drop);
-                auto onFloor = std::find(board.seedDropList.begin(), board.seedDropList.end(), drop);
-                if (onFloor != board.seedDropList.end()) {
-                    board.seedDropList.erase(onFloor);
-                    OnColEnterDropBall(drop);
-                }
-            }
+        // A delivery below empties seedCheckList of the delivered drop: walk a copy.
+        const std::vector<BallHandle> drops = board.seedCheckList;
+        for (Ball* drop : drops) {
+            AttackSeed(drop);
         }
         board.seedCheckList.clear();
     }

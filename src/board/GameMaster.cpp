@@ -31,6 +31,7 @@ void GameMaster::Awake() {
         Log::Error("{}: the board needs the engine's physics world", node->Path());
     }
     BindScene();
+    BindSpecialScene();
     PreparePools();
     PrepareBombAreas();
 }

@@ -9,10 +9,12 @@
 //   board/TouchChaining.cpp      CheckTouchInput, marking, focus, glow, touch colliders
 //   board/ChainResolution.cpp    MatchCheck, scores, DestroyBallPlay, group pop, BreakBall
 //   board/Bombs.cpp              bomb creation, areas, the blast, BombPlay and ClearAllBombPlay
-//   board/SpecialBalls.cpp       jelly covers
+//   board/SpecialBalls.cpp       the boss and its shields, rocks, jelly covers, walls, link balls
+//   board/Drops.cpp              seeds, flowers and fruits, the floor sensor, ground markers
+//   board/UFOs.cpp               UFOs, their badges and the guide mark
 //   board/MatchSearch.cpp        the group search behind the chain's candidate glow
-//   board/GameMasterPending.cpp  the calls into later issues (special balls, items, hints, rank
-//                                modes, tutorials, menu, ads, games service); each names its issue
+//   board/GameMasterPending.cpp  the calls into later issues (items, hints, rank modes,
+//                                tutorials, menu, ads, games service); each names its issue
 //   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results and
 //                                the tutorial triggers)
 //
@@ -64,6 +66,23 @@ public:
     static constexpr int16_t sparkPoolCount = 40;
     static constexpr int16_t bombEffectPoolCount = 4;
     static constexpr int16_t rockHitEffectPoolCount = 12;
+
+    // Tuning of the special balls.
+    /// Where a boss, a link ball, a drop row and a UFO row enter (board space, y).
+    static constexpr float specialSpawnY = 4.0f;
+    /// Seconds between two points a UFO loses, and the guide mark's 20 steps 0.05 s apart.
+    static constexpr float ufoDamageStepSeconds = 0.125f;
+    static constexpr int32_t helpMarkSteps = 20;
+    static constexpr float helpMarkStepSeconds = 0.05f;
+    /// Seconds a new UFO waits before the guide mark points at it.
+    static constexpr float ufoHelpMarkDelaySeconds = 1.5f;
+    static constexpr float bossHitSeconds = 0.3f;
+    static constexpr float bossHitBombSeconds = 0.5f;
+    static constexpr float rockHitSeconds = 0.5f;
+    static constexpr float rockHitScale = 0.5f;
+    /// A ground marker sits this far below the drop that made it.
+    static constexpr float groundMarkerDrop = 0.3f;
+    static constexpr Point2 wallPosition{0.0f, -0.5f};
 
     using BallStack = std::vector<BallHandle>; ///< a stack: back() is the top
     using DeadStack = std::shared_ptr<BallStack>;
@@ -232,6 +251,8 @@ public:
         Animator* aniHitBoss = nullptr;
         Animator* aniHitBossBomb = nullptr;
         std::array<Node*, 5> objImageUFOHps{};
+        std::array<SpriteRenderer*, 5> spriteUFOHPTens{};
+        std::array<SpriteRenderer*, 5> spriteUFOHPOnes{};
         Node* objFlower = nullptr;
         Node* objWall = nullptr;
         int32_t seedTypeNum = 0;
@@ -370,6 +391,48 @@ public:
     // [SECTION] Special balls and bombs (built with the board)
 
     void AttackJelly(Ball* ball, bool isPlaySE);
+
+    // Boss (SpecialBalls.cpp)
+    /// The badge shown on the boss, upright at its centre.
+    void SetBossHpTarget(Ball* ball);
+    /// The living boss next to `ball` becomes the chain's target and glows.
+    void CheckAttackBoss(Ball* ball);
+    void CancelAttackBoss();
+    /// A bomb's star reached the boss: an unshielded boss is hit by the bomb's size, a shield of
+    /// any size breaks (the blast only sends a star when the size matches).
+    void HitBossBomb(BombType bombType);
+    /// The beaten boss scores and goes; the next one comes while bosses remain.
+    Sequence PlayDestroyBossBall();
+    void PlayBossHitEffect(Ball* ball);
+    void PlayBossHitBombEffect(Ball* ball);
+    /// Whether a destroy sequence of a beaten boss or a UFO's damage is still running.
+    bool IsSpecialSequenceRunning() const;
+
+    // Rocks
+    void CheckAttackRock(Ball* ball);
+    void CancelAttackRock();
+    /// True when a living rock is next to the ball.
+    bool IsAttackRock(Ball* ball);
+
+    // Drops (Drops.cpp)
+    void CheckAttackSeed(Ball* ball);
+    void OnColExitDropBall(Ball* ball);
+
+    // Walls and link balls
+    Ball* CreateLinkBall();
+    /// The Rainbow item: the ball becomes a link ball in place, with a small blast effect.
+    void ChangeToLinkBall(Ball* ball);
+
+    // UFOs (UFOs.cpp)
+    Ball* CreateUFOBall(int32_t typeIndex);
+    void SetUFOHpTarget(Ball* ball);
+    void ChangeUFOHpUI(Ball* ufoBall);
+    void DamageToUFO(Ball* ball, int32_t damage);
+
+    /// Hides a badge carried by `ball` and gives it back to the board, so the ball can go back
+    /// to its pool without taking the badge into its next life.
+    void ReleaseBadgesOf(Ball* ball);
+
     Ball* CreateBomb(Ball* targetBall, BombType bombType);
     Ball* CreateBomb(Point2 pos, BombType bombType);
 
@@ -380,21 +443,26 @@ public:
     /// The held chain's periodic glow refresh: the unchecked glows hidden, `ball`'s group glowing.
     void RefreshChainGlow(Ball* ball);
 
-    // [SECTION] Calls of the board into later issues (GameMasterPending.cpp; each does nothing
-    // yet, and the file names the issue that completes it)
-
-    // Special balls
+    // [SECTION] Special balls called by the board (SpecialBalls.cpp, Drops.cpp, UFOs.cpp)
+    /// The chain's targets: each re-evaluated from the whole chain (3 balls or more).
     void CheckAllAttackBoss();
     void CheckAllAttackRock();
     void CheckAllAttackSeed();
     void CancelAttackSeed();
+    /// A touch on a rock in fever time: the rock goes (30 points), no goal changes.
     void BreakRock(Ball* ball);
+    /// A blast or the Hammer: the rock goes at any strength (30 points, rock goal).
     void AttackRock(Ball* ball);
     void HitBoss(int32_t damage);
+    /// Starts one damage sequence for this hit; several may run on one UFO.
     void PlayDamageUFO(Ball* ball, int32_t damageCount);
     void PlayRockHitEffect(Ball* ball);
     void ShowRockHitEffect(Ball* ball);
     void OnColEnterDropBall(Ball* ball);
+
+    // [SECTION] Calls of the board into later issues (GameMasterPending.cpp; each does nothing
+    // yet, and the file names the issue that completes it)
+
     // Items
     /// The selected item applied to the pressed ball, or the selection cancelled.
     void ApplyItem(Ball* ball);
@@ -412,6 +480,7 @@ private:
     std::deque<std::vector<Collider*>> queryScratch;
     std::vector<BallType> firstFillScratch;
     std::vector<Ball*> glowScratch;
+    std::vector<Collider*> targetScratch;
     uint32_t searchStampNow = 0;
 
     void BindScene();
@@ -431,6 +500,25 @@ private:
     /// The released chain's hits on a targeted boss and UFOs (both resolutions share them).
     void HitChainTargets();
     void CollectMatchBalls(Ball* ball, size_t depth);
+    void BindSpecialScene();
+    /// Off the rock lists at once: a killed rock comes back from the pool as another kind.
+    void ForgetRock(Ball* rock);
+    /// Kills the rock with its 30 points and effects; replaced while balls are reborn.
+    void KillRock(Ball* rock);
+    Sequence RunDamageUFO(BallHandle ufo, int32_t damageCount);
+    Sequence RunHitAnimation(Animator* animator, Point2 pos, const char* state, float seconds, float scale);
+    /// The balls whose solid collider overlaps the neighbour circle of `ball` (reused storage).
+    const std::vector<Collider*>& NeighboursOf(const Ball& ball);
+    /// Boss, rocks and drops no longer targeted (a chain shorter than three).
+    void CancelChainTargets();
+
+public:
+    /// CheckAllAttackBoss, CheckAllAttackRock and CheckAllAttackSeed in one pass over the chain
+    /// (the boss only while it has hit points, rocks and drops only when there are any).
+    void CheckAllChainTargets();
+
+private:
+    Sequence RunRockHitEffect(Node* effect);
 
     // ---------------------------------------------------------------------------------------
     // The play half (play/*.cpp).
@@ -622,7 +710,7 @@ public:
     void OnClickedAddForceButton(bool isCost);
     bool IsMatchedBalls(Ball* ball);
     Sequence PlayAutoFindMatchBall();
-    // Special balls
+    // Special balls (SpecialBalls.cpp, Drops.cpp, UFOs.cpp)
     void CreateWall();
     Ball* CreateBossBall();
     Ball* CreateDropBall();
@@ -728,8 +816,10 @@ public:
     /// The highest rescue achievement a rescue total reaches, 0 below 100.
     static int32_t GetRescueAchievement(int32_t total);
 
-    // [SECTION] Calls of the bombs and results into later issues (GameMasterPending.cpp)
+    /// A blast on a drop: a grown one takes a hit (Drops.cpp).
     void AttackSeed(Ball* ball);
+
+    // [SECTION] Calls of the bombs and results into later issues (GameMasterPending.cpp)
     Sequence PlayRankGameResultEffect();
     void AdShowBannerAD();
     void AdShowInterstitialAD();

@@ -11,36 +11,6 @@ namespace nibbora {
 
 // [SECTION] Called by the board
 
-// Special-balls issue
-void GameMaster::CheckAllAttackBoss() {}
-void GameMaster::CheckAllAttackRock() {}
-void GameMaster::CheckAllAttackSeed() {}
-void GameMaster::CancelAttackSeed() {}
-void GameMaster::BreakRock(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::AttackRock(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::HitBoss(int32_t damage) {
-    (void)damage;
-}
-
-void GameMaster::PlayDamageUFO(Ball* ball, int32_t damageCount) {
-    (void)ball;
-    (void)damageCount;
-}
-
-void GameMaster::PlayRockHitEffect(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::ShowRockHitEffect(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::OnColEnterDropBall(Ball* ball) {
-    (void)ball;
-}
-
 // Items issue
 void GameMaster::ApplyItem(Ball* ball) {
     (void)ball;
@@ -67,28 +37,6 @@ bool GameMaster::IsMatchedBalls(Ball* ball) {
 }
 Sequence GameMaster::PlayAutoFindMatchBall() {
     co_return;
-}
-
-// Special-balls issue (walls, boss, drops, UFOs and their badges)
-void GameMaster::CreateWall() {}
-Ball* GameMaster::CreateBossBall() {
-    return nullptr;
-}
-Ball* GameMaster::CreateDropBall() {
-    return nullptr;
-}
-
-Sequence GameMaster::PlayCreateUFOBall(float delayTime) {
-    (void)delayTime;
-    co_return;
-}
-
-void GameMaster::ResetBossHpUI() {}
-void GameMaster::ResetUFOHpUI(int32_t slot) {
-    (void)slot;
-}
-void GameMaster::ChangeBossHpUI(int32_t hp) {
-    (void)hp;
 }
 
 // Rank-modes issue
@@ -132,10 +80,6 @@ void GameMaster::HudMoveDefaultDepthForceButton() {}
 
 // [SECTION] Called by the bombs and the results
 
-// Special-balls issue
-void GameMaster::AttackSeed(Ball* ball) {
-    (void)ball;
-}
 // Rank-modes issue
 Sequence GameMaster::PlayRankGameResultEffect() {
     co_return;

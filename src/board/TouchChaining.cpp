@@ -207,21 +207,16 @@ void GameMaster::BacktrackChain(Ball* ball) {
         EnableCheckCol();
     }
     RefreshTargets();
-    if (IsUfo(last)) {
-        flags.isTargetUFO = false;
-    }
+    // Another UFO may still be in the chain.
+    flags.isTargetUFO = std::any_of(board.checkList.begin(), board.checkList.end(), IsUfo);
 }
 
 void GameMaster::RefreshTargets() {
-    if (goals.bossHp > 0) {
-        CheckAllAttackBoss();
+    if (board.checkList.size() < 3) {
+        CancelChainTargets();
+        return;
     }
-    if (!board.rockList.empty()) {
-        CheckAllAttackRock();
-    }
-    if (!board.seedBallList.empty()) {
-        CheckAllAttackSeed();
-    }
+    CheckAllChainTargets();
 }
 
 // [SECTION] Holding

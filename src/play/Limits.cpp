@@ -195,7 +195,8 @@ Sequence GameMaster::PlayWaitCheckGameOver() {
     flags.isWaitGameOver = true;
     UnMarkAll();
     hints.autoFindTime = DataMaster::findMatchWaitTime;
-    while (flags.isBombPlaying || flags.isDestroyPlaying) {
+    // A UFO still losing points or a beaten boss still going may complete the goals.
+    while (flags.isBombPlaying || flags.isDestroyPlaying || IsSpecialSequenceRunning()) {
         co_await WaitSeconds(0.1f);
     }
     co_await WaitSeconds(1.0f);

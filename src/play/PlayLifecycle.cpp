@@ -81,6 +81,7 @@ void GameMaster::WireHudButtons() {
     on.onClickedChangeTip = [this] { OnClickedChangeTip(); };
     on.onClickedCloseTip = [this] { OnClickedCloseTip(); };
     on.onClickedAddForceButton = [this] { OnClickedAddForceButton(true); };
+    on.hitBossBomb = [this](BombType bombType) { HitBossBomb(bombType); };
 }
 
 // [SECTION] Starting a play

@@ -79,11 +79,28 @@ MenuRewards* MenuRewards::getInstance() {
 void MenuRewards::Awake() {
     if (instance == nullptr)
         instance = this;
+    shell.SetToastHandler([this](const std::string& message) { ShowToast(message); });
 }
 
 void MenuRewards::OnDestroy() {
+    // The shell may outlive the scene: it must not call into a manager that is gone.
+    shell.SetToastHandler({});
     if (instance == this)
         instance = nullptr;
+}
+
+void MenuRewards::ShowToast(const std::string& message) {
+    if (textToast == nullptr) {
+        return;
+    }
+    textToast->text()->text = message;
+    textToast->SetActive(true);
+    sequences.Start("PlayHideToast", PlayHideToast());
+}
+
+Sequence MenuRewards::PlayHideToast() {
+    co_await WaitRealtime(toastSeconds);
+    SetShown(textToast, false);
 }
 
 // [SECTION] Popups
@@ -140,7 +157,9 @@ void MenuRewards::BuildPopups(Node& canvas) {
         profile->objStarRewardPopup = &popup;
         popup.SetActive(false);
     }
-    for (Node* node : {objBackgroundBlack, objDailyRewardPopup, objDailyRewardResultPopup, objEventPopup}) {
+    textToast = &AddLabel(root, "textToast", "", 30, {0, -520, 0});
+    textToast->text()->color = {1, 1, 1, 1};
+    for (Node* node : {objBackgroundBlack, objDailyRewardPopup, objDailyRewardResultPopup, objEventPopup, textToast}) {
         node->SetActive(false);
     }
 }

@@ -49,6 +49,7 @@ public:
     /// or -1 when nothing was granted (taken today, or a stored date in the future).
     int32_t OpenDailyReward();
     Sequence PlayShowDailyRewardResult(int32_t rewardIndex);
+    Sequence PlayHideToast();
     /// Closes the reward popups; on a first start (the ready step still 1-1) starts that play.
     void OnClickedCloseRewardButton();
     bool IsActivedRewardPopup() const;
@@ -71,6 +72,9 @@ public:
     void OnClickedUpdateGameButton();
     /// The share text for a language: its line, a line break, a space and the store link.
     std::string ShareText(LanguageType language) const;
+    /// A line of text over the bottom of the screen for a few seconds (the shell's messages).
+    void ShowToast(const std::string& message);
+    static constexpr float toastSeconds = 2.5f;
 
     Node* objBackgroundBlack = nullptr;
     Node* objDailyRewardPopup = nullptr;
@@ -79,6 +83,7 @@ public:
     Node* textDailyReward = nullptr;
     Node* imageDailyReward = nullptr;
     Node* objEventPopup = nullptr;
+    Node* textToast = nullptr;
 
 private:
     DesktopShell& shell;

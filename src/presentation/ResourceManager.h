@@ -39,9 +39,12 @@ public:
     Sprite ballCoverB;                 ///< jelly cover, two or more layers left
     std::array<Sprite, 3> rockSprites; ///< by strength left 0, 1, 2
     Sprite seedBallSprite;
-    std::array<Sprite, 9> flowerBallSprites;  ///< kind × 3 + growth − 1
-    std::array<Sprite, 12> fruitsBallSprites; ///< kind × 3 + growth − 1
-    std::array<Sprite, 4> groundSprites;      ///< by drop letter (see GroundSprite); entry 0 unused
+    std::array<Sprite, 9> flowerBallSprites;   ///< kind × 3 + growth − 1
+    std::array<Sprite, 12> fruitsBallSprites;  ///< kind × 3 + growth − 1
+    std::array<Sprite, 4> groundSprites;       ///< by drop letter (see GroundSprite); entry 0 unused
+    Sprite seedGroundSprite;                   ///< ground marker of a delivered seed
+    std::array<Sprite, 3> flowerGroundSprites; ///< ground marker of a delivered flower, by kind
+    std::array<Sprite, 4> fruitsGroundSprites; ///< ground marker of a delivered fruit, by kind
     Sprite bossSprite;
     Sprite bossFrontSprite;
     Sprite bossGlowSprite;

@@ -490,4 +490,10 @@ void UIManager::SetActiveHelpMark(bool isOn, int index) {
     }
 }
 
+void UIManager::SetTargetHelpMark(Point2 pos) {
+    if (imageUFOHelpMark != nullptr && IsShown(imageUFOHelpMark)) {
+        SetLocalPosition(imageUFOHelpMark->node, ChangeUIVector(pos + Point2{0.0f, 0.9f}));
+    }
+}
+
 } // namespace nibbora

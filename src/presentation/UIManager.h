@@ -322,6 +322,8 @@ public:
     // [SECTION] Tutorial layer (the overlays come with the tutorials; Init hides these)
     void HideTutoFocusObject();
     void SetActiveHelpMark(bool isOn, int index);
+    /// While the guide mark is shown: places it just above a board position.
+    void SetTargetHelpMark(Point2 pos);
 
     // [SECTION] Timed sequences (started by the operations above; public for tests and the play)
     /// Counts `text` up from `from` to `to` in growing steps every 0.05 s; ends exactly on `to`.

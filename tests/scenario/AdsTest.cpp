@@ -57,6 +57,7 @@ protected:
     }
 
     void FailOnLastMove() {
+        ASSERT_EQ(Board().GetLimitType(), LimitType::Turn);
         Board().limit.leftTurn = 1;
         ChainThree();
         ASSERT_TRUE(RunUntilGameSet());
@@ -102,12 +103,13 @@ TEST_F(AdsTest, GivenNoFill_WhenThePlayerMovesOn_ThenNothingShowsTheCounterStays
 TEST_F(AdsTest, GivenAFailedStep_WhenItIsRetried_ThenStage1ShowsNoAdAndStage2OneEveryTimeUnpaced) {
     struct Case {
         int32_t stage;
+        int32_t step; // steps with a move limit
         int32_t shownAfterTwoRetries;
     };
-    for (const Case c : {Case{1, 0}, Case{2, 2}}) {
+    for (const Case c : {Case{1, 2, 0}, Case{2, 1, 2}}) {
         SCOPED_TRACE(c.stage);
         SetUp();
-        StartPlay(c.stage, 2);
+        StartPlay(c.stage, c.step);
         for (int retry = 0; retry < 2; ++retry) {
             ASSERT_TRUE(RunUntilReady(AdPlacement::Interstitial));
             FailOnLastMove();

@@ -11,10 +11,13 @@ namespace {
 
 class MissionStepsTest : public PlayFixture {};
 
+// The balls of the fill: a mission's own UFOs and drops join them when it starts.
 std::vector<int64_t> SortedIds(const std::vector<Ball*>& balls) {
     std::vector<int64_t> ids;
     for (const Ball* ball : balls) {
-        ids.push_back(ball->id);
+        if (ball->ballType != BallType::UFO && ball->ballType != BallType::Drop) {
+            ids.push_back(ball->id);
+        }
     }
     std::sort(ids.begin(), ids.end());
     return ids;
@@ -42,6 +45,7 @@ TEST_F(MissionStepsTest,
     EXPECT_EQ(SortedIds(game->Balls()), ballsBefore) << "the same balls stay in the container";
     EXPECT_EQ(play.mode.goalTypes, table.FindStageInfo(stage, step, 1)->goalTypes);
     EXPECT_EQ(play.goals.dropGoalCount, table.FindStageInfo(stage, step, 1)->dropGoal);
+    EXPECT_GE(CountLiving(BallType::Drop), 1) << "the drop mission brings its drops";
 
     play.limit.leftTurn = 0;
     play.NextMission();
@@ -80,7 +84,7 @@ TEST_F(MissionStepsTest,
     const std::vector<Ball*> after = game->Balls();
     EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const Ball* ball) { return ball->isDead; }))
         << "every cut-short pop ended";
-    EXPECT_EQ(static_cast<int>(game->Balls().size()), DataMaster::startBallCount);
+    EXPECT_EQ(static_cast<int>(SortedIds(game->Balls()).size()), DataMaster::startBallCount);
 }
 
 TEST_F(MissionStepsTest, GivenABombHeldArmed_WhenTheMissionAdvances_ThenTheNextMissionStillChains) {

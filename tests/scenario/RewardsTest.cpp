@@ -221,6 +221,8 @@ TEST_F(RewardsTest, GivenTheOutwardButtons_ThenShareCopiesTheTextAndMailAndUpdat
     EXPECT_EQ(record.clipboard[0], "This is a one touch drawing Puzzle game about rescuing Nibbos stranded on "
                                    "planets.\n https://nibbora.example.org/store");
     EXPECT_EQ(record.toasts, (std::vector<std::string>{DesktopShell::sharedToast}));
+    EXPECT_TRUE(Rewards().textToast->ActiveSelf());
+    EXPECT_EQ(Rewards().textToast->text()->text, DesktopShell::sharedToast);
     ASSERT_EQ(record.launches.size(), 2u);
     EXPECT_EQ(record.launches[0][1], "mailto:support@nibbora.example.org?subject=Subject&body=");
     EXPECT_EQ(record.launches[1][1], "https://nibbora.example.org/store");
