@@ -45,7 +45,7 @@ Node& AddLabel(Node& parent, const char* name, const std::string& text, float fo
     TextLabel& label = node.AddText();
     label.text = text;
     label.fontSize = fontSize;
-    label.color = {0.25f, 0.15f, 0.45f, 1.0f};
+    label.color = {1.0f, 0.95f, 0.75f, 1.0f};
     return node;
 }
 

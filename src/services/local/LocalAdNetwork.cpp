@@ -189,7 +189,7 @@ void LocalAdNetwork::BuildWidgets() {
     TextLabel& titleText = title.AddText();
     titleText.text = "Sponsored by the Nibbos";
     titleText.fontSize = 44.0f;
-    titleText.color = {0.25f, 0.15f, 0.45f, 1.0f};
+    titleText.color = {1.0f, 0.95f, 0.75f, 1.0f};
     Node& ufo = card->AddChild("imageSponsorUfo");
     ufo.AddRect().size = {260.0f, 260.0f};
     ufo.AddImage().sprite = "ufo_green";
@@ -199,7 +199,7 @@ void LocalAdNetwork::BuildWidgets() {
     countdown->SetLocalPosition({0.0f, -190.0f, 0.0f});
     TextLabel& count = countdown->AddText();
     count.fontSize = 36.0f;
-    count.color = {0.25f, 0.15f, 0.45f, 1.0f};
+    count.color = {1.0f, 0.95f, 0.75f, 1.0f};
     closeButton = &card->AddChild(closeButtonName);
     closeButton->SetLocalPosition({240.0f, 330.0f, 0.0f});
     closeButton->AddRect().size = {104.0f, 104.0f};
