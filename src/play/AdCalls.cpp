@@ -1,5 +1,6 @@
-// The play's calls into the advertising manager. A scene built without one (a test that leaves
-// it out) shows no ads, and its pacing counter reads 1, as before any interstitial.
+// The play's calls into the advertising manager and the review prompt. A scene built without
+// an AdManager (a test that leaves it out) shows no ads, and its pacing counter reads 1, as
+// before any interstitial.
 
 #include "board/GameMaster.h"
 #include "presentation/MenuRewards.h"

@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/NodeParts.h"
+#include "presentation/AudioManager.h"
 #include "presentation/ResourceManager.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
@@ -238,6 +239,8 @@ int32_t MenuRewards::OpenDailyReward() {
 
 Sequence MenuRewards::PlayShowDailyRewardResult(int32_t rewardIndex) {
     co_await WaitRealtime(2.0f);
+    if (AudioManager* audio = AudioManager::getInstance())
+        audio->PlayRankPopupOpenSE();
     SetShown(objDailyRewardPopup, false);
     SetShown(objDailyRewardResultPopup, true);
     static constexpr const char* labels[] = {"400", "500", "x1", "600", "700", "x1", "2000", "x3", "x3"};

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/NodeParts.h"
+#include "presentation/AudioManager.h"
 #include "presentation/ResourceManager.h"
 
 namespace nibbora {
@@ -76,6 +77,8 @@ Sequence PlayerInfoManager::PlayShowStarRewardPopup() {
         SetShown(card, false);
     }
     co_await WaitRealtime(0.3f);
+    if (AudioManager* audio = AudioManager::getInstance())
+        audio->PlayGiftBoxInSE();
     co_await WaitRealtime(0.2f);
     SetShown(objStarRewardOKButton, true);
 }
@@ -125,6 +128,8 @@ std::optional<std::pair<int32_t, int32_t>> PlayerInfoManager::UseStarRewardWithD
 
 Sequence PlayerInfoManager::PlayOpenStarRewardPopup(int32_t item1, int32_t item2) {
     co_await WaitRealtime(0.2f);
+    if (AudioManager* audio = AudioManager::getInstance())
+        audio->PlayGiftBoxOpenSE();
     const ResourceManager* resources = ResourceManager::getInstance();
     if (imageStarRewardBox != nullptr && resources != nullptr) {
         imageStarRewardBox->image()->sprite = resources->starRewardBoxOpenSprite;
