@@ -157,6 +157,14 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
     play["getCoin"] = game.limit.getCoin;
     play["rescueStarCount"] = game.limit.rescueStarCount;
     play["selectBomb"] = EnumNames::ToString(game.bombs.selectBomb);
+    play["itemType"] = EnumNames::ToString(game.items.itemType);
+    play["autoFindTime"] = game.hints.autoFindTime;
+    play["shuffleGaugeValue"] = game.items.shuffleGaugeValue;
+    nlohmann::json hint = nlohmann::json::array();
+    for (const Ball* ball : game.board.recommandList) {
+        hint.push_back(ball->id);
+    }
+    play["recommandList"] = std::move(hint);
     return play;
 }
 
@@ -173,6 +181,7 @@ nlohmann::json BallState(const Ball& ball) {
         {"isDead", ball.isDead},
         {"isMarked", ball.isMarked},
         {"isItemBomb", ball.isItemBomb},
+        {"isGlow", ball.IsGlowShowing()},
         {"ballNum", ball.ballNum},
         {"x", Rounded(pos.x)},
         {"y", Rounded(pos.y)},

@@ -12,9 +12,10 @@
 //   board/SpecialBalls.cpp       the boss and its shields, rocks, jelly covers, walls, link balls
 //   board/Drops.cpp              seeds, flowers and fruits, the floor sensor, ground markers
 //   board/UFOs.cpp               UFOs, their badges and the guide mark
-//   board/MatchSearch.cpp        the group search behind the chain's candidate glow
-//   board/GameMasterPending.cpp  the calls into later issues (items, hints, rank modes,
-//                                tutorials, menu, ads, games service); each names its issue
+//   board/MatchSearch.cpp        the group search behind the chain's candidate glow and the hint
+//   board/Items.cpp              item selection and effects, the push and the shuffle gauge
+//   board/GameMasterPending.cpp  the calls into later issues (rank modes, tutorials, menu, ads,
+//                                games service); each names its issue
 //   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results and
 //                                the tutorial triggers)
 //
@@ -135,6 +136,8 @@ public:
         BallHandle touchBall;
         BallHandle lastCheckBall;
         int32_t findMatchDelay = findMatchDelayMax;
+        /// An item took this press: nothing more is read from it until every finger is up.
+        bool isPressUsed = false;
     };
 
     /// Mode and limit of the play.
@@ -442,6 +445,12 @@ public:
     void StartFindMatchBalls(Ball* ball, bool isGlowImmediately);
     /// The held chain's periodic glow refresh: the unchecked glows hidden, `ball`'s group glowing.
     void RefreshChainGlow(Ball* ball);
+    /// Whether the hinted group around `ball` still has the size it was shown with.
+    bool IsMatchedBalls(Ball* ball);
+    bool StartIsMatchedBalls(Ball* ball);
+    /// The hint search over the board (a timed sequence spread over frames).
+    Sequence PlayAutoFindMatchBall();
+    void ResetFindMatchWaitTime() { hints.autoFindTime = DataMaster::findMatchWaitTime; }
 
     // [SECTION] Special balls called by the board (SpecialBalls.cpp, Drops.cpp, UFOs.cpp)
     /// The chain's targets: each re-evaluated from the whole chain (3 balls or more).
@@ -468,6 +477,10 @@ public:
     void ApplyItem(Ball* ball);
     void CancelUseItem();
     void OnUsedItem(ItemType type);
+    /// The item button of that index (0 to 3): select, deselect, or the offer when none is owned.
+    void OnClickedUseItemButton(int32_t index);
+    /// Lowers the gauge by one push (true) or empties it (false); a display only.
+    void UseShuffle(bool isShotClick);
     // Rank modes
     void LevelUpOver();
     void LevelUpSurvive();
@@ -500,6 +513,17 @@ private:
     /// The released chain's hits on a targeted boss and UFOs (both resolutions share them).
     void HitChainTargets();
     void CollectMatchBalls(Ball* ball, size_t depth);
+    /// The hint search's probe: the group of `ball` into recommandList, counted without UFOs.
+    int32_t ProbeGroup(Ball* ball);
+    /// The hint: the found group glows and the push hint goes off.
+    void ShowHint();
+    /// Whether a running hint search must stop (the player is back or the countdown was reset).
+    bool IsHintCancelled();
+    /// The dead clear-all check of the hint search: true when it ended the play.
+    bool CheckDeadClearAll();
+    /// One item taking effect on the pressed ball; false when the item cannot use it.
+    bool UseItemOn(Ball* ball);
+    void SpendItem(ItemType type);
     void BindSpecialScene();
     /// Off the rock lists at once: a killed rock comes back from the pool as another kind.
     void ForgetRock(Ball* rock);
@@ -705,11 +729,9 @@ public:
     void ResetItemCountText();
 
     // [SECTION] Calls of the play into later issues (GameMasterPending.cpp)
-    // Items and hints
+    // Items and the push (board/Items.cpp)
     void ResetShuffleGauge();
     void OnClickedAddForceButton(bool isCost);
-    bool IsMatchedBalls(Ball* ball);
-    Sequence PlayAutoFindMatchBall();
     // Special balls (SpecialBalls.cpp, Drops.cpp, UFOs.cpp)
     void CreateWall();
     Ball* CreateBossBall();

@@ -11,33 +11,12 @@ namespace nibbora {
 
 // [SECTION] Called by the board
 
-// Items issue
-void GameMaster::ApplyItem(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::CancelUseItem() {}
-void GameMaster::OnUsedItem(ItemType type) {
-    (void)type;
-}
-
 // Rank-modes issue
 void GameMaster::LevelUpOver() {}
 void GameMaster::LevelUpSurvive() {}
 
 // [SECTION] Called by the play
 // The play's start, timer and results call these; a line says what a stub keeps.
-
-// Items issue (shuffle gauge, push button) and hints issue (IsMatchedBalls, the hint search)
-void GameMaster::ResetShuffleGauge() {}
-void GameMaster::OnClickedAddForceButton(bool isCost) {
-    (void)isCost;
-}
-bool GameMaster::IsMatchedBalls(Ball* ball) {
-    return ball != nullptr && !ball->isDead;
-}
-Sequence GameMaster::PlayAutoFindMatchBall() {
-    co_return;
-}
 
 // Rank-modes issue
 void GameMaster::FinishRankGame() {}

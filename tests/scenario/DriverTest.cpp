@@ -4,6 +4,9 @@
 
 #include "app/DriverCommands.h"
 #include "app/HeadlessGame.h"
+#include "board/GameMaster.h"
+#include "presentation/UIManager.h"
+#include "profile/PlayerInfoManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -310,6 +313,37 @@ TEST(DriverTest, GivenAPausedPlay_WhenAnotherStepIsStarted_ThenItsBoardOpensWith
     const json play = driver.Send(R"({"cmd":"state"})")["play"];
     EXPECT_EQ(play["stepNum"], 3);
     EXPECT_EQ(play["timeScale"], 1.0);
+}
+
+TEST(DriverTest, GivenAPlay_WhenItemsAndThePushAreTappedAndTheHintShows_ThenTheStateTellsIt) {
+    Driver driver(3);
+    driver.Send(R"({"cmd":"start","stage":5,"step":3})");
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    // A profile that owns the Rainbow and has it unlocked.
+    driver.game.Profile().SetItemCount(ItemType::Rainbow, 2);
+    driver.game.Scene().ui->SetItemButton(static_cast<int>(ItemType::Rainbow), true);
+    json play = driver.Send(R"({"cmd":"state"})")["play"];
+    EXPECT_EQ(play["itemType"], "End");
+    EXPECT_EQ(play["shuffleGaugeValue"], 2.0);
+
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objItemUseButton1"})")["ok"].get<bool>());
+    play = driver.Send(R"({"cmd":"state"})")["play"];
+    EXPECT_EQ(play["itemType"], "Rainbow");
+    EXPECT_EQ(play["isUseItemMode"], true);
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objItemUseButton1"})")["ok"].get<bool>());
+    EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["isUseItemMode"], false);
+
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objShuffleGauge"})")["ok"].get<bool>());
+    EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["autoFindTime"], DataMaster::findMatchWaitTime)
+        << "a tap on the gauge pushes";
+    driver.Send(R"({"cmd":"wait","seconds":7})");
+    const json state = driver.Send(R"({"cmd":"state"})");
+    const json& hint = state["play"]["recommandList"];
+    ASSERT_GE(hint.size(), 3u) << state["play"].dump();
+    for (const json& ball : state["balls"]) {
+        const bool isHinted = std::find(hint.begin(), hint.end(), ball["id"]) != hint.end();
+        EXPECT_EQ(ball["isGlow"].get<bool>(), isHinted) << ball.dump();
+    }
 }
 
 TEST(DriverTest, GivenAPlay_WhenUntilWatchesAFieldOrAWidget_ThenItStopsWhenTheComparisonHolds) {
