@@ -1,6 +1,7 @@
 #include "app/DriverCommands.h"
 
 #include "app/Bootstrap.h"
+#include "app/DriverMenuCommands.h"
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
 #include "app/StateJson.h"
@@ -12,6 +13,7 @@
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/MenuManager.h"
 #include "presentation/CanvasPointer.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -110,6 +112,7 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("clock", &DriverCommands::Clock);
     add("shell", &DriverCommands::Shell);
     add("audio", &DriverCommands::Audio);
+    DriverMenuCommands::AddTo(runner, game);
 }
 
 // [SECTION] Play
@@ -133,7 +136,7 @@ Result DriverCommands::Start(const json& command) {
         board.EndStage();
     }
     profile.SetItemUnlock(*stage, *step);
-    if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error)) {
+    if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error, Bootstrap::StartWith::Fade)) {
         return Result::Error(error);
     }
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
@@ -510,6 +513,9 @@ Result DriverCommands::Chain(const json& command) {
 // [SECTION] Buttons and keys
 
 Result DriverCommands::Tap(const json& command) {
+    if (command.contains("slot")) {
+        return DriverMenuCommands::TapSlot(game, command);
+    }
     std::string error;
     const std::optional<std::string> name = StringArgument(command, "widget", error);
     if (!name) {
@@ -532,6 +538,9 @@ Result DriverCommands::Tap(const json& command) {
     // A click lands on whatever is drawn topmost at the button's centre, as a player's would.
     if (const Node* cover = CanvasPointer::CoverOf(*widget); cover != nullptr) {
         return Result::Error(fmt::format("{} is covered by {}", *name, cover->Path()));
+    }
+    if (const auto why = DriverMenuCommands::WhyNotPressable(game, *widget)) {
+        return Result::Error(*why);
     }
     if (!button->Click()) {
         return Result::Error(fmt::format("{} did not take the click", *name));

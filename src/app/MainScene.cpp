@@ -11,6 +11,8 @@
 #include "platform/SceneLoader.h"
 #include "platform/SpriteManifest.h"
 #include "presentation/AudioManager.h"
+#include "presentation/CanvasPointer.h"
+#include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
@@ -50,6 +52,9 @@ const std::vector<PartNeeds>& NeedsOfParts() {
         {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
         {"AdManager", {"PlayerInfoManager", "UIManager"}},
         {"MenuRewards", {"PlayerInfoManager", "UIManager"}},
+        // The map reads the stars of the record and the goals of the table; it switches to the
+        // play and hides the profile's popups.
+        {"MenuManager", {"DBManager", "PlayerInfoManager", "GameProgress", "ResourceManager"}},
     };
     return needs;
 }
@@ -180,10 +185,29 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         }
         scene.ads = AddManager<AdManager>(managers, "AdManager", scene.adNetwork);
     }
+    // The menu is drawn over the game layer: its fades and touch blocks cover the HUD's buttons.
+    scene.menuLayer = &scene.root->AddChild("MenuLayer");
+    if (scene.CanBuild("MenuManager", leaveOut)) {
+        scene.menu = MenuManager::Create(*scene.menuLayer, scene.problems);
+    }
+    if (scene.menu != nullptr) {
+        // The board is never deactivated under the menu (its bodies would rejoin the world in
+        // another order and seeded plays would go otherwise): the opaque menu covers it, and
+        // without a play it reads no touch. The HUD is the game layer the switch shows and hides.
+        scene.menu->objMainGame = nullptr;
+        scene.menu->objMainGameUI = scene.ui != nullptr ? scene.ui->node : nullptr;
+        if (scene.ui != nullptr) {
+            if (auto* pointer = scene.ui->node->GetBehaviour<CanvasPointer>()) {
+                pointer->cover = scene.menu->node;
+            }
+        }
+        scene.menu->Init();
+    }
+    // The reward and review popups belong to the map: drawn on the menu's canvas when there is one.
     if (scene.CanBuild("MenuRewards", leaveOut)) {
         scene.rewards = AddManager<MenuRewards>(managers, "MenuRewards", *scene.shell, *scene.clock,
                                                 ShellSettings::LoadDefault());
-        scene.rewards->BuildPopups(*scene.ui->node);
+        scene.rewards->BuildPopups(scene.menu != nullptr ? *scene.menu->node : *scene.ui->node);
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

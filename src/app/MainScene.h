@@ -1,6 +1,7 @@
 #pragma once
-// The main scene: the manager objects (stage table, texts, profile, sprite table, HUD, audio)
-// and the game layer with the board (content/scenes/board.json) and its controller GameMaster.
+// The main scene: the manager objects (stage table, texts, profile, sprite table, HUD, audio),
+// the game layer with the board (content/scenes/board.json) and its controller GameMaster, and
+// the menu layer above it (content/scenes/menu.json, MenuManager), which opens on the title.
 // The same scene runs in the window and headless; tests build and drop whole scenes.
 //
 // This is the composition root: Create builds every manager once, in waking order, and checks
@@ -68,8 +69,10 @@ struct MainScene {
     GameMaster* game = nullptr;
     UIManager* ui = nullptr;
     AudioManager* audio = nullptr;
-    /// Slots of the managers later parts of the game fill (null until they exist).
+    /// The menu layer (title, stage map, fades), drawn above the game layer; null without menu.json.
+    Node* menuLayer = nullptr;
     MenuManager* menu = nullptr;
+    /// Slots of the managers later parts of the game fill (null until they exist).
     AdManager* ads = nullptr;
     /// The sponsor cards behind AdManager; null with ads off.
     LocalAdNetwork* adNetwork = nullptr;

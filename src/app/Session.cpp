@@ -10,6 +10,8 @@
 #include "board/GameMaster.h"
 #include "presentation/MenuRewards.h"
 #include "profile/PlayerInfoManager.h"
+#include "definitions/DBManager.h"
+#include "definitions/StageTable.h"
 #include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
 #include "platform/DesktopShell.h"
@@ -24,7 +26,10 @@
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/MenuManager.h"
+#include "presentation/Title.h"
 #include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
 
 #include <SDL.h>
@@ -33,6 +38,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace nibbora {
@@ -67,6 +73,61 @@ Demo* StartDemo(Engine& engine, Physics2D& physics, const SpriteManifest& manife
 
 // [SECTION] Window
 
+// The real work behind the title's loading bar, a frame at a time: the art (rasterised by
+// workers meanwhile), the stage table, then the main scene with its sounds and managers.
+class MainSceneLoad : public SceneLoad {
+public:
+    MainSceneLoad(SdlApp& app, const SpriteAtlas& atlas, std::function<void()> build)
+        : app(app), atlas(atlas), build(std::move(build)) {}
+
+    bool Step() override {
+        switch (phase) {
+        case Phase::Art:
+            app.BeginArtLoad();
+            phase = Phase::ArtRunning;
+            return false;
+        case Phase::ArtRunning:
+            if (app.ArtLoadStep())
+                phase = Phase::Table;
+            return false;
+        case Phase::Table:
+            DBManager::Shipped();
+            phase = Phase::Scene;
+            return false;
+        case Phase::Scene:
+            build();
+            phase = Phase::Done;
+            return true;
+        case Phase::Done:
+            return true;
+        }
+        return true;
+    }
+
+    float Progress() const override {
+        switch (phase) {
+        case Phase::Art:
+            return 0.0f;
+        case Phase::ArtRunning:
+            return 0.8f * atlas.Progress();
+        case Phase::Table:
+            return 0.8f;
+        case Phase::Scene:
+            return 0.85f;
+        case Phase::Done:
+            return 1.0f;
+        }
+        return 1.0f;
+    }
+
+private:
+    enum class Phase { Art, ArtRunning, Table, Scene, Done };
+    SdlApp& app;
+    const SpriteAtlas& atlas;
+    std::function<void()> build;
+    Phase phase = Phase::Art;
+};
+
 // The window as the driver's target: a watched script runs the headless driver's commands. Its
 // pointer feeds the engine's Input after SDL's each frame and wins while it holds the pointer.
 class WindowDriverTarget : public DriverTarget {
@@ -94,12 +155,32 @@ private:
     ScriptedInput input;
 };
 
+// Seconds since the run began, for the start-up lines of the log.
+double SinceStart(std::chrono::steady_clock::time_point started) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
 int RunWindow(const SessionOptions& options) {
+    const auto started = std::chrono::steady_clock::now();
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
     // engine (its managers still write the stores as they go), the sound output, the physics
-    // world, the art and fonts, and the profile's stores last.
+    // world, the art and fonts, and the profile's stores last. A script that cannot be read
+    // stops the run before the profile is touched.
+    std::unique_ptr<LineSource> scriptSource;
+    if (!options.script.empty()) {
+        std::string error;
+        scriptSource = OpenScript(options.script, false, error);
+        if (!scriptSource) {
+            std::cerr << "nibbora: " << error << '\n';
+            return 1;
+        }
+    }
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
+    if (profile.busy) {
+        std::cerr << "nibbora: " << profile.problem << '\n';
+        return 1;
+    }
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
@@ -120,15 +201,8 @@ int RunWindow(const SessionOptions& options) {
     std::unique_ptr<DriverCommands> driverCommands;
     std::unique_ptr<ScriptRunner> runner;
 
-    if (!options.script.empty()) {
-        std::string error;
-        std::unique_ptr<LineSource> source = OpenScript(options.script, false, error);
-        if (!source) {
-            std::cerr << "nibbora: " << error << '\n';
-            return 1;
-        }
-        runner = std::make_unique<ScriptRunner>(std::move(source), std::cout);
-    }
+    if (scriptSource)
+        runner = std::make_unique<ScriptRunner>(std::move(scriptSource), std::cout);
 
     std::string error;
     if (!app.Open({.fullscreen = options.fullscreen, .prefs = &settings.PlainStore(), .text = text.get()},
@@ -136,61 +210,100 @@ int RunWindow(const SessionOptions& options) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;
     }
-    app.LoadArt();
     // The sound itself is the audio manager's; until it opens the device, at least say when
     // there is none.
     SdlApp::CheckSoundDevice();
     const uint64_t seed = options.seed.value_or(
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
+    // The window's scene: made by the title's loading (the main scene is empty until then).
+    std::optional<MainScene> scene;
+    bool starting = true;
+    bool buildFailed = false;
     if (options.demo) {
+        app.LoadArt();
         if (Demo* demo = StartDemo(engine, physics, atlas.Manifest(), seed)) {
             demo->onQuit = [&app] { app.Quit(); };
             app.onBackground = [demo](bool background) { demo->SetInBackground(background); };
         }
+        starting = false;
     } else {
-        Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
+        const std::vector<std::string> locales = SdlApp::PreferredLocales();
+        Bootstrap::ChooseFirstLanguage(settings, locales);
+        if (options.stage) {
+            // A step that does not exist stops the start before the title shows.
+            const std::shared_ptr<const StageTable> table = DBManager::Shipped();
+            if (table == nullptr || !table->IsContainStageData(*options.stage, options.step, 0)) {
+                std::cerr << "nibbora: stage " << *options.stage << " has no step " << options.step << '\n';
+                return 1;
+            }
+        }
+        // What the main scene's loading does once the title has it run: the scene, then the
+        // window's hooks into it, then the script's commands.
         // No sound output is no reason to stop: the device warns once and plays silence.
         audio = std::make_unique<SdlAudio>();
-        MainSceneOptions sceneOptions;
-        sceneOptions.audioDevice = audio.get();
-        sceneOptions.ads = !options.noAds;
-        sceneOptions.shell = &shell;
-        sceneOptions.clock = &clock;
-        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
-        if (!scene.IsBuilt()) {
-            std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
-            return 1;
-        }
-        // Until the map exists, a plain start plays what its play button would: the ready step.
-        const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
-                                                        : Bootstrap::ReadyStep(settings);
-        if (!Bootstrap::StartStep(scene, step, seed, error)) {
-            std::cerr << "nibbora: " << error << '\n';
-            return 1;
-        }
-        scene.profile->SeedStarReward(seed);
-        if (scene.rewards != nullptr) {
-            scene.rewards->SeedRandom(seed);
-            // Until the title's touch opens it, the day's reward greets the player at once; a
-            // watched script drives the game itself and opens it when it wants to.
-            if (!runner)
-                scene.rewards->OpenDailyReward();
-        }
-        app.onBackground = [&app, &audio, game = scene.game](bool background) {
-            if (background)
-                game->OnApplicationBackground();
-            // In the background the loop idles and the play pauses; the music holds with it. A
-            // watched script runs on in the background, and so do its sounds.
-            if (!app.keepRunningInBackground)
-                audio->SetPaused(background);
+        const auto build = [&] {
+            MainSceneOptions sceneOptions;
+            sceneOptions.audioDevice = audio.get();
+            sceneOptions.ads = !options.noAds;
+            sceneOptions.shell = &shell;
+            sceneOptions.clock = &clock;
+            scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
+            if (!scene->IsBuilt()) {
+                std::cerr << "nibbora: the game scene cannot be built: " << scene->buildErrors.front() << '\n';
+                buildFailed = true;
+                app.Quit();
+                return;
+            }
+            scene->profile->SeedStarReward(seed);
+            if (scene->rewards != nullptr) {
+                scene->rewards->SeedRandom(seed);
+            }
+            app.onBackground = [&app, &audio, game = scene->game](bool background) {
+                if (background && game != nullptr)
+                    game->OnApplicationBackground();
+                // In the background the loop idles and the play pauses; the music holds with it. A
+                // watched script runs on in the background, and so do its sounds.
+                if (!app.keepRunningInBackground)
+                    audio->SetPaused(background);
+            };
+            app.onKeyDown = [](char key) { HandleResultKey(key); };
+            // --stage: straight into that step, the way the map's start button goes.
+            std::string why;
+            if (options.stage &&
+                !Bootstrap::StartStep(*scene, {*options.stage, options.step}, seed, why, Bootstrap::StartWith::Fade)) {
+                std::cerr << "nibbora: " << why << '\n';
+            }
+            if (runner) {
+                driverTarget = std::make_unique<WindowDriverTarget>(engine, *scene, settings, seed);
+                driverCommands = std::make_unique<DriverCommands>(*driverTarget);
+                driverCommands->AddTo(*runner);
+            }
+            starting = false;
+            Log::Info("Start-up: the main scene is ready {:.2f} s after the start", SinceStart(started));
         };
-        app.onKeyDown = [](char key) { HandleResultKey(key); };
-        if (runner) {
-            driverTarget = std::make_unique<WindowDriverTarget>(engine, scene, settings, seed);
-            driverCommands = std::make_unique<DriverCommands>(*driverTarget);
-            driverCommands->AddTo(*runner);
-        }
+        Node& head = engine.Root().AddChild("HeadScene");
+        auto* splash = head.AddBehaviour<HeadScene>();
+        const bool korean = SystemLanguage::DetectFromProcess(locales) == LanguageType::Korean;
+        splash->loadNextScene = [&engine, &settings, &app, &atlas, &head, build, korean, started] {
+            std::vector<std::string> problems;
+            Title* title = Title::Create(engine.Root(), problems);
+            head.Destroy();
+            if (title == nullptr) {
+                // Without the title scene the game still loads, in one go.
+                app.LoadArt();
+                build();
+                return;
+            }
+            title->settings = &settings;
+            title->screenSize = engine.camera.screenSize;
+            title->systemIsKorean = korean;
+            title->startLoad = [&app, &atlas, build] {
+                return std::make_unique<MainSceneLoad>(app, atlas, build);
+            };
+            title->onLoaded = [title] { title->node->Destroy(); };
+            Log::Info("Start-up: the title is on screen {:.2f} s after the start", SinceStart(started));
+        };
     }
 
     if (runner) {
@@ -201,15 +314,17 @@ int RunWindow(const SessionOptions& options) {
         // window when its input ends.
         app.keepRunningInBackground = true;
     }
-    app.beforeFrame = [&runner, &screensaverAllowed](float frame) {
+    app.beforeFrame = [&runner, &screensaverAllowed, &starting](float frame) {
         if (const bool allow = !IsPlayRunning(); allow != screensaverAllowed) {
             Window::AllowScreensaver(allow);
             screensaverAllowed = allow;
         }
-        return !runner ||
+        // A script starts once the main scene is there: its commands need the game.
+        return !runner || starting ||
                runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
     };
-    return app.Run();
+    const int code = app.Run();
+    return buildFailed ? 1 : code;
 }
 
 // [SECTION] Headless
@@ -224,9 +339,21 @@ int RunHeadless(const SessionOptions& options) {
     }
     // The game itself, driven by the driver's commands; --demo keeps the physics demo.
     if (!options.demo) {
-        return RunDriverSession(
-            {.seed = options.seed.value_or(0), .profileDir = ProfileDir::Choose(options.profile), .ads = !options.noAds},
-            std::move(source), std::cout);
+        // Held for the whole run: two games on one profile would lose each other's saves.
+        const std::filesystem::path profileDir = ProfileDir::Choose(options.profile);
+        std::optional<ProfileDir::Lock> lock;
+        std::string why;
+        if (ProfileDir::Create(profileDir, why) || std::filesystem::is_directory(profileDir)) {
+            lock = ProfileDir::Lock::Acquire(profileDir);
+            if (lock->GetState() == ProfileDir::Lock::State::Busy) {
+                std::cerr << "nibbora: " << lock->Error() << "; a headless run does not share it\n";
+                return 1;
+            }
+            if (lock->GetState() == ProfileDir::Lock::State::Unavailable)
+                Log::Warn("Profile: {}; a second game on this profile would not be noticed", lock->Error());
+        }
+        return RunDriverSession({.seed = options.seed.value_or(0), .profileDir = profileDir}, std::move(source),
+                                std::cout);
     }
     Engine engine;
     Physics2D physics;

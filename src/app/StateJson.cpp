@@ -102,6 +102,13 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
     play["missionStep"] = game.mode.missionStep;
     play["missionStepMax"] = game.mode.missionStepMax;
     play["rankGameType"] = EnumNames::ToString(game.mode.rankGameType);
+    if (profile != nullptr) {
+        play["rankGameSurviveLevel"] = profile->rankGameSurviveLevel;
+        play["rankGameSurviveScore"] = profile->rankGameSurviveScore;
+        play["rankGameOverLevel"] = profile->rankGameOverLevel;
+    }
+    // The stored best of the mode being played, which its result is measured against.
+    play["rankGameBest"] = game.GetRankBestValue();
     play["limitType"] = EnumNames::ToString(game.mode.limitType);
     play["leftTurn"] = game.limit.leftTurn;
     play["leftTurnMax"] = game.limit.leftTurnMax;

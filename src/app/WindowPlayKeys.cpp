@@ -2,6 +2,7 @@
 
 #include "board/GameMaster.h"
 #include "platform/Log.h"
+#include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -38,6 +39,10 @@ bool HandleResultKey(char key) {
         game->OnClickedRetryButton();
         return true;
     case escapeKey:
+        // With a map, Escape is the back key: the profile takes the player home from the panel.
+        if (MenuManager::getInstance() != nullptr) {
+            return false;
+        }
         game->EndStage();
         game->StartSelectedStage();
         return true;

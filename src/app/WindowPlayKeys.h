@@ -1,7 +1,8 @@
 #pragma once
-// The window's keys for the result panels of a play, while the game has no stage map to go back
-// to: N plays the next step, R retries, Escape leaves the play and starts the selected step
-// again (what the map would offer first). The keys act only while a result panel is shown.
+// The window's keys for the result panels of a play, the keyboard's next and retry buttons: N
+// plays the next step, R retries. Escape is the back key, which takes the player back to the map
+// (without a menu layer it starts the selected step again). The keys act only while a result
+// panel is shown.
 // Both functions read the running scene's managers (getInstance) and do nothing without them.
 
 namespace nibbora {

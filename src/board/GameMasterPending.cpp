@@ -1,29 +1,17 @@
 // The calls of the built board, play, bombs and results into later issues, in one place. Each
-// does nothing yet (a sequence ends at once), so a chain still resolves, scores and refills; the
-// issue named above each block moves its operations into its own subsystem file.
+// does nothing yet (a sequence ends at once; the games-service reports are only noted), so a
+// chain still resolves, scores and refills; the issue named above each block moves its
+// operations into its own subsystem file.
 //
-// Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
+// Index: [SECTION] Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
-// [SECTION] Called by the board
-
-// Rank-modes issue
-void GameMaster::LevelUpOver() {}
-void GameMaster::LevelUpSurvive() {}
-
 // [SECTION] Called by the play
 // The play's start, timer and results call these; a line says what a stub keeps.
-
-// Rank-modes issue
-void GameMaster::FinishRankGame() {}
-
-Sequence GameMaster::PlayFinishRankGame() {
-    co_return;
-}
 
 // Tutorials issue. The one place where the tutorial steps differ from the others until the scripts
 // come: without a script every step starts with the normal start sequence.
@@ -32,22 +20,7 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
     return false;
 }
 
-// Menu issue (Menu...) and tutorial-overlays issue (Hud...Tuto...)
-void GameMaster::MenuOnClickStageEndButton() {
-    // Until the stage map exists to go back to, leaving a play starts afresh the step the map
-    // would offer first, as the window's Escape does; never an empty board with no way out.
-    EndStage();
-    StartSelectedStage();
-}
-void GameMaster::MenuSetWaitFrameInvisible(bool isOn) {
-    (void)isOn;
-}
-void GameMaster::MenuSetWaitFrameBlack(bool isOn) {
-    (void)isOn;
-}
-void GameMaster::MenuSetActiveMissionStepTutoArrow(bool isOn) {
-    (void)isOn;
-}
+// Tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::HudHideTutoObject() {}
 void GameMaster::HudShowTutoObject(int32_t step) {
     (void)step;
@@ -59,26 +32,28 @@ void GameMaster::HudMoveDefaultDepthForceButton() {}
 
 // [SECTION] Called by the bombs and the results
 
-// Rank-modes issue
-Sequence GameMaster::PlayRankGameResultEffect() {
-    co_return;
-}
-// Games-service issue
+// Games-service issue: each becomes the GameServiceManager operation of the same name. Until
+// then the reports are only noted in gameServiceReports.
 void GameMaster::GameServiceOnUnlockAchievement(int32_t number) {
-    (void)number;
+    gameServiceReports.push_back({"OnUnlockAchievement", number});
 }
 void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
-    (void)stage;
+    gameServiceReports.push_back({"AddScoreToLeaderBoardRankStage", stage});
 }
-// Menu issue (the item popup of the stage map)
-
-void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
-    // Until the stage map can show the step's information popup, the step is chosen and started
-    // at once, as that popup's start button would; the N key of the window does the same.
-    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
-        profile->InitStageInfo(stage, step);
-    }
-    StartNextStage();
+void GameMaster::GameServiceAddScoreToLeaderBoardRankTurn(int32_t score) {
+    gameServiceReports.push_back({"AddScoreToLeaderBoardRankTurn", score});
+}
+void GameMaster::GameServiceAddScoreToLeaderBoardRankTime(int32_t score) {
+    gameServiceReports.push_back({"AddScoreToLeaderBoardRankTime", score});
+}
+void GameMaster::GameServiceAddLevelToLeaderBoardRankLevel(int32_t level) {
+    gameServiceReports.push_back({"AddLevelToLeaderBoardRankLevel", level});
+}
+void GameMaster::GameServiceAddLevelToLeaderBoardRankLink(int32_t score) {
+    gameServiceReports.push_back({"AddLevelToLeaderBoardRankLink", score});
+}
+void GameMaster::GameServiceAddLevelToLeaderBoardRankCombo(int32_t score) {
+    gameServiceReports.push_back({"AddLevelToLeaderBoardRankCombo", score});
 }
 
 } // namespace nibbora

@@ -30,7 +30,16 @@ void Input::PushBackKey() {
     pending.push_back({EventKind::BackKey, true, 0, {}});
 }
 
+void Input::PushWheel(float notches) {
+    pending.push_back({EventKind::Wheel, false, 0, {notches, 0.0f}});
+}
+void Input::PushNavKey(NavKey key) {
+    pending.push_back({EventKind::NavKey, true, static_cast<int64_t>(key), {}});
+}
+
 void Input::BeginFrame() {
+    wheel = 0.0f;
+    navKeys = 0;
     mouseDown = false;
     mouseUp = false;
     backKey = false;
@@ -81,6 +90,12 @@ void Input::BeginFrame() {
         case EventKind::BackKey:
             backKey = true;
             break;
+        case EventKind::Wheel:
+            wheel += event.position.x;
+            break;
+        case EventKind::NavKey:
+            navKeys |= 1u << static_cast<unsigned>(event.fingerId);
+            break;
         }
     }
     pending.clear();
@@ -96,6 +111,8 @@ void Input::Reset() {
         PushTouchUp(touch.fingerId, touch.position);
     }
     backKey = false;
+    wheel = 0.0f;
+    navKeys = 0;
 }
 
 } // namespace nibbora

@@ -23,6 +23,9 @@ public:
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// The keys the menus read besides the back key (scrolling a list).
+enum class NavKey { Up, Down, PageUp, PageDown, Home, End };
+
 struct Touch {
     int64_t fingerId = 0;
     Point2 position;
@@ -41,6 +44,10 @@ public:
     /// Touch `index` in the order fingers went down; a default Touch when out of range.
     Touch GetTouch(int index) const;
     bool BackKeyDown() const { return backKey; }
+    /// Mouse wheel notches of this frame, positive away from the user (scroll up).
+    float WheelDelta() const { return wheel; }
+    /// Whether the key went down this frame (key repeat counts as another press).
+    bool NavKeyDown(NavKey key) const { return (navKeys & (1u << static_cast<unsigned>(key))) != 0; }
 
     // [SECTION] Feeding (backends)
     void PushMouseButton(bool down);
@@ -49,6 +56,8 @@ public:
     void PushTouchMove(int64_t fingerId, Point2 pixels);
     void PushTouchUp(int64_t fingerId, Point2 pixels);
     void PushBackKey();
+    void PushWheel(float notches);
+    void PushNavKey(NavKey key);
 
     /// Applies the pushed events; a press and release in one frame read as both down and up.
     void BeginFrame();
@@ -56,7 +65,7 @@ public:
     void Reset();
 
 private:
-    enum class EventKind { MouseButton, MousePosition, TouchDown, TouchMove, TouchUp, BackKey };
+    enum class EventKind { MouseButton, MousePosition, TouchDown, TouchMove, TouchUp, BackKey, Wheel, NavKey };
     struct Event {
         EventKind kind;
         bool down = false;
@@ -69,6 +78,8 @@ private:
     bool mouseUp = false;
     Point2 mousePosition;
     bool backKey = false;
+    float wheel = 0.0f;
+    unsigned navKeys = 0;
     std::vector<Touch> touches;
 };
 

@@ -35,6 +35,8 @@ struct UIImage {
     bool fillClockwise = true; ///< Radial360 only
     Color color = Color::White();
     bool raycastTarget = true;
+    /// Drawn as a flat rectangle of `color` (the sprite is ignored): usable before any art is loaded.
+    bool solid = false;
     Node* node = nullptr;
 
     /// Answers a sprite's own size in canvas units; set by the art loader.
@@ -71,6 +73,8 @@ struct Button {
 struct UIRect {
     Point2 size;
     Point2 pivot{0.5f, 0.5f};
+    /// Children are drawn and hit only inside this rect (a scroll view's viewport).
+    bool clip = false;
 };
 
 /// Marks the root of a UI canvas and scales it by reference resolution: canvas units map to

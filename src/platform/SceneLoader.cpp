@@ -227,7 +227,7 @@ public:
             return;
         }
         CheckKeys(value, path,
-                  {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "raycastTarget"});
+                  {"sprite", "color", "fill", "fillMethod", "fillOrigin", "clockwise", "raycastTarget", "solid"});
         UIImage& image = node.AddImage();
         ReadString(value, path, "sprite", image.sprite);
         ReadColor(value, path, "color", image.color);
@@ -247,6 +247,7 @@ public:
         ReadInt(value, path, "fillOrigin", image.fillOrigin);
         ReadBool(value, path, "clockwise", image.fillClockwise);
         ReadBool(value, path, "raycastTarget", image.raycastTarget);
+        ReadBool(value, path, "solid", image.solid);
         node.AddRect();
     }
 
@@ -545,17 +546,18 @@ public:
             return nullptr;
         }
         CheckKeys(value, path, {"name",   "active", "template", "position",  "scale",     "rotation", "layer",
-                                "alpha",  "size",   "pivot",    "canvas",    "sprite",    "image",    "text",
+                                "alpha",  "size",   "pivot",    "clip",      "canvas",    "sprite",    "image",    "text",
                                 "button", "tweens", "animator", "particles", "colliders", "children"});
         auto node = std::make_unique<Node>();
         ReadString(value, path, "name", node->name);
         ReadTransform(value, path, *node);
         ReadInt(value, path, "layer", node->layer);
         ReadFloat(value, path, "alpha", node->alpha);
-        if (value.contains("size") || value.contains("pivot")) {
+        if (value.contains("size") || value.contains("pivot") || value.contains("clip")) {
             UIRect& rect = node->AddRect();
             ReadPoint2(value, path, "size", rect.size);
             ReadPoint2(value, path, "pivot", rect.pivot);
+            ReadBool(value, path, "clip", rect.clip);
         }
         using PartReader = void (Reader::*)(const json&, const std::string&, Node&);
         static const std::pair<const char*, PartReader> parts[] = {

@@ -43,7 +43,12 @@ void Visit(const Node& node, const Node& canvasRoot, Point2 point, Hit& hit) {
     if (!node.ActiveInHierarchy()) {
         return;
     }
-    if (&node != &canvasRoot && Contains(node, canvasRoot, point)) {
+    const bool inside = &node != &canvasRoot && Contains(node, canvasRoot, point);
+    // What a clipping rect hides (list entries scrolled out of view) cannot be hit either.
+    if (node.rect() != nullptr && node.rect()->clip && !inside) {
+        return;
+    }
+    if (inside) {
         const UIImage* image = node.image();
         const bool isTarget =
             node.button() != nullptr || (image != nullptr && image->raycastTarget && !image->sprite.empty() &&
@@ -60,6 +65,15 @@ void Visit(const Node& node, const Node& canvasRoot, Point2 point, Hit& hit) {
 }
 
 } // namespace
+
+bool CanvasPointer::IsCoveredAt(const Node& canvasRoot, Point2 canvasPoint) {
+    if (!canvasRoot.ActiveInHierarchy()) {
+        return false;
+    }
+    Hit hit;
+    Visit(canvasRoot, canvasRoot, canvasPoint, hit);
+    return hit.found;
+}
 
 Button* CanvasPointer::ButtonAt(const Node& canvasRoot, Point2 canvasPoint) {
     Hit hit;
@@ -114,17 +128,29 @@ void CanvasPointer::Update() {
         up = up || touch.phase == TouchPhase::Ended;
         pixels = touch.position;
     }
-    if (!down && !up) {
+    if (!down && !up && pressed == nullptr) {
         return;
     }
     const Point2 point = ScreenToCanvas(*node, pixels, engine->camera.screenSize);
+    // A press that moved past the drag threshold became a drag (a scrolled list): no click.
+    if (pressed != nullptr && !down) {
+        const Point2 moved = pixels - pressPixels;
+        if (moved.Length() > dragThresholdPixels) {
+            pressed = nullptr;
+        }
+    }
+    if (!down && !up) {
+        return;
+    }
+    const bool covered = cover != nullptr && IsCoveredAt(*cover, ScreenToCanvas(*cover, pixels, engine->camera.screenSize));
     if (down) {
-        pressed = ButtonAt(*node, point);
+        pressed = covered ? nullptr : ButtonAt(*node, point);
+        pressPixels = pixels;
     }
     if (up) {
         Button* released = pressed;
         pressed = nullptr;
-        if (released != nullptr && ButtonAt(*node, point) == released) {
+        if (released != nullptr && !covered && ButtonAt(*node, point) == released) {
             released->Click();
         }
     }

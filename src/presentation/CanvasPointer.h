@@ -21,6 +21,9 @@ public:
     /// The interactable button whose widget is topmost at `canvasPoint` (canvas units, origin at
     /// the centre), or null when nothing or a non-button picture is on top there.
     static Button* ButtonAt(const Node& canvasRoot, Point2 canvasPoint);
+    /// Whether a shown button or raycast-target picture of that canvas is at the point: a canvas
+    /// drawn above another covers it there.
+    static bool IsCoveredAt(const Node& canvasRoot, Point2 canvasPoint);
     /// The widget drawn topmost over the centre of `widget`'s rect on its canvas when that is not
     /// `widget` or a part of its button (a touch block, a panel, another button); null when the
     /// widget would take a click there, or has no rect or canvas to test.
@@ -31,8 +34,15 @@ public:
     void Update() override;
     void OnDisable() override { pressed = nullptr; }
 
+    /// A canvas drawn above this one (the menu's fades and touch blocks over the HUD): where it
+    /// has a target, this canvas's buttons take no press. May be null.
+    const Node* cover = nullptr;
+    /// Pointer travel (screen pixels) after which a press is a drag and clicks nothing.
+    static inline float dragThresholdPixels = 10.0f;
+
 private:
     Button* pressed = nullptr;
+    Point2 pressPixels;
 };
 
 } // namespace nibbora

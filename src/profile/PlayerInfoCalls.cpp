@@ -1,9 +1,10 @@
 // [SECTION] Calls into other managers
 // Every operation of GameMaster, UIManager, MenuManager, AudioManager and AdManager that the
-// profile uses goes through one of these. The HUD's, GameMaster's and AudioManager's are wired;
-// MenuManager and AdManager do not offer theirs yet: until their issues land, those queries
-// answer "not open" and the rest do nothing. Each body then becomes the one call its name
-// spells (GameSetGameTimePass → GameMaster::getInstance()->SetGameTimePass).
+// profile uses goes through one of these. The HUD's, GameMaster's and AudioManager's are wired
+// (MenuManager's live in presentation/MenuCalls.cpp); AdManager does not offer its yet: until
+// its issue lands, those queries answer "not open" and the rest do nothing. Each body then
+// becomes the one call its name spells (GameSetGameTimePass →
+// GameMaster::getInstance()->SetGameTimePass).
 
 #include "board/GameMaster.h"
 #include "presentation/AudioManager.h"
@@ -82,28 +83,6 @@ void PlayerInfoManager::HudSetItemCountText(ItemType type, int32_t count) {
 void PlayerInfoManager::HudSetStarRewardText(int32_t count, int32_t threshold) {
     (void)count;
     (void)threshold;
-}
-
-void PlayerInfoManager::MenuStageStart() {}
-void PlayerInfoManager::MenuOnClickStageEndButton() {}
-void PlayerInfoManager::MenuOnClickClosePopupButton() {}
-void PlayerInfoManager::MenuOnClickedOpenRankGameSelectPopup() {}
-void PlayerInfoManager::MenuSetActiveRankGameFrame(bool isOn) {
-    (void)isOn;
-}
-void PlayerInfoManager::MenuShowExitGamePopup() {}
-void PlayerInfoManager::MenuOnClickedCloseQuitPopupButton() {}
-bool PlayerInfoManager::MenuIsActivedExitPopup() const {
-    return false;
-}
-bool PlayerInfoManager::MenuIsActivedInfoPopup() const {
-    return false;
-}
-bool PlayerInfoManager::MenuIsActivedRankGamePopup() const {
-    return false;
-}
-bool PlayerInfoManager::MenuIsActivedPopup() const {
-    return false;
 }
 
 void PlayerInfoManager::AudioPlayRankPopupOpenSE() {

@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <sstream>
+#include <unistd.h>
 
 namespace nibbora::test {
 namespace {
@@ -39,7 +41,8 @@ public:
 // The driver in-process: each Send runs frames until the command has answered.
 class Driver {
 public:
-    explicit Driver(uint64_t seed) : game(Options(seed)) {
+    explicit Driver(uint64_t seed, std::filesystem::path profileDir = {})
+        : game(Options(seed, std::move(profileDir))) {
         auto source = std::make_unique<QueuedLines>();
         lines = source.get();
         runner = std::make_unique<ScriptRunner>(std::move(source), out);
@@ -70,9 +73,10 @@ public:
     std::ostringstream out;
 
 private:
-    static HeadlessGameOptions Options(uint64_t seed) {
+    static HeadlessGameOptions Options(uint64_t seed, std::filesystem::path profileDir) {
         HeadlessGameOptions options;
         options.seed = seed;
+        options.profileDir = std::move(profileDir);
         return options;
     }
 
@@ -144,8 +148,8 @@ std::vector<int64_t> ChooseChain(const json& state) {
 }
 
 /// Plays the started step with the policy until the play ends; false if the driver refused.
-bool PlayOut(Driver& driver) {
-    for (int move = 0; move < 80; ++move) {
+bool PlayOut(Driver& driver, int maxMoves = 80) {
+    for (int move = 0; move < maxMoves; ++move) {
         const json ready = driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
         const json state = driver.Send(R"({"cmd":"state"})");
         if (!state["play"]["isGameMode"].get<bool>()) {
@@ -161,10 +165,13 @@ bool PlayOut(Driver& driver) {
         }
         const json answer = driver.SendJson(json{{"cmd", "chain"}, {"balls", chain}});
         if (!answer["ok"].get<bool>()) {
-            ADD_FAILURE() << answer.dump();
+            const json after = driver.Send(R"({"cmd":"state"})")["play"];
+            ADD_FAILURE() << answer.dump() << after.dump();
             return false;
         }
         driver.Send(R"({"cmd":"until","flag":"isDestroyPlaying","value":false,"timeout":10})");
+        // A blast may still be coming for the next chain's balls.
+        driver.Send(R"({"cmd":"until","flag":"isBombPlaying","value":false,"timeout":10})");
     }
     return false;
 }
@@ -196,6 +203,70 @@ TEST(DriverTest, GivenAScriptedPolicy_WhenItPlaysAStep_ThenThePlayEndsOnTheClear
         EXPECT_EQ(RunDriverSession(options, LineSource::FromStream(lines), answers), 0);
         EXPECT_EQ(answers.str(), firstAnswers) << "run " << run;
     }
+}
+
+TEST(DriverTest, GivenTheTimeRankMode_WhenThePolicyPlaysItOut_ThenItsResultIsTheBestInTheNextSessionToo) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("nibbora-driver-rank-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    int32_t score = 0;
+    {
+        Driver driver(5, dir);
+        ASSERT_TRUE(driver.Send(R"({"cmd":"start","stage":99,"step":2})")["ok"].get<bool>());
+        ASSERT_TRUE(PlayOut(driver, 400)); // a chain every half second or so for a minute
+        driver.Send(R"({"cmd":"wait","seconds":3})");
+        const json play = driver.Send(R"({"cmd":"state"})")["play"];
+        EXPECT_EQ(play["rankGameType"], "Time");
+        EXPECT_EQ(play["leftTime"], 0) << "the 60 seconds are spent";
+        EXPECT_TRUE(play["isStageClear"].get<bool>());
+        score = play["score"].get<int32_t>();
+        ASSERT_GT(score, 0);
+        EXPECT_EQ(play["rankGameBest"], score);
+        EXPECT_TRUE(driver.Send(R"({"cmd":"ui","name":"objRankGameClearFrame"})")["active"].get<bool>());
+        EXPECT_EQ(driver.Send(R"({"cmd":"ui","name":"textRankGameScoreClear"})")["text"],
+                  std::to_string(score));
+        EXPECT_EQ(driver.Send(R"({"cmd":"prefs"})")["plain"].value("RankTimeMaxScore", -1), score);
+        const std::vector<std::string> heard = driver.game.Audio().PlayedClips();
+        const auto at = [&heard](const char* clip) {
+            return std::find(heard.begin(), heard.end(), clip) - heard.begin();
+        };
+        EXPECT_LT(at("bgmStageClear"), at("bgmRankBest")) << "the win text, then the new best's jingle";
+        EXPECT_LT(at("bgmRankBest"), static_cast<long>(heard.size()));
+        EXPECT_EQ(at("bgmRankWin"), static_cast<long>(heard.size())) << "not the jingle without a best";
+    }
+
+    // Each start takes the map's way in, with its fade: the play is read once it is open.
+    std::istringstream lines(R"({"cmd":"start","stage":99,"step":2})"
+                             "\n"
+                             R"({"cmd":"until","flag":"isGameMode","value":true,"timeout":10})"
+                             "\n"
+                             R"({"cmd":"state"})"
+                             "\n"
+                             R"({"cmd":"start","stage":99,"step":3})"
+                             "\n"
+                             R"({"cmd":"until","flag":"isGameMode","value":true,"timeout":10})"
+                             "\n"
+                             R"({"cmd":"state"})"
+                             "\n");
+    std::ostringstream answers;
+    DriverSessionOptions options;
+    options.seed = 5;
+    options.profileDir = dir;
+    ASSERT_EQ(RunDriverSession(options, LineSource::FromStream(lines), answers), 0);
+    std::vector<json> replies;
+    std::istringstream answerLines(answers.str());
+    for (std::string line; std::getline(answerLines, line);) {
+        replies.push_back(json::parse(line));
+    }
+    ASSERT_EQ(replies.size(), 6u) << answers.str();
+    EXPECT_EQ(replies[2]["play"]["rankGameBest"], score) << "the stored best, loaded at the start";
+    EXPECT_EQ(replies[2]["play"]["scoreMax"], score) << "and the score scale of the mode";
+    const json survive = replies[5]["play"];
+    EXPECT_EQ(survive["rankGameType"], "Survive");
+    EXPECT_EQ(survive["rankGameSurviveLevel"], 1);
+    EXPECT_EQ(survive["rankGameSurviveScore"], 250);
+    EXPECT_EQ(survive["rankGameBest"], 0);
+    std::filesystem::remove_all(dir);
 }
 
 // What a player hears over a whole step, as the audio command and the silent device's record
@@ -349,19 +420,24 @@ TEST(DriverTest, GivenAPlay_WhenItemsAndThePushAreTappedAndTheHintShows_ThenTheS
 TEST(DriverTest, GivenAPlay_WhenUntilWatchesAFieldOrAWidget_ThenItStopsWhenTheComparisonHolds) {
     Driver driver(5);
     driver.Send(R"({"cmd":"start","stage":1,"step":2})");
-    const json opened = driver.Send(R"({"cmd":"until","widget":"buttonPause","interactable":true,"timeout":20})");
+    const json opened =
+        driver.Send(R"({"cmd":"until","widget":"buttonPause","interactable":true,"timeout":20})");
     ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
-    ASSERT_TRUE(driver.Send(R"({"cmd":"until","field":"isPlayable","value":true,"timeout":20})")["ok"].get<bool>());
+    ASSERT_TRUE(
+        driver.Send(R"({"cmd":"until","field":"isPlayable","value":true,"timeout":20})")["ok"].get<bool>());
     const int32_t movesAtStart = driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"].get<int32_t>();
 
-    json waitForMove = {{"cmd", "until"}, {"field", "leftTurn"}, {"op", "lt"}, {"value", movesAtStart}, {"timeout", 0.5}};
+    json waitForMove = {
+        {"cmd", "until"}, {"field", "leftTurn"}, {"op", "lt"}, {"value", movesAtStart}, {"timeout", 0.5}};
     EXPECT_FALSE(driver.SendJson(waitForMove)["ok"].get<bool>()) << "no move was spent yet";
-    ASSERT_TRUE(driver.SendJson({{"cmd", "chain"}, {"balls", ChooseChain(driver.Send(R"({"cmd":"state"})"))}})["ok"]);
+    ASSERT_TRUE(
+        driver.SendJson({{"cmd", "chain"}, {"balls", ChooseChain(driver.Send(R"({"cmd":"state"})"))}})["ok"]);
     const json spent = driver.SendJson(waitForMove);
     EXPECT_TRUE(spent["ok"].get<bool>()) << spent.dump();
     EXPECT_EQ(spent["field"], "leftTurn");
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"], movesAtStart - 1);
-    const json ge = driver.SendJson({{"cmd", "until"}, {"field", "score"}, {"op", "ge"}, {"value", 1}, {"timeout", 5}});
+    const json ge =
+        driver.SendJson({{"cmd", "until"}, {"field", "score"}, {"op", "ge"}, {"value", 1}, {"timeout", 5}});
     EXPECT_TRUE(ge["ok"].get<bool>()) << ge.dump();
 }
 
@@ -375,7 +451,8 @@ TEST(DriverTest, GivenAButtonUnderAnOpenPanel_WhenTapped_ThenTheTapIsRefusedNami
     const json covered = driver.Send(R"({"cmd":"tap","widget":"buttonPause"})");
 
     EXPECT_FALSE(covered["ok"].get<bool>());
-    EXPECT_NE(covered.value("error", "").find("buttonPause is covered by"), std::string::npos) << covered.dump();
+    EXPECT_NE(covered.value("error", "").find("buttonPause is covered by"), std::string::npos)
+        << covered.dump();
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})"), before);
     EXPECT_TRUE(driver.Send(R"({"cmd":"tap","widget":"buttonPauseResume"})")["ok"].get<bool>())
         << "the panel's own button takes the tap";
@@ -414,6 +491,59 @@ TEST(DriverTest, GivenAShownImage_WhenReadByUi_ThenItsTintAndSizeAreAnswered) {
     EXPECT_GT(button["size"]["height"].get<double>(), 0.0);
     ASSERT_TRUE(button.contains("tint")) << button.dump();
     EXPECT_EQ(button["tint"]["a"], 1.0);
+}
+
+} // namespace
+} // namespace nibbora::test
+
+namespace nibbora::test {
+namespace {
+
+TEST(DriverMenuTest, GivenTheTitle_WhenTheMapIsOpenedScrolledAndASlotTapped_ThenTheAnswersFollowThePlayer) {
+    Driver driver(5);
+    EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "title");
+    const json early = driver.Send(R"({"cmd":"tap","slot":[1,1]})");
+    EXPECT_FALSE(early["ok"].get<bool>()) << "the title covers the map: " << early.dump();
+    driver.Send(R"({"cmd":"wait","seconds":3.5})");
+    ASSERT_TRUE(driver.Send(R"({"cmd":"menu"})")["titleButton"].get<bool>());
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objTitleButton"})")["ok"].get<bool>());
+    driver.Send(R"({"cmd":"wait","seconds":2})");
+    const json menu = driver.Send(R"({"cmd":"menu"})");
+    EXPECT_EQ(menu["layer"], "menu");
+    EXPECT_FALSE(menu["touchBlockInvisible"].get<bool>());
+
+    const json map = driver.Send(R"({"cmd":"map"})");
+    ASSERT_EQ(map["slots"].size(), 492u);
+    EXPECT_TRUE(map["slots"][0]["ready"].get<bool>());
+    EXPECT_TRUE(map["slots"][1]["locked"].get<bool>());
+    EXPECT_TRUE(map["readyMark"]["shown"].get<bool>());
+
+    const char* bad[] = {
+        R"({"cmd":"scroll","to":2})",          R"({"cmd":"scroll","to":"top"})",
+        R"({"cmd":"scroll"})",                 R"({"cmd":"scroll","slot":[98,9]})",
+        R"({"cmd":"scroll","slot":[1]})",      R"({"cmd":"tap","slot":[1,99]})",
+        R"({"cmd":"tap","slot":["1","1"]})",   R"({"cmd":"tap","slot":[40,1]})",
+    };
+    for (const char* line : bad) {
+        const json answer = driver.Send(line);
+        EXPECT_FALSE(answer.value("ok", true)) << line;
+        EXPECT_TRUE(answer.contains("error")) << line;
+    }
+    EXPECT_EQ(driver.Send(R"({"cmd":"map"})")["scroll"], map["scroll"]) << "refused commands scroll nothing";
+
+    const json locked = driver.Send(R"({"cmd":"tap","slot":[1,2]})");
+    EXPECT_TRUE(locked["ok"].get<bool>());
+    EXPECT_FALSE(locked["opened"].get<bool>()) << "a locked slot does nothing";
+    EXPECT_EQ(driver.Send(R"({"cmd":"scroll","to":1})")["scroll"], 1.0);
+    EXPECT_FALSE(driver.Send(R"({"cmd":"tap","slot":[1,1]})")["ok"].get<bool>()) << "scrolled out of view";
+    ASSERT_TRUE(driver.Send(R"({"cmd":"scroll","slot":[1,1]})")["ok"].get<bool>());
+    const json opened = driver.Send(R"({"cmd":"tap","slot":[1,1]})");
+    EXPECT_TRUE(opened["opened"].get<bool>()) << opened.dump();
+    EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "switching");
+    EXPECT_FALSE(driver.Send(R"({"cmd":"tap","widget":"buttonFocus"})")["ok"].get<bool>())
+        << "the touch block covers the map during the switch";
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "game");
 }
 
 } // namespace

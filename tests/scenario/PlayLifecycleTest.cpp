@@ -4,6 +4,7 @@
 #include "PlayFixture.h"
 #include "definitions/DBManager.h"
 #include "platform/Engine.h"
+#include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 
 namespace nibbora::test {
@@ -34,6 +35,8 @@ TEST_F(PlayLifecycleTest, GivenStoredFailures_WhenAStepStarts_ThenOnlyAStepWitho
 TEST_F(PlayLifecycleTest, GivenTheGameGoesToTheBackground_WhenTheBoardIsOpenOrNot_ThenOnlyAnOpenBoardPauses) {
     Engine& engine = game->GetEngine();
     game->Profile().InitStageInfo(5, 3);
+    // The play's own start, in the shown game layer (the menu's fade is not part of this).
+    game->Scene().menu->ShowGameLayerNow();
     Board().StartGame();
     game->RunSeconds(0.5f);
     ASSERT_FALSE(Board().flags.isPlayable);

@@ -4,6 +4,7 @@
 #include "PlayFixture.h"
 #include "app/WindowPlayKeys.h"
 #include "definitions/DBManager.h"
+#include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "unit/platform/StoreTestSupport.h"
@@ -155,7 +156,14 @@ TEST_F(ResultTest, GivenAClearedStep_WhenThePlayerGoesOnByAnyWay_ThenAFreshPlayO
     const Case cases[] = {
         {"Next button", [](GameMaster& play) { play.OnClickedNextStageButton(); }, 3},
         {"N key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey('n')); }, 3},
-        {"Escape key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey(escapeKey)); }, 2},
+        {"home, then the step's slot on the map",
+         [this](GameMaster&) {
+             MenuManager& menu = *game->Scene().menu;
+             Hud().handlers.onClickStageEndButton();
+             ASSERT_TRUE(game->RunUntil([&menu] { return menu.ShownLayer() == "menu"; }, 5.0f));
+             menu.FindSlot(1, 2)->OnClickedOpenPopupInfoButton();
+         },
+         2},
         {"R key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey('r')); }, 2},
     };
     for (const Case& c : cases) {
@@ -177,9 +185,9 @@ TEST_F(ResultTest, GivenAClearedStep_WhenThePlayerGoesOnByAnyWay_ThenAFreshPlayO
     }
 }
 
-TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheStepStartsAfreshInsteadOfAnEmptyBoard) {
-    // Until the stage map exists, home leads back into a fresh play of the step: never to an
-    // ended play with nothing on screen to press.
+TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheMapShowsAndItsSlotStartsAFreshPlay) {
+    // Home leads back to the stage map, never to an ended play with nothing on screen to press;
+    // from there the step's slot opens a fresh play.
     struct Case {
         const char* button;
         std::function<void()> reach;
@@ -195,6 +203,9 @@ TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheStepStartsA
     };
     for (const Case& c : cases) {
         SetUp();
+        // The map's step 1-2 is open: 1-1 has a star, stored and in the record the map reads.
+        game->Settings().SetStageStar(101, 1);
+        game->Scene().progress->InputData(101, 1);
         StartPlay(1, 2);
         game->Profile().Setcore(120);
         c.reach();
@@ -205,12 +216,18 @@ TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheStepStartsA
         ASSERT_TRUE(game->RunUntil([&] { return pressed || (pressed = home->button()->Click()); }, 10.0f))
             << c.button;
 
+        MenuManager& menu = *game->Scene().menu;
+        ASSERT_TRUE(game->RunUntil([&menu] { return menu.ShownLayer() == "menu"; }, 5.0f)) << c.button;
+        EXPECT_FALSE(game->Profile().isGaming) << c.button;
+        EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 1.0f) << c.button;
+
+        menu.FindSlot(1, 2)->OnClickedOpenPopupInfoButton();
+        EXPECT_TRUE(menu.IsSwitching()) << c.button << ": the slot starts its step";
         ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.button;
         EXPECT_EQ(game->Profile().stepNum, 2) << c.button;
         EXPECT_EQ(game->Profile().score, 0) << c.button;
         EXPECT_FALSE(Hud().IsActivedClearPopup() || Hud().IsActivedGameOverPopup() || Hud().IsActivedPausePopup())
             << c.button;
-        EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 1.0f) << c.button;
     }
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The real window under Xvfb, started as a player starts it: with no options a fresh profile plays
-# stage 1 step 1; --stage picks another step. Each run must end with exit code 0 once its script
+# The real window under Xvfb, started as a player starts it: with no options a fresh profile opens
+# on the title, a touch shows the map and its play button plays stage 1 step 1; --stage goes
+# straight into another step. Each run must end with exit code 0 once its script
 # ends (a crash while the window, the scene and the script go away fails here), and a language
 # code we do not have stops with a clear error before any window opens.
 #   tests/smoke/window_play.sh NIBBORA_BINARY [SCREENSHOT_CHECK_BINARY]
@@ -26,26 +27,35 @@ play() {
 }
 
 cat >"$work/plain.jsonl" <<SCRIPT
-{"cmd":"wait","seconds":3}
+{"cmd":"wait","seconds":4}
+{"cmd":"menu"}
+{"cmd":"tap","widget":"objTitleButton"}
+{"cmd":"wait","seconds":2}
+{"cmd":"menu"}
+{"cmd":"tap","widget":"buttonStartGame"}
+{"cmd":"until","flag":"isPlayable","value":true,"timeout":10}
 {"cmd":"state"}
 {"cmd":"prefs"}
 {"cmd":"screenshot","path":"$work/plain.png"}
 SCRIPT
 play plain --profile "$work/profile" --script "$work/plain.jsonl"
-if [ "$(grep -c '"ok":true' "$work/plain.answers")" -ne 4 ]; then
-  echo "plain: expected four ok answers"; cat "$work/plain.answers"; exit 1
+if [ "$(grep -c '"ok":true' "$work/plain.answers")" -ne 10 ]; then
+  echo "plain: expected ten ok answers"; cat "$work/plain.answers"; exit 1
 fi
-sed -n 2p "$work/plain.answers" | grep -q '"stageNum":1[,}]' || { echo "plain: not stage 1"; exit 1; }
-sed -n 2p "$work/plain.answers" | grep -q '"stepNum":1[,}]' || { echo "plain: not step 1"; exit 1; }
+# The window opens on the title; a touch shows the map, whose play button plays the ready step.
+sed -n 2p "$work/plain.answers" | grep -q '"layer":"title"' || { echo "plain: no title"; cat "$work/plain.answers"; exit 1; }
+sed -n 5p "$work/plain.answers" | grep -q '"layer":"menu"' || { echo "plain: no map"; cat "$work/plain.answers"; exit 1; }
+sed -n 8p "$work/plain.answers" | grep -q '"stageNum":1[,}]' || { echo "plain: not stage 1"; exit 1; }
+sed -n 8p "$work/plain.answers" | grep -q '"stepNum":1[,}]' || { echo "plain: not step 1"; exit 1; }
 # The first start chose and stored a language in the one plain store the window also uses.
-sed -n 3p "$work/plain.answers" | grep -q '"plain":{[^}]*"Language":[0-9]' || {
-  echo "plain: no language stored"; sed -n 3p "$work/plain.answers"; exit 1; }
+sed -n 9p "$work/plain.answers" | grep -q '"plain":{[^}]*"Language":[0-9]' || {
+  echo "plain: no language stored"; sed -n 9p "$work/plain.answers"; exit 1; }
 # Stage 1 step 1 deals four colours; each shows on at least 1 % of the screen.
 "$check" "$work/plain.png" --min-fraction 0.01 \
   --colour yellow=#FFCF33 --colour green=#79D84B --colour red=#FF5F6E --colour purple=#B77DFF
 
 cat >"$work/step.jsonl" <<SCRIPT
-{"cmd":"wait","seconds":1}
+{"cmd":"until","flag":"isPlayable","value":true,"timeout":10}
 {"cmd":"state"}
 SCRIPT
 play step --profile "$work/profile" --stage 1 --step 2 --lang ko --script "$work/step.jsonl"

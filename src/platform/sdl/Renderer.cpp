@@ -256,10 +256,55 @@ void Renderer::DrawCanvas(const Node& canvasNode) {
     DrawUiNode(canvasNode, canvasNode, scale);
 }
 
+namespace {
+// A UI node's rect in viewport pixels; null when it has no rect.
+std::optional<SDL_FRect> UiRectPixels(const Node& node, const Node& canvasNode, float scale, PixelRect viewport) {
+    const UIRect* rect = node.rect();
+    if (rect == nullptr)
+        return std::nullopt;
+    const Point3 position = node.WorldPosition() - canvasNode.WorldPosition();
+    const Point3 nodeScale = node.WorldScale();
+    const float w = rect->size.x * std::fabs(nodeScale.x) * scale;
+    const float h = rect->size.y * std::fabs(nodeScale.y) * scale;
+    const float x = static_cast<float>(viewport.w) * 0.5f + position.x * scale - rect->pivot.x * w;
+    const float y = static_cast<float>(viewport.h) * 0.5f - position.y * scale - (1.0f - rect->pivot.y) * h;
+    return SDL_FRect{x, y, w, h};
+}
+
+SDL_FRect Intersect(const SDL_FRect& a, const SDL_FRect& b) {
+    const float left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+} // namespace
+
 void Renderer::DrawUiNode(const Node& node, const Node& canvasNode, float scale) {
     if (!node.ActiveInHierarchy())
         return;
-    if (const UIImage* image = node.image(); image && !image->sprite.empty()) {
+    // Inside a clipping rect (a scroll list of hundreds of entries) whatever lies well outside
+    // is skipped whole; the margin of one own size keeps children that stick out a little.
+    const std::optional<SDL_FRect> bounds = uiClip ? UiRectPixels(node, canvasNode, scale, viewport) : std::nullopt;
+    if (uiClip && bounds && bounds->w > 0.0f && bounds->h > 0.0f) {
+        const float margin = std::max(bounds->w, bounds->h);
+        const SDL_FRect grown{bounds->x - margin, bounds->y - margin, bounds->w + 2 * margin, bounds->h + 2 * margin};
+        const SDL_FRect overlap = Intersect(grown, {uiClip->x, uiClip->y, uiClip->w, uiClip->h});
+        if (overlap.w <= 0.0f || overlap.h <= 0.0f)
+            return;
+    }
+    if (const UIImage* image = node.image(); image && image->solid) {
+        if (const std::optional<SDL_FRect> area = UiRectPixels(node, canvasNode, scale, viewport)) {
+            const Color color = Multiply(image->color, node.WorldAlpha());
+            SDL_FRect fill = *area;
+            if (image->fillMethod == FillMethod::Horizontal)
+                fill.w *= std::clamp(image->fillAmount, 0.0f, 1.0f);
+            if (color.a > 0.0f && fill.w > 0.0f && fill.h > 0.0f) {
+                SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+                SDL_SetRenderDrawColor(target, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+                SDL_RenderFillRectF(target, &fill);
+                ++stats.images;
+            }
+        }
+    } else if (const UIImage* image = node.image(); image && !image->sprite.empty()) {
         const SpriteAtlas::Region& region = atlas.Find(image->sprite);
         Point2 size;
         Point2 pivot{0.5f, 0.5f};
@@ -295,8 +340,30 @@ void Renderer::DrawUiNode(const Node& node, const Node& canvasNode, float scale)
     }
     if (const TextLabel* label = node.text(); label && !label->text.empty())
         DrawLabel(*label, node, canvasNode, scale);
+    const UIRect* rect = node.rect();
+    if (rect == nullptr || !rect->clip) {
+        for (const auto& child : node.Children())
+            DrawUiNode(*child, canvasNode, scale);
+        return;
+    }
+    const std::optional<ClipArea> outer = uiClip;
+    const SDL_FRect own = *UiRectPixels(node, canvasNode, scale, viewport);
+    const SDL_FRect area = outer ? Intersect(own, {outer->x, outer->y, outer->w, outer->h}) : own;
+    uiClip = ClipArea{area.x, area.y, area.w, area.h};
+    const SDL_Rect pixels{static_cast<int>(std::floor(uiClip->x)), static_cast<int>(std::floor(uiClip->y)),
+                          static_cast<int>(std::ceil(uiClip->w)), static_cast<int>(std::ceil(uiClip->h))};
+    SDL_RenderSetClipRect(target, &pixels);
     for (const auto& child : node.Children())
         DrawUiNode(*child, canvasNode, scale);
+    uiClip = outer;
+    if (outer) {
+        const SDL_Rect back{static_cast<int>(std::floor(outer->x)), static_cast<int>(std::floor(outer->y)),
+                            static_cast<int>(std::ceil(outer->w)), static_cast<int>(std::ceil(outer->h))};
+        SDL_RenderSetClipRect(target, &back);
+    } else {
+        const SDL_Rect whole{0, 0, viewport.w, viewport.h};
+        SDL_RenderSetClipRect(target, &whole);
+    }
 }
 
 // [SECTION] Primitives

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -86,6 +87,11 @@ private:
     int64_t frame = 0;
     PixelRect viewport;
     Stats stats;
+    /// The clip of the innermost clipping rect being drawn (viewport pixels); none outside one.
+    struct ClipArea {
+        float x, y, w, h;
+    };
+    std::optional<ClipArea> uiClip;
 
     void UploadPages();
     void FreePages();

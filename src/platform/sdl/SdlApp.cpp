@@ -3,12 +3,14 @@
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
+#include "platform/SceneSignature.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SvgRasterizer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace nibbora {
@@ -27,6 +29,10 @@ constexpr double kRescaleSettleSeconds = 0.5;
 // A window manager answers a fullscreen request within this time, or never; the window is looked
 // at every frame until then.
 constexpr double kFullscreenSettleSeconds = 2.0;
+
+// After this many frames without a change on screen the loop ticks at the idle rate.
+constexpr int kIdleFramesBeforeSlowTicks = 30;
+constexpr double kIdleFrameSeconds = 1.0 / 20.0;
 
 // Seconds between the frame-time lines of the verbose log.
 constexpr double kStatsSeconds = 10.0;
@@ -106,19 +112,51 @@ int SdlApp::Run() {
         const double runStart = Now();
         engine.RunFrame(frame);
         const double presentStart = Now();
-        SDL_RenderPresent(window->Target());
+        if (presentPending) {
+            SDL_RenderPresent(window->Target());
+            presentPending = false;
+            idleFrames = 0;
+        } else {
+            ++idleFrames;
+        }
         stats.Add(presentStart - runStart, Now() - presentStart, now);
-        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun.
-        const double left = frameSeconds - (Now() - frameStart);
-        if (left > 0.001)
+        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun. A
+        // screen that has not changed for a while (an idle menu) ticks slower, but any event
+        // (a touch, a key, the window) wakes it at once.
+        const double period = idleFrames > kIdleFramesBeforeSlowTicks ? kIdleFrameSeconds : frameSeconds;
+        const double left = period - (Now() - frameStart);
+        if (left > 0.001 && period > frameSeconds) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, static_cast<int>(left * 1000.0))) {
+                idleFrames = 0;
+                HandleEvent(event);
+            }
+        } else if (left > 0.001) {
             SDL_Delay(static_cast<Uint32>(left * 1000.0));
+        }
     }
     return 0;
 }
 
-void SdlApp::DrawFrame() {
-    if (drawing)
-        drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
+void SdlApp::DrawFrame(bool force) {
+    if (!drawing)
+        return;
+    // An unchanged screen is left as it is: an idle menu then costs almost nothing.
+    uint64_t signature = SceneSignature(engine.Root());
+    const auto mixIn = [&signature](uint64_t v) { signature ^= v + 0x9e3779b97f4a7c15ull + (signature << 6); };
+    mixIn(atlas.Generation());
+    mixIn(static_cast<uint64_t>(atlas.IsBuilt()));
+    mixIn((static_cast<uint64_t>(geometry.viewport.x) << 48) ^ (static_cast<uint64_t>(geometry.viewport.y) << 32) ^
+          (static_cast<uint64_t>(geometry.viewport.w) << 16) ^ static_cast<uint64_t>(geometry.viewport.h));
+    mixIn(std::bit_cast<uint32_t>(engine.camera.orthographicSize));
+    mixIn(std::bit_cast<uint32_t>(engine.camera.position.x) ^
+          (static_cast<uint64_t>(std::bit_cast<uint32_t>(engine.camera.position.y)) << 32));
+    if (!force && drawnValid && signature == drawnSignature)
+        return;
+    drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
+    drawnSignature = signature;
+    drawnValid = true;
+    presentPending = true;
 }
 
 void SdlApp::FrameStats::Add(double run, double present, double now) {
@@ -179,8 +217,12 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_EXPOSED:
             if (IsInBackground() && !keepRunningInBackground) {
                 geometry = window->Geometry();
-                DrawFrame();
+                DrawFrame(true);
                 SDL_RenderPresent(window->Target());
+                presentPending = false;
+            } else {
+                // The window system may have lost what was on screen.
+                drawnValid = false;
             }
             break;
         default:
@@ -288,6 +330,25 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
         Log::Error("Art: {}", problem);
 }
 
+void SdlApp::BeginArtLoad() {
+    geometry = window->Geometry();
+    artLoadStarted = Now();
+    atlas.BeginBuild(WantedRasterScale());
+}
+
+bool SdlApp::ArtLoadStep() {
+    if (!atlas.BuildStep())
+        return false;
+    if (artLoadStarted >= 0.0) {
+        Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
+                  atlas.PageCount(), atlas.RasterScale(), Now() - artLoadStarted);
+        for (const std::string& problem : atlas.Errors())
+            Log::Error("Art: {}", problem);
+        artLoadStarted = -1.0;
+    }
+    return true;
+}
+
 void SdlApp::DrawLoadingBar(float fraction) {
     SDL_Renderer* target = window->Target();
     const PixelRect& vp = geometry.viewport;
@@ -355,7 +416,7 @@ std::vector<std::string> SdlApp::PreferredLocales() {
 
 bool SdlApp::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
     geometry = window->Geometry();
-    DrawFrame();
+    DrawFrame(true);
     SDL_Surface* picture = Screenshot::Capture(window->Target(), geometry.viewport, error);
     if (!picture)
         return false;

@@ -53,6 +53,11 @@ public:
     /// Rasterises the art at the window's pixel density while a loading bar fills; `progress`
     /// hears the fraction too. Closing the window meanwhile ends the loading early.
     void LoadArt(const std::function<void(float)>& progress = {});
+    /// The same a frame at a time, while the game's own frames run (a title with its own bar):
+    /// BeginArtLoad starts the workers at the window's pixel density; ArtLoadStep is true once
+    /// the art is in place (and logs what went wrong).
+    void BeginArtLoad();
+    bool ArtLoadStep();
     /// Runs frames until Quit, the window closes or beforeFrame says stop. Returns 0.
     int Run();
     void Quit() { quitRequested = true; }
@@ -84,6 +89,7 @@ public:
     bool IsInBackground() const { return !focused || minimised; }
 
 private:
+    double artLoadStarted = -1.0;
     Engine& engine;
     SpriteAtlas& atlas;
     PrefsStore* prefs = nullptr;
@@ -110,7 +116,13 @@ private:
     void ToggleFullscreen();
     void CheckFullscreen(double now);
     void UpdateBackground();
-    void DrawFrame();
+    /// Draws the frame unless it would look exactly like the one on screen (`force`: always).
+    /// Sets presentPending when it drew.
+    void DrawFrame(bool force = false);
+    uint64_t drawnSignature = 0;
+    bool drawnValid = false;
+    bool presentPending = false;
+    int idleFrames = 0;
     void DrawLoadingBar(float fraction);
     float WantedRasterScale() const;
     void RescaleArtIfNeeded(double now);

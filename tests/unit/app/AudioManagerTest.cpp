@@ -167,13 +167,14 @@ TEST_F(AudioManagerTest, GivenMusic_WhenAJingleFollows_ThenTheMusicStopsAndStays
 }
 
 TEST_F(AudioManagerTest, GivenMusic_WhenAnEffectBorrowsTheMusicPlayer_ThenTheMusicPlaysOn) {
-    audio.PlayMainBgmTurn();
+    audio.PlayMainBgmTurn(); // takes over from the menu's music the scene opened with
+    const size_t playing = device.Events().size();
     audio.PlayClearSE();
     game.RunSeconds(audio.bgmStageClear.lengthSeconds + 0.5f);
 
     EXPECT_TRUE(audio.bgmSource->IsPlaying());
-    for (const NullAudio::Event& event : device.Events())
-        EXPECT_NE(event.kind, Kind::Stop);
+    for (size_t i = playing; i < device.Events().size(); ++i)
+        EXPECT_NE(device.Events()[i].kind, Kind::Stop);
 }
 
 TEST_F(AudioManagerTest, GivenEffectsOff_WhenEveryKindOfEffectPlays_ThenNoneIsAudibleAndMusicIsUnaffected) {

@@ -5,6 +5,7 @@
 
 #include "app/HeadlessGame.h"
 #include "board/GameMaster.h"
+#include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -58,6 +59,21 @@ TEST_F(WindowPlayKeysTest, GivenARunningPlayWithoutAResultPanel_WhenAResultKeyIs
     EXPECT_EQ(game.Profile().StepNum(), 2);
     EXPECT_TRUE(game.Game().flags.isGameMode);
     EXPECT_EQ(game.CountAlive(), alive);
+}
+
+TEST_F(WindowPlayKeysTest, GivenAGameOverPanel_WhenEscapeIsPressed_ThenTheBackKeyTakesThePlayerToTheMap) {
+    ASSERT_TRUE(game.StartBoard(1, 2));
+    game.Game().OnClickedGiveUpButton();
+    ASSERT_TRUE(game.RunUntil([] { return UIManager::getInstance()->IsActivedGameOverPopup(); }, 10.0f));
+
+    // The window pushes Escape as the back key too: the key handler leaves it to that one.
+    EXPECT_FALSE(HandleResultKey(escapeKey));
+    game.GetInput().BackKey();
+    MenuManager& menu = *game.Scene().menu;
+    ASSERT_TRUE(game.RunUntil([&menu] { return menu.IsSwitching(); }, 1.0f));
+    ASSERT_TRUE(game.RunUntil([&menu] { return !menu.IsSwitching(); }, 3.0f));
+    EXPECT_EQ(menu.ShownLayer(), "menu");
+    EXPECT_FALSE(game.Profile().isGaming);
 }
 
 } // namespace

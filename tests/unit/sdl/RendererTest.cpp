@@ -114,6 +114,32 @@ TEST_F(RendererTest, GivenAHorizontallyFilledImage_WhenHalfFull_ThenOnlyItsLeftH
     EXPECT_TRUE(IsBlue(PixelAt(picture, 360 + 100, 640)));
 }
 
+TEST_F(RendererTest, GivenAClippingRect_WhenItsChildrenStickOut_ThenOnlyWhatLiesInsideIsDrawn) {
+    OffscreenRenderer screen(atlas, nullptr);
+    Node& viewport = Canvas().AddChild("viewport");
+    viewport.AddRect().size = {400.0f, 400.0f};
+    viewport.rect()->clip = true;
+    Node& wide = viewport.AddChild("wide"); // 600 wide: 100 units stick out on each side
+    wide.AddRect().size = {600.0f, 100.0f};
+    wide.AddImage().sprite = "panel";
+    Node& far = viewport.AddChild("far"); // wholly outside, below the viewport
+    far.SetLocalPosition({0.0f, -450.0f, 0.0f});
+    far.AddRect().size = {100.0f, 100.0f};
+    far.AddImage().sprite = "dot";
+    Node& solid = viewport.AddChild("solid"); // a flat fill, drawn without any picture
+    solid.SetLocalPosition({0.0f, 150.0f, 0.0f});
+    solid.AddRect().size = {100.0f, 40.0f};
+    solid.AddImage().solid = true;
+    solid.image()->color = Color{1.0f, 0.0f, 0.0f, 1.0f};
+
+    SDL_Surface* picture = screen.Render(root, camera);
+    EXPECT_TRUE(IsBlue(PixelAt(picture, 360 + 150, 640)));
+    EXPECT_FALSE(IsBlue(PixelAt(picture, 360 + 250, 640))) << "clipped at the viewport's edge";
+    EXPECT_FALSE(IsRed(PixelAt(picture, 360, 640 + 450))) << "a child outside is not drawn";
+    EXPECT_TRUE(IsRed(PixelAt(picture, 360, 640 - 150))) << "the flat fill";
+    EXPECT_EQ(screen.Drawing()->LastStats().images, 2) << "the child far outside was skipped";
+}
+
 TEST_F(RendererTest, GivenARadialFillOfHalf_WhenDrawnClockwiseFromTheBottom_ThenTheLeftHalfShows) {
     OffscreenRenderer screen(atlas, nullptr);
     Node& dial = Canvas().AddChild("dial");

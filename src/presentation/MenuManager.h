@@ -1,0 +1,184 @@
+#pragma once
+// The menu layer of the main scene (content/scenes/menu.json): the in-scene loading bar and the
+// title that waits for a touch, the stage map (a StageScroll of SlotStage slots with stars, locks
+// and the ready marker, and its unlock animations), and the switch between the menu and the game
+// layer behind a fade to black. The game layer's nodes (objMainGame, objMainGameUI) are handed
+// over by the scene that builds both layers.
+//
+// Outside the fades exactly one of objMainMenuUI and objMainGame is shown; the invisible touch
+// block is up during every switch and the title sequence; the back key is blocked from StageStart
+// until a play's way back ends.
+//
+// Index: [SECTION] Fields, Scene object, Layer switch, Title, Stage map, Calls of others
+
+#include "definitions/DataMaster.h"
+#include "platform/Behaviour.h"
+#include "platform/Node.h"
+#include "platform/ScrollView.h"
+#include "platform/Sequence.h"
+#include "presentation/SlotStage.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nibbora {
+
+class LocalSettings;
+
+/// The map's scroll view; its drag handlers only pass the event on.
+class StageScroll : public ScrollView {};
+
+class MenuManager : public Behaviour {
+public:
+    static constexpr const char* sceneFile = "menu.json";
+    static constexpr float inchToCm = 2.54f;
+    /// Height of one stage's band of the map, canvas units; stage 1 is the lowest band.
+    static constexpr float stageBandHeight = 1280.0f;
+    /// The ready marker stands this far above its slot.
+    static constexpr float readyMarkRaise = 15.0f;
+    static constexpr Color readyTintNormal{0.16f, 0.69f, 0.98f, 1.0f};
+    static constexpr Color readyTintSpecial{0.91f, 0.47f, 0.95f, 1.0f};
+
+    // [SECTION] Fields
+    std::vector<std::unique_ptr<SlotStage>> slotStage;
+    std::vector<std::unique_ptr<SlotStage>> slotSpecialStage;
+    int32_t lastStage = 1;
+    int32_t lastStep = 1;
+    int32_t lastStepIndex = 0;
+    SlotStage* lastStageSlot = nullptr;
+    float dragThresholdCM = 0.5f;
+    bool fastStart = false;
+    /// Achievements the map asked the games service to unlock, in order (the service comes later).
+    std::vector<int32_t> requestedAchievements;
+
+    // Widgets (menu.json), bound by name.
+    Node* objCanvas = nullptr;
+    CanvasScaler* canvasScaler = nullptr;
+    StageScroll* scrollRect = nullptr;
+    Node* scrollContentRectTrans = nullptr;
+    UIImage* imageCurrentStepMark = nullptr;
+    Node* objEndStageMessage = nullptr;
+    Node* objFirstFocusHand = nullptr;
+    Node* objRankGameButtonArrow = nullptr;
+    Node* objUnlockModePopup = nullptr;
+    Node* objBackgroundBlack = nullptr;
+    Node* objAllBlackFrame = nullptr;
+    Tween* tweenAlphaAllBlackFrame = nullptr;
+    Node* objTouchBlockInvisible = nullptr;
+    Node* objTouchBlockBlack = nullptr;
+    Node* ObjTitleUI = nullptr;
+    Node* objTitleButton = nullptr;
+    Node* objLoadBar = nullptr;
+    UIImage* imageLoadBar = nullptr;
+    TextLabel* textNowLoading = nullptr;
+    Node* objSplines = nullptr;
+    Node* objMenuStageUI = nullptr;
+    Node* objMainMenuUI = nullptr;
+    Node* objUnlockStageFrame = nullptr;
+    Node* objRankGameFrame = nullptr;
+    Node* objMissionStepTutoArrow = nullptr;
+    TextLabel* textLastSaveTime = nullptr;
+    TextLabel* textLastSaveDay = nullptr;
+    // The game layer, handed over by the scene. objMainGame may be null: the HUD then stands for
+    // the game layer and the board stays live under the opaque menu.
+    Node* objMainGame = nullptr;
+    Node* objMainGameUI = nullptr;
+
+    // [SECTION] Scene object
+    static MenuManager* instance;
+    static MenuManager* getInstance();
+    /// Loads menu.json under `parent` and attaches the manager and its pointer; null (with the
+    /// reason in `problems`) when the scene cannot be read.
+    static MenuManager* Create(Node& parent, std::vector<std::string>& problems);
+    const std::vector<std::string>& BindErrors() const { return bindErrors; }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // [SECTION] Layer switch
+    void Init();
+    void SetDragThreshold();
+    /// Canvas reference and match for a screen of that height over width.
+    void FitCanvas(float ratio);
+    void PlayFadeIn(float delay);
+    void PlayFadeOut(float delay);
+    void StageStart();
+    void ChangeGameMode();
+    void OnClickStageEndButton();
+    void SetWaitFrameInvisible(bool isOn);
+    void SetWaitFrameBlack(bool isOn);
+    void OnTransperWait() { SetWaitFrameBlack(true); }
+    void SetAllBlackFrame(bool isOn);
+    void SetActiveRankGameFrame(bool isOn);
+    void SetActiveMissionStepTutoArrow(bool isOn);
+    /// Closes every popup of the map (the popups come with their own issue: none yet).
+    void OnClickClosePopupButton();
+    /// A play started before the title was touched (a script, --stage): the title is done with.
+    void SkipTitle();
+    /// Shows the game layer at once, no fade: the test harness starts plays this way.
+    void ShowGameLayerNow();
+
+    // [SECTION] Title
+    /// The menu's labels that name a text code, in the player's language.
+    void SetLanguageUI();
+    void OnClickTitleButton();
+    bool IsActiveTitleUI() const;
+    /// Whether PlayTitleUI or PlayTitleTouch is still running.
+    bool IsTitleRunning() const;
+
+    // [SECTION] Stage map
+    void InitStageSlots();
+    void UnlockLastStage();
+    void SetScrollStagePosition(float upScrollValue);
+    /// The normalized position that shows the slot (its own place in the list), in [0, 1].
+    float ScrollPositionOfSlot(const SlotStage& slot) const;
+    void OnClickedFocusButton();
+    void OnClickedStartGame();
+    /// A touched, unlocked slot: the stage info popup of the map. Until the popups come it
+    /// selects the step and starts it as the popup's start button would.
+    void OnClickPopupItemButton(int32_t stage, int32_t step);
+    /// The slot of that stage step in slotStage, or null.
+    SlotStage* FindSlot(int32_t stage, int32_t step) const;
+    /// Stage keys of slotStage then slotSpecialStage: the one list the stores copy.
+    std::vector<int32_t> SlotStageKeys() const;
+    /// The highest map stage (1-50) with stars in the progress record: "RankStageMax" after a load.
+    int32_t HighestClearedMapStage() const;
+    /// The stores after a cloud load replaced the progress record (the slots take its stars).
+    void CommitLocalData();
+    void ShowChargePopup();
+    void ShowItemAddPopup(ItemType type);
+    void OnClickedMoreGameButton();
+
+    /// Which layer a player sees: "title", "menu", "game", or "switching" during a fade.
+    std::string ShownLayer() const;
+    bool IsSwitching() const;
+
+private:
+    std::vector<std::string> bindErrors;
+    bool titleDone = false;
+    Point2 fittedScreen;
+
+    std::vector<std::string> Bind(Node& root);
+    void WireButtons();
+    LocalSettings* Settings() const;
+    void ShowReadyMark(const SlotStage& slot);
+    void UnlockItemsFor(const SlotStage& ready);
+    bool PlayedStepHasStarsNow() const;
+    void FinishTitleLoad();
+
+    Sequence FadeIn(float delay);
+    Sequence FadeOut(float delay);
+    Sequence PlayFastStart();
+    Sequence PlayTitleUI();
+    Sequence PlayTitleTouch();
+    Sequence PlayChangeGameMode();
+    Sequence PlayStageEndChange();
+    Sequence PlayUnlockNewMode();
+    Sequence PlaySpecialStageUnlockStep(SlotStage* specialSlot);
+    void PlayStageUnlockStep();
+};
+
+} // namespace nibbora
