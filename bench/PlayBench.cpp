@@ -385,6 +385,21 @@ void BM_WholePlayRankTime(benchmark::State& state) {
 }
 BENCHMARK(BM_WholePlayRankTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Building the whole game scene (engine, physics world, the scene files, managers, pools), which
+// the whole-play figure leaves out: a play starts on a scene that already stands.
+void BM_SceneConstruction(benchmark::State& state) {
+    for (auto _ : state) {
+        HeadlessGameOptions options;
+        options.seed = kSeed;
+        auto game = std::make_unique<HeadlessGame>(options);
+        benchmark::DoNotOptimize(game.get());
+        state.PauseTiming();
+        game.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SceneConstruction)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // [SECTION] Bare Box2D
 
 class BareReplay {

@@ -10,6 +10,7 @@
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/headless/ScriptedInput.h"
+#include "platform/sdl/AtlasCache.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
@@ -215,7 +216,8 @@ struct UntilCondition {
             return have && Compare(*have, comparison, value);
         }
         case Kind::Widget: {
-            const Node* widget = target.Scene().root != nullptr ? target.Scene().root->FindDeep(name) : nullptr;
+            const Node* widget =
+                target.Scene().root != nullptr ? target.Scene().root->FindDeep(name) : nullptr;
             if (widget == nullptr) {
                 return false;
             }
@@ -248,7 +250,8 @@ struct UntilCondition {
 /// The condition of an until command, or the reason it is malformed in `error`.
 std::optional<UntilCondition> ReadUntilCondition(const json& command, const DriverTarget& target,
                                                  std::string& error) {
-    const int forms = static_cast<int>(command.contains("flag")) + static_cast<int>(command.contains("field")) +
+    const int forms = static_cast<int>(command.contains("flag")) +
+                      static_cast<int>(command.contains("field")) +
                       static_cast<int>(command.contains("widget"));
     if (forms != 1) {
         error = "until takes one of \"flag\", \"field\" or \"widget\"";
@@ -275,7 +278,8 @@ std::optional<UntilCondition> ReadUntilCondition(const json& command, const Driv
                 error = fmt::format("\"{}\" must be true or false", part);
                 return std::nullopt;
             }
-            (std::string_view(part) == "active" ? condition.active : condition.interactable) = given->get<bool>();
+            (std::string_view(part) == "active" ? condition.active : condition.interactable) =
+                given->get<bool>();
         }
         if (!condition.active && !condition.interactable) {
             error = "a widget until needs \"active\" or \"interactable\"";
@@ -335,7 +339,8 @@ std::optional<UntilCondition> ReadUntilCondition(const json& command, const Driv
     }
     if (field->is_boolean() != value->is_boolean() ||
         (value->is_boolean() && *comparison != Comparison::Eq && *comparison != Comparison::Ne)) {
-        error = fmt::format("\"{}\" is {}: compare it with {}", *name, field->is_boolean() ? "a boolean" : "a number",
+        error = fmt::format("\"{}\" is {}: compare it with {}", *name,
+                            field->is_boolean() ? "a boolean" : "a number",
                             field->is_boolean() ? "eq or ne and true or false" : "a number");
         return std::nullopt;
     }
@@ -604,6 +609,7 @@ public:
         if (!screen) {
             atlas = std::make_unique<SpriteAtlas>(
                 SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+            atlas->cacheDirectory = AtlasCache::DefaultDirectory();
             atlas->Build(kHeadlessRasterScale);
             for (const std::string& problem : atlas->Errors()) {
                 Log::Error("Art: {}", problem);

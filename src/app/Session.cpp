@@ -21,6 +21,8 @@
 #include "platform/Physics2D.h"
 #include "platform/ProfileDir.h"
 #include "platform/headless/ScriptedInput.h"
+#include "platform/sdl/AtlasCache.h"
+#include "platform/sdl/DiskCache.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
@@ -183,6 +185,7 @@ int RunWindow(const SessionOptions& options) {
     }
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+    atlas.cacheDirectory = AtlasCache::DefaultDirectory();
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
     // Opened once the window is up; the scene's players must not outlive it.
@@ -241,7 +244,9 @@ int RunWindow(const SessionOptions& options) {
         // What the main scene's loading does once the title has it run: the scene, then the
         // window's hooks into it, then the script's commands.
         // No sound output is no reason to stop: the device warns once and plays silence.
-        audio = std::make_unique<SdlAudio>();
+        SdlAudioOptions audioOptions;
+        audioOptions.cacheDirectory = DiskCache::DefaultDirectory();
+        audio = std::make_unique<SdlAudio>(audioOptions);
         const auto build = [&] {
             MainSceneOptions sceneOptions;
             sceneOptions.audioDevice = audio.get();

@@ -43,10 +43,9 @@ Color Multiply(Color c, float alpha) {
     return {c.r, c.g, c.b, c.a * alpha};
 }
 
-void ApplyColor(SDL_Texture* texture, Color c) {
-    SDL_SetTextureColorMod(texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(texture, ToByte(c.a));
-}
+// FNV-1a, 64 bits: the fingerprint of a frame only has to tell two pictures apart.
+constexpr uint64_t kFingerprintSeed = 14695981039346656037ull;
+constexpr uint64_t kFingerprintPrime = 1099511628211ull;
 
 // A placement's point (pixels from its top-left, unrotated) turned about the pivot.
 SDL_FPoint Rotated(float x, float y, float pivotX, float pivotY, double clockwiseDegrees) {
@@ -136,6 +135,8 @@ void Renderer::UploadPages() {
             SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         }
         pages.push_back(texture);
+        if (texture && onPageUploaded)
+            onPageUploaded(i);
     }
     uploadedGeneration = atlas.Generation();
 }
@@ -145,9 +146,45 @@ SDL_Texture* Renderer::PageTexture(int page) const {
 }
 
 void Renderer::Draw(const Node& root, const Camera& camera, PixelRect area) {
+    viewport = area;
+    Pass(root, camera);
+}
+
+bool Renderer::DrawIfChanged(const Node& root, const Camera& camera, PixelRect area) {
+    viewport = area;
+    fingerprinting = true;
+    fingerprint = kFingerprintSeed;
+    Mix(&viewport, sizeof viewport);
+    Mix(&barColor, sizeof barColor);
+    Mix(&backgroundColor, sizeof backgroundColor);
+    stats = {};
+    UploadPages();
+    Mix(&uploadedGeneration, sizeof uploadedGeneration);
+    DrawWorld(root, camera);
+    fingerprinting = false;
+    if (hasDrawn && fingerprint == drawnFingerprint)
+        return false;
+    hasDrawn = true;
+    drawnFingerprint = fingerprint;
+    Pass(root, camera);
+    return true;
+}
+
+void Renderer::OnDeviceReset() {
+    // The textures died with the device; destroying their handles is still allowed.
+    FreePages();
+    uploadedGeneration = 0;
+    for (auto& [key, entry] : textCache) {
+        if (entry.texture)
+            SDL_DestroyTexture(entry.texture);
+    }
+    textCache.clear();
+    hasDrawn = false;
+}
+
+void Renderer::Pass(const Node& root, const Camera& camera) {
     ++frame;
     stats = {};
-    viewport = area;
     UploadPages();
     SDL_RenderSetViewport(target, nullptr);
     SDL_RenderSetClipRect(target, nullptr);
@@ -167,6 +204,71 @@ void Renderer::Draw(const Node& root, const Camera& camera, PixelRect area) {
     TrimTextCache();
     SDL_RenderSetClipRect(target, nullptr);
     SDL_RenderSetViewport(target, nullptr);
+}
+
+// [SECTION] Drawing calls (or their fingerprint)
+
+void Renderer::Mix(const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i)
+        fingerprint = (fingerprint ^ bytes[i]) * kFingerprintPrime;
+}
+
+void Renderer::Tint(SDL_Texture* texture, Color c) {
+    const std::array<Uint8, 4> bytes{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    if (fingerprinting) {
+        Mix(bytes.data(), bytes.size());
+        return;
+    }
+    SDL_SetTextureColorMod(texture, bytes[0], bytes[1], bytes[2]);
+    SDL_SetTextureAlphaMod(texture, bytes[3]);
+}
+
+void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    if (fingerprinting) {
+        Mix(&texture, sizeof texture);
+        if (src)
+            Mix(src, sizeof *src);
+        Mix(&dst, sizeof dst);
+        return;
+    }
+    SDL_RenderCopyF(target, texture, src, &dst);
+}
+
+void Renderer::CopySnapped(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst) {
+    if (fingerprinting) {
+        Mix(&texture, sizeof texture);
+        Mix(&src, sizeof src);
+        Mix(&dst, sizeof dst);
+        return;
+    }
+    SDL_RenderCopy(target, texture, &src, &dst);
+}
+
+void Renderer::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                      const SDL_FPoint& centre, int flip) {
+    if (fingerprinting) {
+        Mix(&texture, sizeof texture);
+        if (src)
+            Mix(src, sizeof *src);
+        Mix(&dst, sizeof dst);
+        Mix(&angle, sizeof angle);
+        Mix(&centre, sizeof centre);
+        Mix(&flip, sizeof flip);
+        return;
+    }
+    SDL_RenderCopyExF(target, texture, src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void Renderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                        int indexCount) {
+    if (fingerprinting) {
+        Mix(&texture, sizeof texture);
+        Mix(vertices, sizeof(SDL_Vertex) * static_cast<size_t>(vertexCount));
+        Mix(indices, sizeof(int) * static_cast<size_t>(indexCount));
+        return;
+    }
+    SDL_RenderGeometry(target, texture, vertices, vertexCount, indices, indexCount);
 }
 
 // [SECTION] World
@@ -209,6 +311,13 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
         p.flipX = sprite.flipX != (scale.x < 0.0f);
         p.flipY = scale.y < 0.0f;
         p.borderScale = pixelsPerUnit / manifestPixelsPerUnit * std::fabs(scale.y);
+        // A sprite wholly outside the screen is not drawn (nor fingerprinted): balls that drop
+        // out of an opened container must not keep a still screen redrawing. Its reach about
+        // the pivot is at most w + h whatever its turn.
+        const float reach = p.w + p.h;
+        if (at.x + reach < 0.0f || at.x - reach > static_cast<float>(viewport.w) || at.y + reach < 0.0f ||
+            at.y - reach > static_cast<float>(viewport.h))
+            continue;
         const Color color = Multiply(sprite.color, node->WorldAlpha());
         // A sprite given its own size with borders stretches as nine patches (a container frame).
         const bool sized = sprite.size.x > 0.0f && sprite.size.y > 0.0f;
@@ -232,14 +341,14 @@ void Renderer::DrawWorld(const Node& root, const Camera& camera) {
             const float alpha = burst.ParticleAlpha() * node->WorldAlpha();
             if (alpha <= 0.0f)
                 continue;
-            ApplyColor(particleTexture, Multiply(burst.startColor, alpha));
+            Tint(particleTexture, Multiply(burst.startColor, alpha));
             const float side = burst.size * pixelsPerUnit;
             const Point3 centre = node->WorldPosition();
             for (int i = 0; i < burst.count; ++i) {
                 const Point2 offset = burst.ParticleOffset(i);
                 const SDL_FPoint at = toPixels({centre.x + offset.x, centre.y + offset.y, 0.0f});
                 const SDL_FRect dst{at.x - side * 0.5f, at.y - side * 0.5f, side, side};
-                SDL_RenderCopyF(target, particleTexture, sparkRegion ? &sparkSource : nullptr, &dst);
+                Copy(particleTexture, sparkRegion ? &sparkSource : nullptr, dst);
                 ++stats.particles;
             }
         }
@@ -372,22 +481,21 @@ void Renderer::DrawSprite(const SpriteAtlas::Region& region, const Placement& p,
     SDL_Texture* texture = PageTexture(region.page);
     if (!texture || color.a <= 0.0f)
         return;
-    ApplyColor(texture, color);
+    Tint(texture, color);
     const SDL_Rect src{region.x, region.y, region.width, region.height};
     const SDL_FRect dst{p.x, p.y, p.w, p.h};
     const int flip = (p.flipX ? SDL_FLIP_HORIZONTAL : 0) | (p.flipY ? SDL_FLIP_VERTICAL : 0);
     if (p.angle == 0.0 && flip == 0)
-        SDL_RenderCopyF(target, texture, &src, &dst);
+        Copy(texture, &src, dst);
     else
-        SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &p.pivot,
-                          static_cast<SDL_RendererFlip>(flip));
+        CopyEx(texture, &src, dst, p.angle, p.pivot, flip);
 }
 
 void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p, Color color) {
     SDL_Texture* texture = PageTexture(region.page);
     if (!texture)
         return;
-    ApplyColor(texture, color);
+    Tint(texture, color);
     const SpriteInfo& info = *region.info;
     const float rasterX = static_cast<float>(region.width) / static_cast<float>(info.width);
     const float rasterY = static_cast<float>(region.height) / static_cast<float>(info.height);
@@ -431,11 +539,11 @@ void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p,
                 const SDL_Rect snapped{snapX(column), snapY(row), snapX(column + 1) - snapX(column),
                                        snapY(row + 1) - snapY(row)};
                 if (snapped.w > 0 && snapped.h > 0)
-                    SDL_RenderCopy(target, texture, &src, &snapped);
+                    CopySnapped(texture, src, snapped);
             } else {
                 // Every patch turns about the image's one pivot.
                 const SDL_FPoint centre{p.pivot.x - dx[column], p.pivot.y - dy[row]};
-                SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &centre, SDL_FLIP_NONE);
+                CopyEx(texture, &src, dst, p.angle, centre, SDL_FLIP_NONE);
             }
         }
     }
@@ -453,7 +561,7 @@ void Renderer::DrawFilled(const SpriteAtlas::Region& region, const Placement& p,
     SDL_Texture* texture = PageTexture(region.page);
     if (!texture)
         return;
-    ApplyColor(texture, color);
+    Tint(texture, color);
     SDL_Rect src{region.x, region.y, region.width, region.height};
     SDL_FRect dst{p.x, p.y, p.w, p.h};
     if (image.fillMethod == FillMethod::Horizontal) {
@@ -478,21 +586,20 @@ void Renderer::DrawFilled(const SpriteAtlas::Region& region, const Placement& p,
     if (src.w <= 0 || src.h <= 0)
         return;
     if (p.angle == 0.0) {
-        SDL_RenderCopyF(target, texture, &src, &dst);
+        Copy(texture, &src, dst);
     } else {
         const SDL_FPoint centre{p.x + p.pivot.x - dst.x, p.y + p.pivot.y - dst.y};
-        SDL_RenderCopyExF(target, texture, &src, &dst, p.angle, &centre, SDL_FLIP_NONE);
+        CopyEx(texture, &src, dst, p.angle, centre, SDL_FLIP_NONE);
     }
 }
 
 void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p, Color color,
                           const UIImage& image) {
     SDL_Texture* texture = PageTexture(region.page);
-    SDL_Surface* page = atlas.Page(region.page);
-    if (!texture || !page)
+    const PixelSize page = atlas.PagePixelSize(region.page);
+    if (!texture || page.w <= 0 || page.h <= 0)
         return;
-    SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_SetTextureAlphaMod(texture, 255);
+    Tint(texture, Color{1.0f, 1.0f, 1.0f, 1.0f});
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
     // Directions on screen (y down) of the origins bottom, right, top, left.
     static constexpr std::array<SDL_FPoint, 4> origins{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
@@ -517,8 +624,8 @@ void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p,
         vertex.position.x += p.x;
         vertex.position.y += p.y;
         vertex.color = vertexColor;
-        vertex.tex_coord = {(static_cast<float>(region.x) + u * static_cast<float>(region.width)) / page->w,
-                            (static_cast<float>(region.y) + v * static_cast<float>(region.height)) / page->h};
+        vertex.tex_coord = {(static_cast<float>(region.x) + u * static_cast<float>(region.width)) / page.w,
+                            (static_cast<float>(region.y) + v * static_cast<float>(region.height)) / page.h};
         return vertex;
     };
     std::vector<SDL_Vertex> vertices{vertexAt(0.5f, 0.5f)};
@@ -537,8 +644,8 @@ void Renderer::DrawRadial(const SpriteAtlas::Region& region, const Placement& p,
         indices.push_back(static_cast<int>(i));
         indices.push_back(static_cast<int>(i + 1));
     }
-    SDL_RenderGeometry(target, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                       static_cast<int>(indices.size()));
+    Geometry(texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+             static_cast<int>(indices.size()));
 }
 
 // [SECTION] Text
@@ -557,6 +664,8 @@ void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& c
     const TextEntry* entry = LabelTexture(key);
     if (!entry)
         return;
+    if (fingerprinting)
+        Mix(key.text.data(), key.text.size());
     const Point3 position = node.WorldPosition() - canvasNode.WorldPosition();
     const Point3 nodeScale = node.WorldScale();
     const float w = static_cast<float>(entry->width) * std::fabs(nodeScale.x);
@@ -579,14 +688,14 @@ void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& c
         x = anchorX;
     else if (label.align == TextAlign::Right)
         x = anchorX - w;
-    ApplyColor(entry->texture, color);
+    Tint(entry->texture, color);
     const SDL_FRect dst{x, anchorY - h * 0.5f, w, h};
     const double angle = -node.WorldRotation();
     if (angle == 0.0) {
-        SDL_RenderCopyF(target, entry->texture, nullptr, &dst);
+        Copy(entry->texture, nullptr, dst);
     } else {
         const SDL_FPoint centre{anchorX - x, h * 0.5f};
-        SDL_RenderCopyExF(target, entry->texture, nullptr, &dst, angle, &centre, SDL_FLIP_NONE);
+        CopyEx(entry->texture, nullptr, dst, angle, centre, SDL_FLIP_NONE);
     }
     ++stats.labels;
 }

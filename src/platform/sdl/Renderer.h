@@ -16,6 +16,7 @@
 #include "platform/sdl/SpriteAtlas.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -25,6 +26,10 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_FRect;
+struct SDL_FPoint;
+struct SDL_Vertex;
 
 namespace nibbora {
 
@@ -50,6 +55,19 @@ public:
     /// Draws the tree under root into `viewport` (drawable pixels) of the whole target. The
     /// camera's screenSize is ignored: the viewport's size is the screen.
     void Draw(const Node& root, const Camera& camera, PixelRect viewport);
+    /// Draws as Draw does unless the picture would be exactly the one the last call drew (same
+    /// viewport, textures, rectangles, angles, colours and texts); returns whether it drew. The
+    /// window presents only what was drawn, so a still screen costs no GPU work.
+    bool DrawIfChanged(const Node& root, const Camera& camera, PixelRect viewport);
+    /// The next DrawIfChanged draws whatever it finds (the window was uncovered or resized).
+    void ForceRedraw() { hasDrawn = false; }
+    /// The device lost its textures: pages and labels are made again at the next draw.
+    void OnDeviceReset();
+    /// Hears each atlas page once it is a texture (the window frees its pixels there, so that
+    /// the pixels and the textures of every page never coexist).
+    std::function<void(int page)> onPageUploaded;
+    /// True once the pages of the atlas's current build are textures of this renderer.
+    bool HasUploaded(uint32_t generation) const { return !pages.empty() && uploadedGeneration == generation; }
 
     struct Stats {
         int sprites = 0;
@@ -93,8 +111,24 @@ private:
     };
     std::optional<ClipArea> uiClip;
 
+    // While fingerprinting, the drawing calls below only mix what they would draw into
+    // `fingerprint`: one walk of the tree tells whether the picture changed.
+    bool fingerprinting = false;
+    uint64_t fingerprint = 0;
+    bool hasDrawn = false;
+    uint64_t drawnFingerprint = 0;
+
     void UploadPages();
     void FreePages();
+    void Pass(const Node& root, const Camera& camera);
+    void Mix(const void* data, size_t size);
+    void Tint(SDL_Texture* texture, Color color);
+    void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
+    void CopySnapped(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst);
+    void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
+                const SDL_FPoint& centre, int flip);
+    void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
+                  int indexCount);
     void DrawWorld(const Node& root, const Camera& camera);
     void DrawCanvas(const Node& canvasNode);
     void DrawUiNode(const Node& node, const Node& canvasNode, float scale);

@@ -3,14 +3,13 @@
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
 #include "platform/PrefsStore.h"
-#include "platform/SceneSignature.h"
 #include "platform/sdl/Screenshot.h"
 #include "platform/sdl/SvgRasterizer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <bit>
+#include <chrono>
 #include <cmath>
 
 namespace nibbora {
@@ -42,6 +41,9 @@ double Now() {
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
+// When the process started (static initialisation, before main), for the start-up figure.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
 } // namespace
 
 // [SECTION] Setup
@@ -72,6 +74,7 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
     if (fullscreen)
         fullscreenCheckAt = Now() + kFullscreenSettleSeconds;
     drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
+    drawing->onPageUploaded = [this](int page) { atlas.ReleasePage(page); };
     input = std::make_unique<SdlInput>(engine.input);
     geometry = window->Geometry();
     engine.camera.screenSize = {static_cast<float>(geometry.viewport.w),
@@ -110,65 +113,62 @@ int SdlApp::Run() {
         if (beforeFrame && !beforeFrame(frame))
             break;
         const double runStart = Now();
+        frameDrawn = false;
         engine.RunFrame(frame);
         const double presentStart = Now();
-        if (presentPending) {
-            SDL_RenderPresent(window->Target());
-            presentPending = false;
-            idleFrames = 0;
-        } else {
-            ++idleFrames;
-        }
-        stats.Add(presentStart - runStart, Now() - presentStart, now);
-        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun. A
-        // screen that has not changed for a while (an idle menu) ticks slower, but any event
-        // (a touch, a key, the window) wakes it at once.
+        const bool presented = frameDrawn;
+        PresentIfDrawn();
+        idleFrames = presented ? 0 : idleFrames + 1;
+        stats.Add(presentStart - runStart, Now() - presentStart, presented, now);
+        // Without vsync (or on a fast display) the rest of the 1/60 s is slept, never spun. After
+        // a frame that showed nothing new an event (a click, a key) ends the wait at once, and a
+        // screen that has not changed for a while (an idle menu) ticks slower.
         const double period = idleFrames > kIdleFramesBeforeSlowTicks ? kIdleFrameSeconds : frameSeconds;
         const double left = period - (Now() - frameStart);
-        if (left > 0.001 && period > frameSeconds) {
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, static_cast<int>(left * 1000.0))) {
+        if (left > 0.001) {
+            const int ms = static_cast<int>(left * 1000.0);
+            if (!presented && SDL_WaitEventTimeout(&event, ms)) {
                 idleFrames = 0;
                 HandleEvent(event);
+            } else if (presented) {
+                SDL_Delay(static_cast<Uint32>(ms));
             }
-        } else if (left > 0.001) {
-            SDL_Delay(static_cast<Uint32>(left * 1000.0));
         }
     }
     return 0;
 }
 
-void SdlApp::DrawFrame(bool force) {
-    if (!drawing)
-        return;
-    // An unchanged screen is left as it is: an idle menu then costs almost nothing.
-    uint64_t signature = SceneSignature(engine.Root());
-    const auto mixIn = [&signature](uint64_t v) { signature ^= v + 0x9e3779b97f4a7c15ull + (signature << 6); };
-    mixIn(atlas.Generation());
-    mixIn(static_cast<uint64_t>(atlas.IsBuilt()));
-    mixIn((static_cast<uint64_t>(geometry.viewport.x) << 48) ^ (static_cast<uint64_t>(geometry.viewport.y) << 32) ^
-          (static_cast<uint64_t>(geometry.viewport.w) << 16) ^ static_cast<uint64_t>(geometry.viewport.h));
-    mixIn(std::bit_cast<uint32_t>(engine.camera.orthographicSize));
-    mixIn(std::bit_cast<uint32_t>(engine.camera.position.x) ^
-          (static_cast<uint64_t>(std::bit_cast<uint32_t>(engine.camera.position.y)) << 32));
-    if (!force && drawnValid && signature == drawnSignature)
-        return;
-    drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
-    drawnSignature = signature;
-    drawnValid = true;
-    presentPending = true;
+void SdlApp::DrawFrame() {
+    if (drawing)
+        frameDrawn = drawing->DrawIfChanged(engine.Root(), engine.camera, geometry.viewport) || frameDrawn;
 }
 
-void SdlApp::FrameStats::Add(double run, double present, double now) {
+void SdlApp::PresentIfDrawn() {
+    if (!frameDrawn)
+        return;
+    SDL_RenderPresent(window->Target());
+    if (++presents == 1) {
+        const std::chrono::duration<double> since = std::chrono::steady_clock::now() - kProcessStart;
+        Log::Info("First frame {:.2f} s after start", since.count());
+    }
+    frameDrawn = false;
+    // The window keeps only the GPU's copy of the art: its pixels would double the memory.
+    if (atlas.HasPixels() && drawing->HasUploaded(atlas.Generation()))
+        atlas.TryReleasePixels();
+}
+
+void SdlApp::FrameStats::Add(double run, double present, bool shown, double now) {
     ++frames;
+    presented += shown ? 1 : 0;
     runSeconds += run;
     presentSeconds += present;
     if (since < 0.0)
         since = now;
     if (now - since < kStatsSeconds)
         return;
-    Log::Debug("Frames: {:.1f} a second, {:.2f} ms to run and draw, {:.2f} ms to present",
-               frames / (now - since), runSeconds * 1000.0 / frames, presentSeconds * 1000.0 / frames);
+    Log::Debug("Frames: {:.1f} a second ({:.1f} presented), {:.2f} ms to run and draw, {:.2f} ms to present",
+               frames / (now - since), presented / (now - since), runSeconds * 1000.0 / frames,
+               presentSeconds * 1000.0 / frames);
     *this = FrameStats{};
     since = now;
 }
@@ -213,22 +213,31 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resizedAt = Now();
             window->KeepMinimumSize();
+            if (drawing)
+                drawing->ForceRedraw();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
+            if (drawing)
+                drawing->ForceRedraw();
             if (IsInBackground() && !keepRunningInBackground) {
                 geometry = window->Geometry();
-                DrawFrame(true);
-                SDL_RenderPresent(window->Target());
-                presentPending = false;
-            } else {
-                // The window system may have lost what was on screen.
-                drawnValid = false;
+                DrawFrame();
+                PresentIfDrawn();
             }
             break;
         default:
             break;
         }
         UpdateBackground();
+        return;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // Every texture is gone: the art is built again (from the cache, quickly) and re-uploaded.
+        Log::Info("The graphics device was reset; uploading the art again");
+        if (drawing)
+            drawing->OnDeviceReset();
+        if (atlas.IsBuilt() && !atlas.HasPixels())
+            atlas.Build(atlas.RasterScale());
         return;
     default:
         break;
@@ -416,7 +425,9 @@ std::vector<std::string> SdlApp::PreferredLocales() {
 
 bool SdlApp::SaveScreenshot(const std::filesystem::path& path, std::string& error) {
     geometry = window->Geometry();
-    DrawFrame(true);
+    // Captured from the drawing itself, never from a skipped (unchanged) frame.
+    if (drawing)
+        drawing->Draw(engine.Root(), engine.camera, geometry.viewport);
     SDL_Surface* picture = Screenshot::Capture(window->Target(), geometry.viewport, error);
     if (!picture)
         return false;

@@ -3,10 +3,12 @@
 //
 // Each turn: events are read (input, F11 / Alt+Enter, focus, quit), the frame's real length is
 // measured, `beforeFrame` runs (the driver script), the engine runs its frame and draws through
-// the render hook, and the picture is presented. Presenting waits for vsync; a frame limiter
-// caps the loop at 60 frames a second when there is none. When the window loses focus or is
-// minimised, the background handler runs and the loop sleeps in SDL_WaitEvent until it is back:
-// nothing ever spins.
+// the render hook, and the picture is presented, but only when it differs from the one on
+// screen: a paused play, a result panel or a still menu present nothing and the loop waits for
+// an event until the next frame is due. Presenting waits for vsync; a frame limiter caps the
+// loop at 60 frames a second when there is none. When the window loses focus or is minimised,
+// the background handler runs and the loop sleeps in SDL_WaitEvent until it is back: nothing
+// ever spins.
 
 #include "platform/Engine.h"
 #include "platform/sdl/Renderer.h"
@@ -84,6 +86,9 @@ public:
     /// empty when it names none. Needs no open window.
     static std::vector<std::string> PreferredLocales();
 
+    /// Frames presented since the window opened (loading bars aside).
+    int64_t PresentCount() const { return presents; }
+
     Window* GetWindow() const { return window.get(); }
     Renderer* Drawing() const { return drawing.get(); }
     bool IsInBackground() const { return !focused || minimised; }
@@ -101,28 +106,28 @@ private:
     bool focused = true;
     bool minimised = false;
     bool reportedBackground = false;
+    bool frameDrawn = false; // the last render hook drew a changed picture
+    int64_t presents = 0;
     double resizedAt = -1.0;         // when the drawable last changed size, for the art's rescale
     double fullscreenCheckAt = -1.0; // when to see whether the last fullscreen switch took
     // Frame times summed for the verbose log, one line every few seconds.
     struct FrameStats {
         int frames = 0;
+        int presented = 0;
         double runSeconds = 0.0;
         double presentSeconds = 0.0;
         double since = -1.0;
-        void Add(double run, double present, double now);
+        void Add(double run, double present, bool shown, double now);
     } stats;
 
     void HandleEvent(const SDL_Event& event);
     void ToggleFullscreen();
     void CheckFullscreen(double now);
     void UpdateBackground();
-    /// Draws the frame unless it would look exactly like the one on screen (`force`: always).
-    /// Sets presentPending when it drew.
-    void DrawFrame(bool force = false);
-    uint64_t drawnSignature = 0;
-    bool drawnValid = false;
-    bool presentPending = false;
-    int idleFrames = 0;
+    void DrawFrame();
+    /// Presents what DrawFrame drew, and frees the art's pixels once they are textures.
+    void PresentIfDrawn();
+    int idleFrames = 0; // frames in a row that presented nothing
     void DrawLoadingBar(float fraction);
     float WantedRasterScale() const;
     void RescaleArtIfNeeded(double now);

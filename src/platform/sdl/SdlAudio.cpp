@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MixLimiter.h"
 #include "platform/Synth.h"
+#include "platform/sdl/AudioCache.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -179,7 +180,8 @@ private:
 
 SdlAudio::SdlAudio(const SdlAudioOptions& options) {
     Open(options.mixChannels);
-    LoadClips(options.clipFolder.empty() ? ContentPaths::Content("audio") : options.clipFolder);
+    LoadClips(options.clipFolder.empty() ? ContentPaths::Content("audio") : options.clipFolder,
+              options.cacheDirectory);
 }
 
 SdlAudio::~SdlAudio() {
@@ -242,7 +244,7 @@ void SdlAudio::Open(int mixChannels) {
     }
 }
 
-void SdlAudio::LoadClips(const std::filesystem::path& folder) {
+void SdlAudio::LoadClips(const std::filesystem::path& folder, const std::filesystem::path& cacheDirectory) {
     const auto begin = std::chrono::steady_clock::now();
     const Synth::ParseResult parsed = Synth::LoadClipFolder(folder);
     for (const Synth::ClipDescription& description : parsed.clips)
@@ -250,7 +252,19 @@ void SdlAudio::LoadClips(const std::filesystem::path& folder) {
     chunks.assign(Clips().size(), nullptr);
     if (!available)
         return;
-    const std::vector<Synth::Pcm> rendered = Synth::RenderAll(parsed.clips);
+    // The clips come from the cache when it holds this build's render of these descriptions.
+    std::vector<Synth::Pcm> rendered;
+    std::string why;
+    const DiskCache::Key key = cacheDirectory.empty() ? DiskCache::Key{} : AudioCache::MakeKey(folder);
+    const std::filesystem::path cacheFile = AudioCache::FileFor(cacheDirectory, key);
+    const bool cached = !cacheDirectory.empty() && AudioCache::Load(cacheFile, key, rendered, why);
+    if (!cached) {
+        if (!cacheDirectory.empty())
+            Log::Debug("Audio: {}; synthesising", why);
+        rendered = Synth::RenderAll(parsed.clips);
+        if (!cacheDirectory.empty() && !AudioCache::Save(cacheFile, key, rendered, why))
+            Log::Warn("Audio: the synthesised clips are not cached: {}", why);
+    }
     for (size_t i = 0; i < rendered.size(); ++i) {
         const std::vector<uint8_t> wav = ToWav(rendered[i]);
         Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
@@ -260,7 +274,8 @@ void SdlAudio::LoadClips(const std::filesystem::path& folder) {
         chunks[static_cast<size_t>(Clip(rendered[i].name).id)] = chunk;
     }
     synthSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    Log::Info("Audio: {} clips synthesised in {:.0f} ms", rendered.size(), synthSeconds * 1000.0);
+    Log::Info("Audio: {} clips {} in {:.0f} ms", rendered.size(), cached ? "from the cache" : "synthesised",
+              synthSeconds * 1000.0);
 }
 
 Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) const {

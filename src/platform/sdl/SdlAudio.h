@@ -21,6 +21,8 @@ struct SdlAudioOptions {
     // Sounds at once; one more is dropped (logged at debug level). The game's 32 effect players,
     // the music with its one-shots and the warning loop fit with room to spare.
     int mixChannels = 48;
+    /// Where the synthesised clips are kept between runs (AudioCache.h); empty: no cache.
+    std::filesystem::path cacheDirectory = {};
 };
 
 class SdlAudio final : public AudioDevice {
@@ -50,7 +52,7 @@ private:
     };
 
     void Open(int mixChannels);
-    void LoadClips(const std::filesystem::path& folder);
+    void LoadClips(const std::filesystem::path& folder, const std::filesystem::path& cacheDirectory);
     Mix_Chunk* Chunk(const AudioClip& clip) const;
     /// Starts a chunk on a free channel for `owner`; returns the channel and its serial, or -1.
     int Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial);

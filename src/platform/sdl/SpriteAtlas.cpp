@@ -106,12 +106,88 @@ void SpriteAtlas::StopWorkers() {
     for (std::thread& worker : workers)
         worker.join();
     workers.clear();
+    if (cacheWriter.joinable())
+        cacheWriter.join();
+    cacheWriteDone = true;
 }
 
 void SpriteAtlas::FreePages() {
     for (SDL_Surface* page : pages)
         SDL_FreeSurface(page);
     pages.clear();
+}
+
+void SpriteAtlas::ReleasePixels() {
+    if (!built)
+        return;
+    if (cacheWriter.joinable())
+        cacheWriter.join();
+    FreePages();
+}
+
+bool SpriteAtlas::TryReleasePixels() {
+    if (cacheWriter.joinable() && !cacheWriteDone)
+        return false;
+    ReleasePixels();
+    return true;
+}
+
+void SpriteAtlas::ReleasePage(int page) {
+    if (!built || page < 0 || page >= static_cast<int>(pages.size()) || cacheWriter.joinable())
+        return;
+    SDL_FreeSurface(pages[static_cast<size_t>(page)]);
+    pages[static_cast<size_t>(page)] = nullptr;
+}
+
+bool SpriteAtlas::HasPixels() const {
+    return built &&
+           std::any_of(pages.begin(), pages.end(), [](const SDL_Surface* page) { return page != nullptr; });
+}
+
+PixelSize SpriteAtlas::PagePixelSize(int page) const {
+    return page >= 0 && page < PageCount() ? pageSizes[static_cast<size_t>(page)] : PixelSize{};
+}
+
+bool SpriteAtlas::LoadFromCache() {
+    if (cacheDirectory.empty())
+        return false;
+    cacheKey = AtlasCache::MakeKey(manifest, rasterScale, pageSize, kPadding);
+    AtlasCache::Failures cached;
+    std::string why;
+    if (!AtlasCache::Load(AtlasCache::FileFor(cacheDirectory, cacheKey), cacheKey, pages, cached, why)) {
+        Log::Debug("Art: {}; rasterising", why);
+        // A page may hold part of a damaged file: start the build from clean pages.
+        for (SDL_Surface* page : pages)
+            SDL_FillRect(page, nullptr, 0);
+        DrawPlaceholder(placeholder);
+        return false;
+    }
+    for (const auto& [index, text] : cached) {
+        if (index < failures.size())
+            failures[index] = text.empty() ? "failed" : text;
+    }
+    return true;
+}
+
+void SpriteAtlas::StartCacheWrite() {
+    if (cacheDirectory.empty() || loadedFromCache || pages.size() != pageSizes.size())
+        return;
+    AtlasCache::Failures failed;
+    for (size_t i = 0; i < failures.size(); ++i) {
+        if (!failures[i].empty())
+            failed.emplace_back(static_cast<uint32_t>(i), failures[i]);
+    }
+    // The pages are only read from here on, by the writer and by the renderers alike.
+    cacheWriteDone = false;
+    cacheWriter = std::thread([this, failed = std::move(failed)] {
+        std::string why;
+        const std::filesystem::path file = AtlasCache::FileFor(cacheDirectory, cacheKey);
+        if (!AtlasCache::Save(file, cacheKey, pages, failed, why))
+            Log::Warn("Art: the rasterised pages are not cached: {}", why);
+        else
+            Log::Debug("Art: cached as {}", file.string());
+        cacheWriteDone = true;
+    });
 }
 
 void SpriteAtlas::BeginBuild(float scale) {
@@ -121,6 +197,8 @@ void SpriteAtlas::BeginBuild(float scale) {
     errors = manifest.errors;
     rasterScale = std::clamp(scale, 0.125f, 8.0f);
     built = false;
+    loadedFromCache = false;
+    pageSizes.clear();
     ++generation;
 
     std::vector<AtlasPacker::Size> sizes;
@@ -144,6 +222,7 @@ void SpriteAtlas::BeginBuild(float scale) {
         }
         SDL_FillRect(surface, nullptr, 0);
         pages.push_back(surface);
+        pageSizes.push_back({surface->w, surface->h});
     }
     const auto regionOf = [&](size_t i) {
         return Region{placements[i].page, placements[i].x,
@@ -157,6 +236,12 @@ void SpriteAtlas::BeginBuild(float scale) {
     regions[SpriteManifest::placeholderName] = placeholder;
 
     failures.assign(manifest.sprites.size(), std::string());
+    if (LoadFromCache()) {
+        loadedFromCache = true;
+        next = manifest.sprites.size();
+        done = manifest.sprites.size();
+        return;
+    }
     // The big pictures go first, so that the last worker to finish is not stuck with one.
     order.resize(manifest.sprites.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -197,6 +282,7 @@ bool SpriteAtlas::BuildStep() {
         region = placeholder;
         region.info = &sprite;
     }
+    StartCacheWrite();
     failures.clear();
     built = true;
     ++generation;
@@ -223,7 +309,7 @@ float SpriteAtlas::Progress() const {
 }
 
 std::string SpriteAtlas::RasterizeSprite(const SpriteInfo& sprite, const Region& region) const {
-    if (region.page < 0 || region.page >= PageCount())
+    if (region.page < 0 || region.page >= static_cast<int>(pages.size()))
         return "does not fit an atlas page";
     SvgRaster raster = RasterizeSvg(manifest.directory / sprite.file, region.width, region.height);
     if (!raster.surface)
@@ -238,7 +324,7 @@ std::string SpriteAtlas::RasterizeSprite(const SpriteInfo& sprite, const Region&
 }
 
 void SpriteAtlas::DrawPlaceholder(const Region& region) {
-    if (region.page < 0 || region.page >= PageCount())
+    if (region.page < 0 || region.page >= static_cast<int>(pages.size()))
         return;
     SDL_Surface* page = pages[static_cast<size_t>(region.page)];
     // Magenta and white checks: impossible to mistake for finished art.
@@ -272,7 +358,7 @@ std::optional<Point2> SpriteAtlas::NativeSize(const std::string& name) const {
 }
 
 SDL_Surface* SpriteAtlas::Page(int page) const {
-    return page >= 0 && page < PageCount() ? pages[static_cast<size_t>(page)] : nullptr;
+    return page >= 0 && page < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(page)] : nullptr;
 }
 
 } // namespace nibbora

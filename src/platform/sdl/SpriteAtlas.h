@@ -10,9 +10,12 @@
 // uploads them to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
 
 #include "platform/SpriteManifest.h"
+#include "platform/sdl/AtlasCache.h"
+#include "platform/sdl/Letterbox.h"
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -46,6 +49,13 @@ public:
 
     const SpriteManifest& Manifest() const { return manifest; }
 
+    /// Where built pages are kept between runs (AtlasCache.h); empty: no cache. A build finds
+    /// its pages there when they match, and writes them there (beside the game) when it had to
+    /// rasterise them.
+    std::filesystem::path cacheDirectory;
+    /// Whether the last build came from the cache.
+    bool LoadedFromCache() const { return loadedFromCache; }
+
     /// Starts (or restarts) building at `rasterScale` page pixels per reference pixel: a window
     /// showing the 720-wide canvas at 1080 pixels wants 1.5. Drops the previous pages. The pages
     /// must not be read until BuildStep has returned true.
@@ -67,9 +77,22 @@ public:
     /// The sprite's own size in reference pixels (canvas units), or none for an unknown name.
     std::optional<Point2> NativeSize(const std::string& name) const;
 
-    int PageCount() const { return static_cast<int>(pages.size()); }
-    /// A page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the range.
+    int PageCount() const { return static_cast<int>(pageSizes.size()); }
+    /// A page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the range
+    /// and once the pixels are released.
     SDL_Surface* Page(int page) const;
+    /// A page's size in pixels (kept when the pixels are released); zero outside the range.
+    PixelSize PagePixelSize(int page) const;
+    /// Frees the pages' pixels once every renderer that draws them has its textures (the window
+    /// keeps only the GPU's copy). Regions and sizes stay; a renderer that needs the pixels
+    /// again (a lost device, another scale) must wait for the next Build. Waits for a cache
+    /// write in progress.
+    void ReleasePixels();
+    /// ReleasePixels unless a cache write still reads the pages (then false, nothing freed).
+    bool TryReleasePixels();
+    /// Frees one page's pixels (its texture was just made), unless a cache write reads them.
+    void ReleasePage(int page);
+    bool HasPixels() const;
 
     /// Manifest errors plus every sprite that could not be rasterised.
     const std::vector<std::string>& Errors() const { return errors; }
@@ -86,13 +109,20 @@ private:
     std::vector<size_t> order;         // sprite indexes, largest picture first
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
+    std::vector<PixelSize> pageSizes;
     float rasterScale = 1.0f;
     bool built = false;
+    bool loadedFromCache = false;
+    AtlasCache::Key cacheKey{};
+    std::thread cacheWriter; // writes the pages of a fresh build while the game goes on
+    std::atomic<bool> cacheWriteDone{true};
     uint32_t generation = 0;
     mutable std::vector<std::string> reportedUnknown;
 
     void FreePages();
     void StopWorkers();
+    bool LoadFromCache();
+    void StartCacheWrite();
     void Work();
     /// Rasterises a sprite into its place; returns why it failed, or an empty text.
     std::string RasterizeSprite(const SpriteInfo& sprite, const Region& region) const;

@@ -160,6 +160,45 @@ TEST_F(SdlAppTest, GivenTheWindow_WhenShrunkFarBelowItsMinimum_ThenItKeepsTheMin
     EXPECT_GE(geometry.window.h, Letterbox::minimumWindow.h);
 }
 
+TEST_F(SdlAppTest, GivenAStillScene_WhenFramesRun_ThenOnlyFramesThatChangeThePictureArePresented) {
+    Engine engine;
+    SdlApp app(engine, atlas);
+    std::string error;
+    ASSERT_TRUE(app.Open({.fullscreen = false, .prefs = nullptr, .text = nullptr}, error)) << error;
+    app.LoadArt();
+    Node& node = engine.Root().AddChild("dot");
+    SpriteRenderer& dot = node.AddSpriteRenderer();
+    dot.sprite = "dot";
+    dot.size = {2.0f, 2.0f};
+
+    // Something falling far below the screen does not change the picture either.
+    Node& faller = engine.Root().AddChild("faller");
+    faller.AddSpriteRenderer().sprite = "dot";
+    faller.SetLocalPosition({0.0f, -60.0f, 0.0f});
+
+    // A second of frames on a picture that never changes: the first is shown, nothing after.
+    RunFrames(app, 60, [&](int frame) {
+        faller.SetLocalPosition({0.0f, -60.0f - static_cast<float>(frame), 0.0f});
+    });
+    EXPECT_EQ(app.PresentCount(), 1);
+    // Once presented, the window keeps only the textures of the art.
+    EXPECT_FALSE(atlas.HasPixels());
+
+    // A move, a tint and an uncovered window each need one new picture.
+    RunFrames(app, 30, [&](int frame) {
+        if (frame == 5)
+            node.SetLocalPosition({1.0f, 0.0f, 0.0f});
+        if (frame == 15)
+            dot.color = {0.5f, 1.0f, 1.0f, 1.0f};
+        if (frame == 25)
+            PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+    });
+    EXPECT_EQ(app.PresentCount(), 4);
+
+    // A screenshot is drawn for itself, whether or not the frame was skipped.
+    ASSERT_TRUE(app.SaveScreenshot(profile / "still.png", error)) << error;
+}
+
 TEST(SdlAppLocalesTest, GivenTheDesktopsLocaleList_WhenRead_ThenItKeepsItsOrderAsLanguageAndCountry) {
     SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, "pt_BR,de,zh_TW");
 
