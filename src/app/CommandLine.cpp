@@ -65,6 +65,7 @@ int RunFromCommandLine(int argc, char** argv) {
            "--script", session.script,
            "Driver commands (JSON Lines) from FILE, or - for standard input; the window closes at its end")
         ->type_name("FILE");
+    app.add_flag("--no-ads", session.noAds, "Never start the ad network: no banner, sponsor card or video");
     int32_t stage = 0;
     int32_t step = 1;
     auto* stageOption =

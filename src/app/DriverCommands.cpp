@@ -115,6 +115,9 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("progress", &DriverCommands::Progress);
     add("services", &DriverCommands::Services);
     add("service", &DriverCommands::Service);
+    add("ads", &DriverCommands::Ads);
+    add("clock", &DriverCommands::Clock);
+    add("shell", &DriverCommands::Shell);
     add("audio", &DriverCommands::Audio);
     DriverMenuCommands::AddTo(runner, game);
 }
@@ -764,6 +767,7 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     gameOptions.profileDir = options.profileDir;
     gameOptions.reducedMotion = options.reducedMotion;
     gameOptions.services = options.services;
+    gameOptions.ads = options.ads;
     HeadlessGame game(gameOptions);
     if (!game.Scene().IsBuilt()) {
         Log::Error("The game scene cannot be built: {}", game.Scene().buildErrors.front());

@@ -91,6 +91,14 @@ public:
     /// {"cmd":"service","offline":B,"fail":STEP,"button":NAME}: switches the local service
     /// (either or both switches) and/or presses one of the service buttons.
     Result Service(const nlohmann::json& command);
+    /// {"cmd":"ads"} and {"cmd":"ads","fill":B}: the ad network's state (initialised, loaded and
+    /// shown by kind, the card, adCount, rewards paid), after switching its fill when asked.
+    Result Ads(const nlohmann::json& command);
+    /// {"cmd":"clock"}, {"cmd":"clock","set":"2027-01-02T09:00:00Z"}, {"cmd":"clock","advance":S}:
+    /// the game's clock, set or moved on (dates in UTC headless).
+    Result Clock(const nlohmann::json& command);
+    /// {"cmd":"shell"}: what the desktop shell was asked (links, launches, refusals, clipboard).
+    Result Shell(const nlohmann::json& command);
     /// {"cmd":"audio"}: the music player's clip and volume, the warning loop, the busy effect
     /// players, the two settings and the latest effects asked for.
     Result Audio(const nlohmann::json& command);
@@ -108,6 +116,8 @@ struct DriverSessionOptions {
     std::optional<bool> reducedMotion;
     /// The local games service (--cloud, --offline, --service-fail).
     LocalGameServiceOptions services;
+    /// False (--no-ads): the ad network never starts.
+    bool ads = true;
 };
 
 /// A whole headless session: the game, every command of the protocol, the commands of

@@ -1,4 +1,5 @@
 #include "app/HeadlessGame.h"
+#include "presentation/MenuRewards.h"
 
 #include "app/Bootstrap.h"
 #include "board/GameMaster.h"
@@ -74,10 +75,19 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
                                  {.stageTableText = options.stageTableText,
                                   .leaveOut = options.leaveOut,
                                   .services = Bootstrap::ServiceOptionsFor(options.services, profileDir),
+                                  .ads = options.ads,
+                                  .shell = nullptr,
+                                  .clock = nullptr,
                                   .audioDevice = audio.get()},
                                  *settings);
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
+    }
+    if (scene.rewards != nullptr) {
+        scene.rewards->SeedRandom(seed);
+    }
+    if (scene.profile != nullptr) {
+        scene.profile->SeedStarReward(seed);
     }
 }
 

@@ -43,6 +43,9 @@ struct HeadlessGameOptions {
     /// The local games service. An empty cloud directory: "cloud" in the profile directory; an
     /// empty player name: the profile directory's name.
     LocalGameServiceOptions services;
+    /// The local ad network built and started (the driver's default); off for most tests, so
+    /// no sponsor card comes between a test and the buttons it taps.
+    bool ads = false;
 };
 
 class HeadlessGame : public DriverTarget {

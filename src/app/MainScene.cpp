@@ -20,6 +20,12 @@
 #include "profile/PlayerInfoManager.h"
 #include "presentation/ServicePanel.h"
 #include "services/GameServiceManager.h"
+#include "platform/DesktopShell.h"
+#include "platform/GameClock.h"
+#include "platform/ShellSettings.h"
+#include "presentation/MenuRewards.h"
+#include "services/AdManager.h"
+#include "services/local/LocalAdNetwork.h"
 
 #include <algorithm>
 #include <memory>
@@ -48,12 +54,20 @@ const std::vector<PartNeeds>& NeedsOfParts() {
         {"UIManager", {"ResourceManager", "TextMaster", "PlayerInfoManager"}},
         {"ServicePanel", {"GameServiceManager", "GameProgress", "PlayerInfoManager"}},
         {"GameMaster", {"DBManager", "PlayerInfoManager", "ResourceManager", "AudioManager", "UIManager"}},
+        {"AdManager", {"PlayerInfoManager", "UIManager"}},
+        {"MenuRewards", {"PlayerInfoManager", "UIManager"}},
         // The map reads the stars of the record and the goals of the table; it switches to the
         // play and hides the profile's popups.
         {"MenuManager", {"DBManager", "PlayerInfoManager", "GameProgress", "ResourceManager"}},
     };
     return needs;
 }
+
+// A shell and a clock for a scene whose caller brought none: they live as long as the scene.
+struct OwnedServices : Behaviour {
+    std::unique_ptr<RecordingShell> shell = std::make_unique<RecordingShell>();
+    GameClock clock{true};
+};
 
 std::optional<LanguageType>& RunLanguageSlot() {
     static std::optional<LanguageType> language;
@@ -82,6 +96,8 @@ const void* MainScene::ManagerOf(const std::string& name) const {
         return menu;
     if (name == "AdManager")
         return ads;
+    if (name == "MenuRewards")
+        return rewards;
     if (name == "GameServiceManager")
         return gameService;
     if (name == "ServicePanel")
@@ -115,6 +131,12 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     scene.root = &engine.Root().AddChild("MainScene");
     Node& managers = scene.root->AddChild("Managers");
     const std::vector<std::string>& leaveOut = options.leaveOut;
+    OwnedServices* owned = nullptr;
+    if (options.shell == nullptr || options.clock == nullptr) {
+        owned = managers.AddBehaviour<OwnedServices>();
+    }
+    scene.shell = options.shell != nullptr ? options.shell : owned->shell.get();
+    scene.clock = options.clock != nullptr ? options.clock : &owned->clock;
 
     // The stage table, the texts and the profile wake first: everything else reads them.
     if (scene.CanBuild("DBManager", leaveOut)) {
@@ -170,6 +192,14 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
             Log::Error("board.json cannot be read; the game layer is empty");
         }
     }
+    // Ads come last: the sponsor cards are drawn over the whole HUD.
+    if (scene.CanBuild("AdManager", leaveOut)) {
+        if (options.ads) {
+            scene.adNetwork = AddManager<LocalAdNetwork>(managers, "LocalAdNetwork");
+            scene.adNetwork->cardParent = scene.ui->node;
+        }
+        scene.ads = AddManager<AdManager>(managers, "AdManager", scene.adNetwork);
+    }
     // The menu is drawn over the game layer: its fades and touch blocks cover the HUD's buttons.
     scene.menuLayer = &scene.root->AddChild("MenuLayer");
     if (scene.CanBuild("MenuManager", leaveOut)) {
@@ -187,6 +217,12 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
             }
         }
         scene.menu->Init();
+    }
+    // The reward and review popups belong to the map: drawn on the menu's canvas when there is one.
+    if (scene.CanBuild("MenuRewards", leaveOut)) {
+        scene.rewards = AddManager<MenuRewards>(managers, "MenuRewards", *scene.shell, *scene.clock,
+                                                ShellSettings::LoadDefault());
+        scene.rewards->BuildPopups(scene.menu != nullptr ? *scene.menu->node : *scene.ui->node);
     }
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must

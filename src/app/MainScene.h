@@ -25,6 +25,9 @@ class AdManager;
 class AudioDevice;
 class AudioManager;
 class BoardCursor;
+class DesktopShell;
+class GameClock;
+class LocalAdNetwork;
 class DBManager;
 class Engine;
 class GameMaster;
@@ -32,6 +35,7 @@ class GameProgress;
 class GameServiceManager;
 class ServicePanel;
 class MenuManager;
+class MenuRewards;
 class Physics2D;
 class PlayerInfoManager;
 class ResourceManager;
@@ -48,6 +52,12 @@ struct MainSceneOptions {
     /// The local games service; an empty cloud directory: no service in the scene (the play's
     /// reports then go nowhere).
     LocalGameServiceOptions services;
+    /// Ads on: the local ad network is built and started. Off (--no-ads): it never starts.
+    bool ads = true;
+    /// The desktop shell and the clock of the run (owned by the caller, outliving the scene);
+    /// none: a recording shell and the system clock of the scene's own.
+    DesktopShell* shell = nullptr;
+    GameClock* clock = nullptr;
     /// The sound output the audio manager plays on; it must outlive the scene. Null: a silent
     /// one of the manager's own.
     AudioDevice* audioDevice = nullptr;
@@ -72,6 +82,12 @@ struct MainScene {
     MenuManager* menu = nullptr;
     /// Slots of the managers later parts of the game fill (null until they exist).
     AdManager* ads = nullptr;
+    /// The sponsor cards behind AdManager; null with ads off.
+    LocalAdNetwork* adNetwork = nullptr;
+    /// The daily reward, the review prompt and the outward buttons.
+    MenuRewards* rewards = nullptr;
+    DesktopShell* shell = nullptr;
+    GameClock* clock = nullptr;
     GameServiceManager* gameService = nullptr;
     /// The menu's sign-in button, save panel, overlays and toasts of the games service.
     ServicePanel* servicePanel = nullptr;

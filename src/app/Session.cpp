@@ -8,10 +8,14 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
+#include "presentation/MenuRewards.h"
+#include "profile/PlayerInfoManager.h"
 #include "definitions/DBManager.h"
 #include "definitions/StageTable.h"
 #include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
+#include "platform/DesktopShell.h"
+#include "platform/GameClock.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
@@ -30,6 +34,8 @@
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
+
+#include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -193,6 +199,11 @@ int RunWindow(const SessionOptions& options) {
     // The window opens with the screensaver allowed; a running play turns it off.
     bool screensaverAllowed = true;
     SdlApp app(engine, atlas);
+    // The desktop's shell: links through xdg-open, share and copied links on the clipboard.
+    XdgShell shell;
+    shell.copyHook = [](const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; };
+    shell.quitHook = [&app] { app.Quit(); };
+    GameClock clock;
     std::unique_ptr<WindowDriverTarget> driverTarget;
     std::unique_ptr<DriverCommands> driverCommands;
     std::unique_ptr<ScriptRunner> runner;
@@ -244,6 +255,9 @@ int RunWindow(const SessionOptions& options) {
             MainSceneOptions sceneOptions;
             sceneOptions.audioDevice = audio.get();
             sceneOptions.services = Bootstrap::ServiceOptionsFor(options.services, profile.dir);
+            sceneOptions.ads = !options.noAds;
+            sceneOptions.shell = &shell;
+            sceneOptions.clock = &clock;
             scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
             if (!scene->IsBuilt()) {
                 std::cerr << "nibbora: the game scene cannot be built: " << scene->buildErrors.front()
@@ -251,6 +265,10 @@ int RunWindow(const SessionOptions& options) {
                 buildFailed = true;
                 app.Quit();
                 return;
+            }
+            scene->profile->SeedStarReward(seed);
+            if (scene->rewards != nullptr) {
+                scene->rewards->SeedRandom(seed);
             }
             app.onBackground = [&app, &audio, game = scene->game](bool background) {
                 if (background && game != nullptr)
@@ -356,7 +374,8 @@ int RunHeadless(const SessionOptions& options) {
         return RunDriverSession({.seed = options.seed.value_or(0),
                                  .profileDir = profileDir,
                                  .reducedMotion = options.reducedMotion,
-                                 .services = options.services},
+                                 .services = options.services,
+                                 .ads = !options.noAds},
                                 std::move(source), std::cout);
     }
     Engine engine;

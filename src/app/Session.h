@@ -29,6 +29,8 @@ struct SessionOptions {
     std::optional<bool> reducedMotion;
     /// --cloud, --offline, --service-fail: the local games service.
     LocalGameServiceOptions services;
+    /// --no-ads: the ad network never starts (no banner, no sponsor card, no video).
+    bool noAds = false;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

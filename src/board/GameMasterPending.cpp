@@ -20,9 +20,7 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
     return false;
 }
 
-// Advertising issue (Ad...) and tutorial-overlays issue (Hud...Tuto...)
-void GameMaster::AdHideBannerAD() {}
-void GameMaster::AdShowInterstitialRankAD() {}
+// Tutorial-overlays issue (Hud...Tuto...)
 void GameMaster::HudHideTutoObject() {}
 void GameMaster::HudShowTutoObject(int32_t step) {
     (void)step;
@@ -31,14 +29,5 @@ void GameMaster::HudSetActiveTutorialFrame(bool isOn) {
     (void)isOn;
 }
 void GameMaster::HudMoveDefaultDepthForceButton() {}
-
-// [SECTION] Called by the bombs and the results
-
-// Advertising issue; the counter reads 1, as when no interstitial has shown yet
-void GameMaster::AdShowBannerAD() {}
-void GameMaster::AdShowInterstitialAD() {}
-int32_t GameMaster::AdGetAdCount() const {
-    return 1;
-}
 
 } // namespace nibbora

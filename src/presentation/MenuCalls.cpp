@@ -37,8 +37,6 @@ void GameMaster::MenuSetActiveMissionStepTutoArrow(bool isOn) {
         menu->SetActiveMissionStepTutoArrow(isOn);
     }
 }
-// The review prompt is a popup of the map.
-void GameMaster::MenuShowReviewPopup() {}
 
 void GameMaster::MenuOnClickPopupItemButton(int32_t stage, int32_t step) {
     if (MenuManager* menu = Menu()) {
@@ -70,12 +68,7 @@ void PlayerInfoManager::MenuSetActiveRankGameFrame(bool isOn) {
     }
 }
 void PlayerInfoManager::MenuShowExitGamePopup() {}
-void PlayerInfoManager::MenuOnClickedCloseRewardButton() {}
 void PlayerInfoManager::MenuOnClickedCloseQuitPopupButton() {}
-void PlayerInfoManager::MenuOnClickedCloseReviewPopup() {}
-bool PlayerInfoManager::MenuIsActivedRewardPopup() const {
-    return false;
-}
 bool PlayerInfoManager::MenuIsActivedExitPopup() const {
     return false;
 }
@@ -83,9 +76,6 @@ bool PlayerInfoManager::MenuIsActivedInfoPopup() const {
     return false;
 }
 bool PlayerInfoManager::MenuIsActivedRankGamePopup() const {
-    return false;
-}
-bool PlayerInfoManager::MenuIsActivedEventPopup() const {
     return false;
 }
 bool PlayerInfoManager::MenuIsActivedPopup() const {

@@ -9,6 +9,8 @@
 #include "board/GameMaster.h"
 #include "presentation/AudioManager.h"
 #include "presentation/UIManager.h"
+#include "presentation/MenuRewards.h"
+#include "services/AdManager.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
@@ -88,14 +90,37 @@ void PlayerInfoManager::AudioPlayRankPopupOpenSE() {
         audio->PlayRankPopupOpenSE();
     }
 }
-// AdManager: set adRequestType, then ShowRewardAD.
 void PlayerInfoManager::AdShowRewardAD(AdRequestType type) {
-    (void)type;
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->SetAdRequestType(type);
+        ads->ShowRewardAD();
+    }
 }
-void PlayerInfoManager::AdHideAllAds() {}
-// AdManager::isRemovedAds follows the profile's setting.
+void PlayerInfoManager::AdHideAllAds() {
+    if (AdManager* ads = AdManager::getInstance())
+        ads->HideAllAds();
+}
 void PlayerInfoManager::AdSetRemovedAds(bool on) {
-    (void)on;
+    if (AdManager* ads = AdManager::getInstance())
+        ads->SetRemoveAds(on);
+}
+
+// The daily reward and the review prompt (MenuRewards).
+void PlayerInfoManager::MenuOnClickedCloseRewardButton() {
+    if (MenuRewards* rewards = MenuRewards::getInstance())
+        rewards->OnClickedCloseRewardButton();
+}
+void PlayerInfoManager::MenuOnClickedCloseReviewPopup() {
+    if (MenuRewards* rewards = MenuRewards::getInstance())
+        rewards->OnClickedCloseReviewPopup();
+}
+bool PlayerInfoManager::MenuIsActivedRewardPopup() const {
+    const MenuRewards* rewards = MenuRewards::getInstance();
+    return rewards != nullptr && rewards->IsActivedRewardPopup();
+}
+bool PlayerInfoManager::MenuIsActivedEventPopup() const {
+    const MenuRewards* rewards = MenuRewards::getInstance();
+    return rewards != nullptr && rewards->IsActivedEventPopup();
 }
 
 } // namespace nibbora

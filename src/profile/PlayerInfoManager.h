@@ -14,6 +14,11 @@
 
 #include "definitions/DataMaster.h"
 #include "platform/Behaviour.h"
+#include "platform/Random.h"
+
+#include <array>
+#include <optional>
+#include <utility>
 
 #include <cstdint>
 #include <string>
@@ -136,6 +141,26 @@ public:
     /// Sets the counter and the in-play counter's value, stores "StarReward", refreshes displays.
     void SetStarReward(int32_t count);
     void AddStarReward(int32_t count);
+
+    // [SECTION] Star reward (StarReward.cpp)
+    /// The prizes of a first draw r (0-6199) and a second s (0-9199): 0 Bomb, 1 Pallette,
+    /// 2 Rainbow, 3 Hammer, 4 and 5 200 gold. A second equal to the first is lowered by 1, so
+    /// two Bombs leave a second of -1, which grants nothing.
+    static std::pair<int32_t, int32_t> StarRewardPrizes(int32_t firstDraw, int32_t secondDraw);
+    /// Opens the gift box popup when starRewardCount reaches the threshold.
+    void ShowStarRewardPopup();
+    void OnClickedGetStarReward() { ShowStarRewardPopup(); }
+    /// The OK button: hides the buttons and opens the box (UseStarReward).
+    void OnClickedOpenStarReward();
+    /// Spends the threshold's stars and grants two drawn prizes, in one batch; none below it.
+    std::optional<std::pair<int32_t, int32_t>> UseStarReward();
+    /// UseStarReward with the two draws given (tests, and the driver's checks).
+    std::optional<std::pair<int32_t, int32_t>> UseStarRewardWithDraws(int32_t firstDraw, int32_t secondDraw);
+    void OnClickedCloseStarReward() { HideStarRewardPopup(); }
+    void SeedStarReward(uint64_t seed) { starRewardRandom.Seed(seed); }
+    Node* imageStarRewardBox = nullptr;
+    std::array<Node*, 2> imageStarRewardCards{};
+    std::array<Node*, 2> imageStarRewardCardIcons{};
 
     // [SECTION] Rank bests and counters
     int32_t RankMaxStage() const { return rankMaxStage; }
@@ -261,6 +286,9 @@ public:
 
 private:
     Sequence PlayClickDelayCheck();
+    Sequence PlayShowStarRewardPopup();
+    Sequence PlayOpenStarRewardPopup(int32_t item1, int32_t item2);
+    Random starRewardRandom;
     void ChooseLanguage();
     void StoreItemCount(ItemType type);
     int32_t* ItemCountField(ItemType type);
