@@ -3,6 +3,7 @@
 #include "app/Bootstrap.h"
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
+#include "app/Replay.h"
 #include "app/StateJson.h"
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
@@ -132,6 +133,9 @@ Result DriverCommands::Start(const json& command) {
     if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error)) {
         return Result::Error(error);
     }
+    if (onStart) {
+        onStart(*stage, *step);
+    }
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
 }
 
@@ -208,7 +212,8 @@ struct UntilCondition {
             return have && Compare(*have, comparison, value);
         }
         case Kind::Widget: {
-            const Node* widget = target.Scene().root != nullptr ? target.Scene().root->FindDeep(name) : nullptr;
+            const Node* widget =
+                target.Scene().root != nullptr ? target.Scene().root->FindDeep(name) : nullptr;
             if (widget == nullptr) {
                 return false;
             }
@@ -241,7 +246,8 @@ struct UntilCondition {
 /// The condition of an until command, or the reason it is malformed in `error`.
 std::optional<UntilCondition> ReadUntilCondition(const json& command, const DriverTarget& target,
                                                  std::string& error) {
-    const int forms = static_cast<int>(command.contains("flag")) + static_cast<int>(command.contains("field")) +
+    const int forms = static_cast<int>(command.contains("flag")) +
+                      static_cast<int>(command.contains("field")) +
                       static_cast<int>(command.contains("widget"));
     if (forms != 1) {
         error = "until takes one of \"flag\", \"field\" or \"widget\"";
@@ -268,7 +274,8 @@ std::optional<UntilCondition> ReadUntilCondition(const json& command, const Driv
                 error = fmt::format("\"{}\" must be true or false", part);
                 return std::nullopt;
             }
-            (std::string_view(part) == "active" ? condition.active : condition.interactable) = given->get<bool>();
+            (std::string_view(part) == "active" ? condition.active : condition.interactable) =
+                given->get<bool>();
         }
         if (!condition.active && !condition.interactable) {
             error = "a widget until needs \"active\" or \"interactable\"";
@@ -328,7 +335,8 @@ std::optional<UntilCondition> ReadUntilCondition(const json& command, const Driv
     }
     if (field->is_boolean() != value->is_boolean() ||
         (value->is_boolean() && *comparison != Comparison::Eq && *comparison != Comparison::Ne)) {
-        error = fmt::format("\"{}\" is {}: compare it with {}", *name, field->is_boolean() ? "a boolean" : "a number",
+        error = fmt::format("\"{}\" is {}: compare it with {}", *name,
+                            field->is_boolean() ? "a boolean" : "a number",
                             field->is_boolean() ? "eq or ne and true or false" : "a number");
         return std::nullopt;
     }
@@ -626,8 +634,25 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     });
     DriverCommands commands(game);
     commands.AddTo(runner);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options.record.empty()) {
+        commands.onStart = [&](int32_t stage, int32_t step) {
+            recorder.reset();
+            recorder = std::make_unique<ReplayRecorder>(game.GetEngine(), game.Scene(), game.Seed(), stage,
+                                                        step, true);
+        };
+    }
     while (runner.Poll(Engine::kHeadlessFrameSeconds) == ScriptRunner::Status::RunFrame) {
         game.RunFrames(1);
+    }
+    if (recorder) {
+        std::string error;
+        if (!recorder->Snapshot().Save(options.record, error)) {
+            Log::Error("{}", error);
+            return 1;
+        }
+    } else if (!options.record.empty()) {
+        Log::Warn("No play was started: no replay written to {}", options.record.string());
     }
     return 0;
 }

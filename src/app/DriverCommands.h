@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -79,6 +80,9 @@ public:
     /// {"cmd":"progress"}: the progress record's text ("GPv3...").
     Result Progress(const nlohmann::json& command);
 
+    /// Called after each successful start (a replay recorder begins there).
+    std::function<void(int32_t stage, int32_t step)> onStart;
+
 private:
     DriverTarget& game;
 };
@@ -88,6 +92,8 @@ struct DriverSessionOptions {
     uint64_t seed = 0;
     /// The profile directory (made when missing); empty: a fresh temporary one.
     std::filesystem::path profileDir;
+    /// When set, the last started play's replay is written there at the session's end.
+    std::filesystem::path record;
 };
 
 /// A whole headless session: the game, every command of the protocol, the commands of

@@ -5,6 +5,7 @@
 #include "app/DriverCommands.h"
 #include "app/DriverTarget.h"
 #include "app/MainScene.h"
+#include "app/Replay.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
@@ -60,6 +61,17 @@ Demo* StartDemo(Engine& engine, Physics2D& physics, const SpriteManifest& manife
 
 // [SECTION] Window
 
+// The S key: the play so far as a replay file in the profile's replays folder, for bug reports.
+void SaveWindowReplay(const ReplayRecorder& recorder, const std::filesystem::path& profileDir) {
+    const Replay replay = recorder.Snapshot();
+    const std::filesystem::path path = ReplayFileFor(profileDir, replay.stage, replay.step);
+    std::string why;
+    if (replay.Save(path, why))
+        Log::Info("Replay saved: {}", path.string());
+    else
+        Log::Error("The replay cannot be saved: {}", why);
+}
+
 // The window as the driver's target: a watched script runs the headless driver's commands. Its
 // pointer feeds the engine's Input after SDL's each frame and wins while it holds the pointer.
 class WindowDriverTarget : public DriverTarget {
@@ -105,6 +117,10 @@ int RunWindow(const SessionOptions& options) {
     std::unique_ptr<WindowDriverTarget> driverTarget;
     std::unique_ptr<DriverCommands> driverCommands;
     std::unique_ptr<ScriptRunner> runner;
+    std::optional<Replay> replay;
+    std::unique_ptr<ScriptedInput> replayInput;
+    std::unique_ptr<ReplayPlayer> player;
+    std::unique_ptr<ReplayRecorder> recorder;
 
     if (!options.script.empty()) {
         std::string error;
@@ -141,18 +157,45 @@ int RunWindow(const SessionOptions& options) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
         }
-        // Until the map exists, a plain start plays what its play button would: the ready step.
-        const Bootstrap::StageStep step = options.stage ? Bootstrap::StageStep{*options.stage, options.step}
-                                                        : Bootstrap::ReadyStep(settings);
-        if (!Bootstrap::StartStep(scene, step, seed, error)) {
-            std::cerr << "nibbora: " << error << '\n';
-            return 1;
+        if (!options.replay.empty()) {
+            replay = Replay::Load(options.replay, error);
+            if (!replay) {
+                std::cerr << "nibbora: " << error << '\n';
+                return 1;
+            }
+            replayInput = std::make_unique<ScriptedInput>(engine.camera);
+            replayInput->SetHoldOverOtherInput(true);
+            engine.SetInputSource(replayInput.get());
+            player = std::make_unique<ReplayPlayer>(*replayInput, scene, *replay);
+            if (!player->Start(error)) {
+                std::cerr << "nibbora: " << error << '\n';
+                return 1;
+            }
+        } else {
+            // Until the map exists, a plain start plays what its play button would: the ready step.
+            const Bootstrap::StageStep step = options.stage
+                                                  ? Bootstrap::StageStep{*options.stage, options.step}
+                                                  : Bootstrap::ReadyStep(settings);
+            if (!Bootstrap::StartStep(scene, step, seed, error)) {
+                std::cerr << "nibbora: " << error << '\n';
+                return 1;
+            }
+            // Every play in the window is recorded, so S can save it for a bug report.
+            recorder = std::make_unique<ReplayRecorder>(engine, scene, seed, step.stage, step.step, false);
         }
         app.onBackground = [game = scene.game](bool background) {
             if (background)
                 game->OnApplicationBackground();
         };
-        app.onKeyDown = [](char key) { HandleResultKey(key); };
+        app.onKeyDown = [&recorder, &player, dir = profile.dir](char key) {
+            if (recorder && (key == 's' || key == 'S')) {
+                SaveWindowReplay(*recorder, dir);
+                return;
+            }
+            if (recorder && !player)
+                recorder->Key(key);
+            HandleResultKey(key);
+        };
         if (runner) {
             driverTarget = std::make_unique<WindowDriverTarget>(engine, scene, settings, seed);
             driverCommands = std::make_unique<DriverCommands>(*driverTarget);
@@ -168,20 +211,53 @@ int RunWindow(const SessionOptions& options) {
         // window when its input ends.
         app.keepRunningInBackground = true;
     }
-    app.beforeFrame = [&runner, &screensaverAllowed](float frame) {
+    bool replayStarted = false;
+    float replayLength = Engine::kHeadlessFrameSeconds;
+    if (player) {
+        // A replay plays its own frame lengths and ends the window when it is over.
+        app.keepRunningInBackground = true;
+        app.frameLength = [&replayLength](float) { return replayLength; };
+    }
+    app.beforeFrame = [&](float frame) {
         if (const bool allow = !IsPlayRunning(); allow != screensaverAllowed) {
             Window::AllowScreensaver(allow);
             screensaverAllowed = allow;
         }
+        if (player) {
+            if (replayStarted)
+                player->CheckAfterFrame();
+            replayStarted = true;
+            const std::optional<float> length = player->NextFrame();
+            if (!length) {
+                std::cout << player->Summary() << std::endl;
+                return false;
+            }
+            replayLength = *length;
+        }
         return !runner ||
                runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
     };
-    return app.Run();
+    const int code = app.Run();
+    if (recorder && !options.record.empty()) {
+        std::string why;
+        if (!recorder->Snapshot().Save(options.record, why)) {
+            std::cerr << "nibbora: " << why << '\n';
+            return 1;
+        }
+    }
+    if (player && player->Diverged())
+        return 3;
+    return code;
 }
 
 // [SECTION] Headless
 
 int RunHeadless(const SessionOptions& options) {
+    // A replay plays on a fresh profile unless one is named: stored progress changes a play.
+    if (!options.replay.empty())
+        return RunHeadlessReplay(options.replay, options.profile.empty()
+                                                     ? std::filesystem::path()
+                                                     : ProfileDir::Choose(options.profile));
     std::string error;
     std::unique_ptr<LineSource> source =
         OpenScript(options.script.empty() ? "-" : options.script, true, error);
@@ -191,9 +267,10 @@ int RunHeadless(const SessionOptions& options) {
     }
     // The game itself, driven by the driver's commands; --demo keeps the physics demo.
     if (!options.demo) {
-        return RunDriverSession(
-            {.seed = options.seed.value_or(0), .profileDir = ProfileDir::Choose(options.profile)},
-            std::move(source), std::cout);
+        return RunDriverSession({.seed = options.seed.value_or(0),
+                                 .profileDir = ProfileDir::Choose(options.profile),
+                                 .record = options.record},
+                                std::move(source), std::cout);
     }
     Engine engine;
     Physics2D physics;

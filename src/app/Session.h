@@ -24,6 +24,11 @@ struct SessionOptions {
     int32_t step = 1;
     /// --lang: the language of this run only; none: the profile's (chosen at the first start).
     std::optional<LanguageType> language;
+    /// --record FILE: the play's replay is written there at the end (headless: the last play the
+    /// driver started; the window: the session's play from its start).
+    std::string record;
+    /// --replay FILE: plays the replay back instead, in the window or headless.
+    std::string replay;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

@@ -55,7 +55,7 @@ public:
     /// Drops pending events and releases the held button and fingers at the next BeginFrame (focus lost).
     void Reset();
 
-private:
+    // [SECTION] Observing (replay recording)
     enum class EventKind { MouseButton, MousePosition, TouchDown, TouchMove, TouchUp, BackKey };
     struct Event {
         EventKind kind;
@@ -63,6 +63,10 @@ private:
         int64_t fingerId = 0;
         Point2 position;
     };
+    /// The events the next BeginFrame applies, in order.
+    const std::vector<Event>& Pending() const { return pending; }
+
+private:
     std::vector<Event> pending;
     bool mouseDown = false;
     bool mouseHeld = false;

@@ -345,6 +345,37 @@ def spearman(xs, ys):
     return cov / (vx * vy) if vx and vy else None
 
 
+def stage_of(step):
+    return int(step.split("-")[0])
+
+
+def band_summary(table):
+    """How the measured steps stand against the balance targets (counts of steps)."""
+    rated = [e for e in table if e["casual"]["rate"] is not None and e["expert"]["rate"] is not None]
+    if not rated:
+        return []
+    early = [e for e in rated if stage_of(e["step"]) <= 2]
+    pairs = sum(1 for a, b in zip(rated, rated[1:]) if a["casual"]["rate"] < 0.5 and b["casual"]["rate"] < 0.5)
+    mean = lambda es, p: sum(e[p]["rate"] for e in es) / len(es)  # noqa: E731
+    lines = ["| measure | value |", "|---|---|",
+             f"| steps measured | {len(rated)} |",
+             f"| mean pass rate casual / expert | {mean(rated, 'casual'):.0%} / {mean(rated, 'expert'):.0%} |",
+             f"| stages 1–2: steps with casual ≥ 90 % | {sum(e['casual']['rate'] >= 0.9 for e in early)}"
+             f" of {len(early)} |",
+             f"| steps with expert ≥ 60 % | {sum(e['expert']['rate'] >= 0.6 for e in rated)} of {len(rated)} |",
+             f"| neighbouring steps both below 50 % casual | {pairs} |",
+             f"| steps every play cleared (casual) | {sum(e['casual']['rate'] == 1 for e in rated)} |",
+             f"| steps no play cleared (casual / expert) | {sum(e['casual']['rate'] == 0 for e in rated)} / "
+             f"{sum(e['expert']['rate'] == 0 for e in rated)} |"]
+    bands = {}
+    for e in rated:
+        bands.setdefault((stage_of(e["step"]) - 1) // 10, []).append(e)
+    for band, es in sorted(bands.items()):
+        lines.append(f"| stages {band * 10 + 1}–{band * 10 + 10}: mean pass casual / expert | "
+                     f"{mean(es, 'casual'):.0%} / {mean(es, 'expert'):.0%} |")
+    return lines
+
+
 def write_report(rows, out_dir, difficulty, note=""):
     table = summarise(rows)
     lines = ["# Balance report", ""]
@@ -355,8 +386,8 @@ def write_report(rows, out_dir, difficulty, note=""):
     pairs = [(difficulty[e["step"]], e["casual"]["rate"]) for e in table
              if e["step"] in difficulty and e["casual"]["rate"] is not None]
     rho = spearman([a for a, _ in pairs], [b for _, b in pairs])
-    lines += [f"Spearman (designer difficulty, casual pass rate): {fmt(rho, '{:.2f}')}", "",
-              "![pass rate, limit left, difficulty](balance.png)", ""]
+    lines += [f"Spearman (designer difficulty, casual pass rate): {fmt(rho, '{:.2f}')}", ""]
+    lines += band_summary(table) + ["", "![pass rate, limit left, difficulty](balance.png)", ""]
     lines += ["| step | difficulty | casual pass | expert pass | casual limit left | expert limit left"
               " | casual stars | expert stars |",
               "|---|---|---|---|---|---|---|---|"]
@@ -380,13 +411,19 @@ def write_plot(table, difficulty, path):
     fig, axes = plt.subplots(3, 1, figsize=(12, 11))
     x = list(range(len(table)))
     labels = [e["step"] for e in table]
+    # Each step as a dot, and the mean of each stage as a line: with hundreds of steps a line
+    # through every step hides the trend.
     for policy, colour in (("casual", "tab:blue"), ("expert", "tab:orange")):
-        rates = [e[policy]["rate"] for e in table]
-        axes[0].plot(x, [r * 100 if r is not None else float("nan") for r in rates], "o-",
-                     color=colour, label=policy, markersize=3)
-        left = [e[policy]["left"] for e in table]
-        axes[1].plot(x, [v if v is not None else float("nan") for v in left], "o-", color=colour,
-                     label=policy, markersize=3)
+        for panel, key, scale in ((0, "rate", 100), (1, "left", 1)):
+            values = [e[policy][key] * scale if e[policy][key] is not None else float("nan") for e in table]
+            axes[panel].scatter(x, values, s=6, color=colour, alpha=0.35)
+            stages = {}
+            for i, e in enumerate(table):
+                if e[policy][key] is not None:
+                    stages.setdefault(stage_of(e["step"]), []).append((i, e[policy][key] * scale))
+            centres = [sum(i for i, _ in v) / len(v) for v in stages.values()]
+            means = [sum(m for _, m in v) / len(v) for v in stages.values()]
+            axes[panel].plot(centres, means, "-", color=colour, lw=1.5, label=f"{policy} (stage mean)")
     axes[0].set_ylabel("pass rate %")
     axes[0].set_ylim(-5, 105)
     axes[0].axhline(90, color="grey", lw=0.5, ls="--")

@@ -104,7 +104,7 @@ int SdlApp::Run() {
         if (beforeFrame && !beforeFrame(frame))
             break;
         const double runStart = Now();
-        engine.RunFrame(frame);
+        engine.RunFrame(frameLength ? frameLength(frame) : frame);
         const double presentStart = Now();
         SDL_RenderPresent(window->Target());
         stats.Add(presentStart - runStart, Now() - presentStart, now);
