@@ -107,6 +107,7 @@ void DriverCommands::AddTo(ScriptRunner& runner) {
     add("profile", &DriverCommands::Profile);
     add("grant", &DriverCommands::Grant);
     add("progress", &DriverCommands::Progress);
+    add("audio", &DriverCommands::Audio);
 }
 
 // [SECTION] Play

@@ -39,8 +39,8 @@ public:
     /// The game must outlive the commands.
     explicit DriverCommands(DriverTarget& game) : game(game) {}
 
-    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs, profile, grant
-    /// and progress.
+    /// Adds start, until, press, move, release, chain, tap, key, state, ui, prefs, profile, grant,
+    /// progress and audio.
     void AddTo(ScriptRunner& runner);
 
     using Result = ScriptRunner::Result;
@@ -79,6 +79,9 @@ public:
     Result Grant(const nlohmann::json& command);
     /// {"cmd":"progress"}: the progress record's text ("GPv3...").
     Result Progress(const nlohmann::json& command);
+    /// {"cmd":"audio"}: the music player's clip and volume, the warning loop, the busy effect
+    /// players, the two settings and the latest effects asked for.
+    Result Audio(const nlohmann::json& command);
 
     /// Called after each successful start (a replay recorder begins there).
     std::function<void(int32_t stage, int32_t step)> onStart;

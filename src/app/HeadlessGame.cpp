@@ -47,7 +47,8 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
       temporaryProfile(options.profileDir.empty() ? MakeTemporaryProfile() : std::filesystem::path()),
       profileDir(options.profileDir.empty() ? temporaryProfile
                                             : ProfileDir::Choose(options.profileDir.string())),
-      engine(std::make_unique<Engine>()), physics(std::make_unique<Physics2D>()) {
+      audio(std::make_unique<NullAudio>()), engine(std::make_unique<Engine>()),
+      physics(std::make_unique<Physics2D>()) {
     // The stores open before the scene: the profile reads them when it wakes.
     std::string why;
     if (profileDir.empty()) {
@@ -63,7 +64,10 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
     engine->SetInputSource(input.get());
     // The same bootstrap as the window's: the map state (stars, bests, highest stage) is loaded.
     scene = Bootstrap::OpenScene(*engine, *physics, SharedManifest(),
-                                 {.stageTableText = options.stageTableText, .leaveOut = options.leaveOut}, *settings);
+                                 {.stageTableText = options.stageTableText,
+                                  .leaveOut = options.leaveOut,
+                                  .audioDevice = audio.get()},
+                                 *settings);
     if (scene.game != nullptr) {
         scene.game->SeedRandom(seed);
     }
@@ -73,6 +77,7 @@ HeadlessGame::~HeadlessGame() {
     // The scene's bodies go with the engine's nodes, before the world they live in.
     engine.reset();
     physics.reset();
+    audio.reset();
     settings.reset();
     if (!temporaryProfile.empty()) {
         std::error_code ignored;

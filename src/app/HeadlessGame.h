@@ -14,6 +14,7 @@
 #include "definitions/StageInfo.h"
 #include "platform/Engine.h"
 #include "platform/Physics2D.h"
+#include "platform/headless/NullAudio.h"
 #include "platform/headless/ScriptedInput.h"
 
 #include <cstdint>
@@ -61,6 +62,8 @@ public:
     LocalSettings& Settings() const override { return *settings; }
     const std::filesystem::path& ProfileDirectory() const { return profileDir; }
     uint64_t Seed() const override { return seed; }
+    /// The silent sound output the scene plays on: its record is what the game asked for.
+    NullAudio& Audio() { return *audio; }
 
     // [SECTION] Time
     void RunFrames(int frames);
@@ -113,6 +116,7 @@ private:
     std::filesystem::path temporaryProfile;
     std::filesystem::path profileDir;
     std::unique_ptr<LocalSettings> settings;
+    std::unique_ptr<NullAudio> audio;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<Physics2D> physics;
     std::unique_ptr<ScriptedInput> input;

@@ -129,7 +129,9 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     }
     ProvideNativeSizes(manifest);
     if (scene.CanBuild("AudioManager", leaveOut)) {
-        scene.audio = AddManager<AudioManager>(managers, "AudioManager");
+        // After the profile: the two sound settings are read from its stores before any sound.
+        scene.audio = AddManager<AudioManager>(managers, "AudioManager",
+                                               AudioManagerSetup{.device = options.audioDevice});
     }
 
     scene.gameLayer = &scene.root->AddChild("GameLayer");

@@ -20,6 +20,7 @@
 namespace nibbora {
 
 class AdManager;
+class AudioDevice;
 class AudioManager;
 class DBManager;
 class Engine;
@@ -40,6 +41,9 @@ struct MainSceneOptions {
     /// Managers the scene is built without (by class name, e.g. "AudioManager"), for tests that
     /// check what a missing one does; the parts that need them are then not built.
     std::vector<std::string> leaveOut;
+    /// The sound output the audio manager plays on; it must outlive the scene. Null: a silent
+    /// one of the manager's own.
+    AudioDevice* audioDevice = nullptr;
 };
 
 struct MainScene {

@@ -19,6 +19,7 @@
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SdlApp.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "profile/LocalSettings.h"
 #include "profile/StoreKeys.h"
@@ -102,13 +103,15 @@ private:
 int RunWindow(const SessionOptions& options) {
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
-    // engine (its managers still write the stores as they go), the physics world, the art and
-    // fonts, and the profile's stores last.
+    // engine (its managers still write the stores as they go), the sound output, the physics
+    // world, the art and fonts, and the profile's stores last.
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
+    // Opened once the window is up; the scene's players must not outlive it.
+    std::unique_ptr<SdlAudio> audio;
     Engine engine;
     engine.SetPhysics(&physics);
     // The window opens with the screensaver allowed; a running play turns it off.
@@ -152,7 +155,11 @@ int RunWindow(const SessionOptions& options) {
         }
     } else {
         Bootstrap::ChooseFirstLanguage(settings, SdlApp::PreferredLocales());
-        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), {}, settings);
+        // No sound output is no reason to stop: the device warns once and plays silence.
+        audio = std::make_unique<SdlAudio>();
+        MainSceneOptions sceneOptions;
+        sceneOptions.audioDevice = audio.get();
+        const MainScene scene = Bootstrap::OpenScene(engine, physics, atlas.Manifest(), sceneOptions, settings);
         if (!scene.IsBuilt()) {
             std::cerr << "nibbora: the game scene cannot be built: " << scene.buildErrors.front() << '\n';
             return 1;
@@ -183,9 +190,13 @@ int RunWindow(const SessionOptions& options) {
             // Every play in the window is recorded, so S can save it for a bug report.
             recorder = std::make_unique<ReplayRecorder>(engine, scene, seed, step.stage, step.step, false);
         }
-        app.onBackground = [game = scene.game](bool background) {
+        app.onBackground = [&app, &audio, game = scene.game](bool background) {
             if (background)
                 game->OnApplicationBackground();
+            // In the background the loop idles and the play pauses; the music holds with it. A
+            // watched script runs on in the background, and so do its sounds.
+            if (!app.keepRunningInBackground)
+                audio->SetPaused(background);
         };
         app.onKeyDown = [&recorder, &player, dir = profile.dir](char key) {
             if (recorder && (key == 's' || key == 'S')) {

@@ -29,6 +29,9 @@ public:
     virtual void Update(float unscaledDeltaSeconds) = 0;
     /// Stops every sound of every source.
     virtual void StopAll() = 0;
+    /// Holds every sound where it is (true) or lets them go on (false): the window in the
+    /// background is silent, as a phone app's is. Sounds started while held still play.
+    virtual void SetPaused(bool paused) { (void)paused; }
 
     /// The clip of that name, or an invalid clip when none was loaded (logged once per name).
     AudioClip Clip(const std::string& name) const;

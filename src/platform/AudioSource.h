@@ -29,10 +29,16 @@ public:
     virtual void Play() = 0;
     /// Plays `clip` once at volumeScale x Volume(), beside whatever this source plays; Stop cuts it.
     virtual void PlayOneShot(const AudioClip& clip, float volumeScale = 1.0f) = 0;
+    /// Plays `clip` once at `level` (0..1) whatever this source's volume or mute: an effect that
+    /// borrows the music player keeps the effects' level. Later volume changes leave it alone;
+    /// Stop cuts it.
+    virtual void PlayOneShotAtLevel(const AudioClip& clip, float level) = 0;
     /// Stops everything this source started, its clip and its one-shots.
     virtual void Stop() = 0;
     /// True while the clip started by Play, or any one-shot of this source, still sounds.
     virtual bool IsPlaying() const = 0;
+    /// True while the clip started by Play still sounds, whatever one-shots do.
+    virtual bool IsClipPlaying() const = 0;
 
     /// The clip Play plays. Changing it does not stop what already sounds.
     void SetClip(const AudioClip& newClip) { clip = newClip; }

@@ -1,11 +1,12 @@
 // [SECTION] Calls into other managers
 // Every operation of GameMaster, UIManager, MenuManager, AudioManager and AdManager that the
-// profile uses goes through one of these. The HUD's and GameMaster's are wired; MenuManager,
-// AudioManager and AdManager do not offer theirs yet: until their issues land, those queries
+// profile uses goes through one of these. The HUD's, GameMaster's and AudioManager's are wired;
+// MenuManager and AdManager do not offer theirs yet: until their issues land, those queries
 // answer "not open" and the rest do nothing. Each body then becomes the one call its name
 // spells (GameSetGameTimePass → GameMaster::getInstance()->SetGameTimePass).
 
 #include "board/GameMaster.h"
+#include "presentation/AudioManager.h"
 #include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -111,7 +112,11 @@ bool PlayerInfoManager::MenuIsActivedPopup() const {
     return false;
 }
 
-void PlayerInfoManager::AudioPlayRankPopupOpenSE() {}
+void PlayerInfoManager::AudioPlayRankPopupOpenSE() {
+    if (AudioManager* audio = AudioManager::getInstance()) {
+        audio->PlayRankPopupOpenSE();
+    }
+}
 // AdManager: set adRequestType, then ShowRewardAD.
 void PlayerInfoManager::AdShowRewardAD(AdRequestType type) {
     (void)type;

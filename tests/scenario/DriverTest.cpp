@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <sstream>
@@ -192,6 +193,61 @@ TEST(DriverTest, GivenAScriptedPolicy_WhenItPlaysAStep_ThenThePlayEndsOnTheClear
         EXPECT_EQ(RunDriverSession(options, LineSource::FromStream(lines), answers), 0);
         EXPECT_EQ(answers.str(), firstAnswers) << "run " << run;
     }
+}
+
+// What a player hears over a whole step, as the audio command and the silent device's record
+// tell it: the play's music from the start, the chain's sounds at its moments, the clear sound
+// over the music, the fever-over sound once the music stopped, then the win jingle.
+TEST(DriverTest, GivenAStepPlayedOut_WhenTheAudioIsRead_ThenEachSoundCameAtItsMoment) {
+    Driver driver(7);
+    driver.Send(R"({"cmd":"start","stage":1,"step":2})");
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    const json opening = driver.Send(R"({"cmd":"audio"})");
+    ASSERT_TRUE(opening["ok"].get<bool>()) << opening.dump();
+    EXPECT_EQ(opening["music"], "bgmMainGame");
+    EXPECT_EQ(opening["musicVolume"], 1.0);
+    EXPECT_TRUE(opening["musicLoop"].get<bool>());
+    EXPECT_FALSE(opening["isWarningPlaying"].get<bool>());
+    EXPECT_TRUE(opening["isMusicOn"].get<bool>());
+    EXPECT_TRUE(opening["isSEOn"].get<bool>());
+
+    const json state = driver.Send(R"({"cmd":"state"})");
+    const std::vector<int64_t> chain = ChooseChain(state);
+    ASSERT_GE(chain.size(), 3u);
+    driver.SendJson(json{{"cmd", "chain"}, {"balls", chain}});
+    driver.Send(R"({"cmd":"until","flag":"isDestroyPlaying","value":false,"timeout":10})");
+    const json afterChain = driver.Send(R"({"cmd":"audio"})");
+    std::vector<std::string> effects;
+    for (const json& effect : afterChain["lastEffects"]) {
+        effects.push_back(effect["clip"].get<std::string>());
+        EXPECT_NE(effect["player"], "dropped") << "a quick chain must not run out of effect players";
+    }
+    const auto firstOf = [&effects](const std::string& prefix) {
+        return std::find_if(effects.begin(), effects.end(),
+                            [&prefix](const std::string& clip) { return clip.rfind(prefix, 0) == 0; }) -
+               effects.begin();
+    };
+    EXPECT_LT(firstOf("ballCharSE"), firstOf("lineSE")) << afterChain.dump();
+    EXPECT_LT(firstOf("lineSE"), firstOf("ballSE0")) << afterChain.dump();
+    EXPECT_LT(firstOf("ballSE0"), static_cast<long>(effects.size())) << afterChain.dump();
+    // One link tick per ball after the first, each a step higher.
+    for (size_t i = 1; i < chain.size(); ++i)
+        EXPECT_EQ(std::count(effects.begin(), effects.end(),
+                             "lineSE" + std::to_string(std::min<size_t>(i - 1, 11))),
+                  1)
+            << afterChain.dump();
+
+    ASSERT_TRUE(PlayOut(driver));
+    driver.Send(R"({"cmd":"wait","seconds":1})");
+    const std::vector<std::string> heard = driver.game.Audio().PlayedClips();
+    const auto at = [&heard](const char* clip) {
+        return std::find(heard.begin(), heard.end(), clip) - heard.begin();
+    };
+    for (const char* clip : {"bgmStageClear", "feverOverSE", "bgmWin"})
+        EXPECT_LT(at(clip), static_cast<long>(heard.size())) << clip << " never played";
+    EXPECT_LT(at("bgmStageClear"), at("feverOverSE"));
+    EXPECT_LT(at("feverOverSE"), at("bgmWin"));
+    EXPECT_EQ(heard.back(), "bgmWin") << "nothing plays over the win jingle";
 }
 
 TEST(DriverTest, GivenAPlayInProgress_WhenCommandsAreBad_ThenEachIsRefusedAndNothingChanges) {

@@ -34,12 +34,20 @@ public:
         device->Record({Event::Kind::OneShot, number, clip.name,
                         EffectiveVolume() * std::clamp(volumeScale, 0.0f, 1.0f), false, device->now});
     }
+    void PlayOneShotAtLevel(const AudioClip& clip, float level) override {
+        if (!device || !clip.IsValid())
+            return;
+        oneShotEnd = std::max(oneShotEnd, device->now + clip.lengthSeconds);
+        device->Record(
+            {Event::Kind::OneShot, number, clip.name, std::clamp(level, 0.0f, 1.0f), false, device->now});
+    }
     void Stop() override {
         const bool wasPlaying = IsPlaying();
         mainEnd = oneShotEnd = -1.0;
         if (wasPlaying)
             device->Record({Event::Kind::Stop, number, "", 0.0f, false, device->now});
     }
+    bool IsClipPlaying() const override { return device && device->now < mainEnd; }
     bool IsPlaying() const override { return device && (device->now < mainEnd || device->now < oneShotEnd); }
 
 private:

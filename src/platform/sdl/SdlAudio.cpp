@@ -2,6 +2,7 @@
 
 #include "platform/ContentPaths.h"
 #include "platform/Log.h"
+#include "platform/MixLimiter.h"
 #include "platform/Synth.h"
 
 #include <SDL.h>
@@ -16,8 +17,23 @@ namespace nibbora {
 
 namespace {
 
+// Set once the output is open: whether sounds are mixed with headroom for the master limiter.
+bool mixWithHeadroom = false;
+
 int MixerVolume(float volume) {
-    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    const float headroom = mixWithHeadroom ? MixLimiter::MixHeadroom : 1.0f;
+    return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * headroom * MIX_MAX_VOLUME));
+}
+
+// Runs on the audio thread over each mixed buffer of 16-bit samples; stateless.
+void SDLCALL LimitOutput(void*, Uint8* stream, int length) {
+    const int count = length / static_cast<int>(sizeof(Sint16));
+    for (int i = 0; i < count; ++i) {
+        Sint16 sample;
+        std::memcpy(&sample, stream + i * 2, sizeof sample);
+        sample = MixLimiter::LimitMixed(sample);
+        std::memcpy(stream + i * 2, &sample, sizeof sample);
+    }
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
@@ -81,27 +97,23 @@ public:
     }
 
     void PlayOneShot(const AudioClip& clip, float volumeScale) override {
-        if (!device || !device->available)
-            return;
-        Mix_Chunk* chunk = device->Chunk(clip);
-        if (!chunk)
-            return;
-        std::erase_if(oneShots, [this](const Playing& p) { return !IsSounding(p); });
-        Playing shot;
-        shot.scale = std::clamp(volumeScale, 0.0f, 1.0f);
-        shot.channel = device->Start(this, chunk, false, EffectiveVolume() * shot.scale, shot.serial);
-        if (shot.channel >= 0)
-            oneShots.push_back(shot);
+        StartOneShot(clip, std::clamp(volumeScale, 0.0f, 1.0f), false);
+    }
+
+    void PlayOneShotAtLevel(const AudioClip& clip, float level) override {
+        StartOneShot(clip, std::clamp(level, 0.0f, 1.0f), true);
     }
 
     void Stop() override {
         HaltMain();
         for (const Playing& shot : oneShots) {
             if (device && device->Owns(this, shot.channel, shot.serial))
-                Mix_HaltChannel(shot.channel);
+                device->Release(shot.channel);
         }
         oneShots.clear();
     }
+
+    bool IsClipPlaying() const override { return IsSounding({mainChannel, mainSerial, mainScale}); }
 
     bool IsPlaying() const override {
         if (IsSounding({mainChannel, mainSerial, mainScale}))
@@ -117,7 +129,7 @@ protected:
         if (device->Owns(this, mainChannel, mainSerial))
             Mix_Volume(mainChannel, MixerVolume(EffectiveVolume() * mainScale));
         for (const Playing& shot : oneShots) {
-            if (device->Owns(this, shot.channel, shot.serial))
+            if (!shot.fixedLevel && device->Owns(this, shot.channel, shot.serial))
                 Mix_Volume(shot.channel, MixerVolume(EffectiveVolume() * shot.scale));
         }
     }
@@ -126,8 +138,25 @@ private:
     struct Playing {
         int channel = -1;
         uint64_t serial = 0;
-        float scale = 1.0f;
+        float scale = 1.0f; // of the source's volume, or the level itself when fixedLevel
+        bool fixedLevel = false;
     };
+
+    void StartOneShot(const AudioClip& clip, float scale, bool fixedLevel) {
+        if (!device || !device->available)
+            return;
+        Mix_Chunk* chunk = device->Chunk(clip);
+        if (!chunk)
+            return;
+        std::erase_if(oneShots, [this](const Playing& p) { return !IsSounding(p); });
+        Playing shot;
+        shot.scale = scale;
+        shot.fixedLevel = fixedLevel;
+        shot.channel =
+            device->Start(this, chunk, false, fixedLevel ? scale : EffectiveVolume() * scale, shot.serial);
+        if (shot.channel >= 0)
+            oneShots.push_back(shot);
+    }
 
     bool IsSounding(const Playing& p) const {
         return device && device->available && device->Owns(this, p.channel, p.serial) &&
@@ -135,7 +164,7 @@ private:
     }
     void HaltMain() {
         if (device && device->Owns(this, mainChannel, mainSerial))
-            Mix_HaltChannel(mainChannel);
+            device->Release(mainChannel);
         mainChannel = -1;
     }
 
@@ -164,8 +193,10 @@ SdlAudio::~SdlAudio() {
         if (chunk)
             Mix_FreeChunk(chunk);
     }
-    if (available)
+    if (available) {
+        Mix_SetPostMix(nullptr, nullptr);
         Mix_CloseAudio();
+    }
     if (subsystemOpen)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -186,6 +217,14 @@ void SdlAudio::Open(int mixChannels) {
         return;
     }
     available = true;
+    int openFrequency = 0, openChannels = 0;
+    Uint16 openFormat = 0;
+    Mix_QuerySpec(&openFrequency, &openFormat, &openChannels);
+    // Several effects at once must not clip: mix with headroom and limit the sum (16-bit
+    // output only, which is what was asked for; any other format mixes as it is).
+    mixWithHeadroom = openFormat == AUDIO_S16SYS;
+    if (mixWithHeadroom)
+        Mix_SetPostMix(LimitOutput, nullptr);
     const int allocated = Mix_AllocateChannels(std::max(1, mixChannels));
     channels.assign(static_cast<size_t>(allocated), {});
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -239,6 +278,13 @@ int SdlAudio::Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volu
             break;
         }
     }
+    // A sound still fading out after its stop gives way to a new one.
+    for (size_t c = 0; c < channels.size() && channel < 0; ++c) {
+        if (channels[c].owner == nullptr) {
+            Mix_HaltChannel(static_cast<int>(c));
+            channel = static_cast<int>(c);
+        }
+    }
     if (channel < 0) {
         Log::Debug("Audio: all {} mixer channels busy; a sound is dropped", channels.size());
         return -1;
@@ -253,6 +299,16 @@ int SdlAudio::Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volu
     return channel;
 }
 
+void SdlAudio::Release(int channel) {
+    if (channel < 0 || static_cast<size_t>(channel) >= channels.size())
+        return;
+    // A sound cut mid-wave clicks: it fades over a few milliseconds instead, on a channel that
+    // no source owns any more and that no new sound takes until the fade is over.
+    if (Mix_Playing(channel))
+        Mix_FadeOutChannel(channel, stopFadeMilliseconds);
+    channels[static_cast<size_t>(channel)] = {};
+}
+
 bool SdlAudio::Owns(const Source* owner, int channel, uint64_t serial) const {
     if (channel < 0 || static_cast<size_t>(channel) >= channels.size())
         return false;
@@ -264,6 +320,15 @@ std::unique_ptr<AudioSource> SdlAudio::CreateSource() {
     auto source = std::make_unique<Source>(*this);
     sources.push_back(source.get());
     return source;
+}
+
+void SdlAudio::SetPaused(bool paused) {
+    if (!available)
+        return;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
 
 void SdlAudio::StopAll() {

@@ -18,7 +18,9 @@ namespace nibbora {
 
 struct SdlAudioOptions {
     std::filesystem::path clipFolder; // empty: content/audio
-    int mixChannels = 32;             // sounds at once; one more is dropped (logged at debug level)
+    // Sounds at once; one more is dropped (logged at debug level). The game's 32 effect players,
+    // the music with its one-shots and the warning loop fit with room to spare.
+    int mixChannels = 48;
 };
 
 class SdlAudio final : public AudioDevice {
@@ -31,6 +33,7 @@ public:
     std::unique_ptr<AudioSource> CreateSource() override;
     void Update(float) override {}
     void StopAll() override;
+    void SetPaused(bool paused) override;
 
     /// Why there is no sound, or why the output is silent though open ("dummy" driver); empty
     /// when sound plays.
@@ -52,6 +55,10 @@ private:
     /// Starts a chunk on a free channel for `owner`; returns the channel and its serial, or -1.
     int Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial);
     bool Owns(const Source* owner, int channel, uint64_t serial) const;
+    /// Stops what a channel plays with a short fade and frees it from its owner.
+    void Release(int channel);
+    /// Long enough to round off the cut, short enough to sound like a stop.
+    static constexpr int stopFadeMilliseconds = 25;
 
     bool available = false;
     bool subsystemOpen = false;

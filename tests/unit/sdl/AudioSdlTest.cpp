@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "unit/sdl/AudioTestSupport.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,6 +85,22 @@ TEST_F(AudioSdlTest, GivenAChannelReusedByAnotherSource_WhenTheFirstStops_ThenTh
     first->Play();
     EXPECT_FALSE(first->IsPlaying());
     EXPECT_TRUE(second->IsPlaying());
+}
+
+TEST_F(AudioSdlTest, GivenMusicPlaying_WhenTheWindowGoesToTheBackgroundAndBack_ThenItHoldsAndGoesOn) {
+    AudioDriver driver("dummy");
+    SdlAudio audio({folder.path});
+    ASSERT_TRUE(audio.IsAvailable());
+    auto music = audio.CreateSource();
+    music->SetClip(audio.Clip("hum"));
+    music->SetLoop(true);
+    music->Play();
+    audio.SetPaused(true);
+    EXPECT_GE(Mix_Paused(-1), 1);
+    EXPECT_TRUE(music->IsPlaying()) << "held, not stopped";
+    audio.SetPaused(false);
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    EXPECT_TRUE(music->IsPlaying());
 }
 
 TEST_F(AudioSdlTest, GivenAnOutputThatCannotOpen_WhenTheGamePlays_ThenEveryCallIsSilentWithOneWarning) {
