@@ -1,6 +1,7 @@
-// A whole headless play of a 30-move map step, from the start button to its result panel,
-// driven by a simple policy (the longest chain of touching balls of one colour, else a bomb),
-// beside bare Box2D stepping the same bodies through the same number of fixed steps.
+// A whole headless play of a 30-move map step, and one of the Time rank mode (99-2, 60 s), from
+// the start button to the result panel, driven by a simple policy (the longest chain of touching
+// balls of one colour, else a bomb), beside bare Box2D stepping the same bodies through the same
+// number of fixed steps (the *RankTime pair for the rank mode).
 //
 // BM_WholePlay times everything the game does in those frames: the frame loop, sequences,
 // tweens and animators, the touch reading, chain resolution, refills, the HUD and physics
@@ -255,6 +256,8 @@ public:
     int frames = 0;
     int fixedSteps = 0;
     int moves = 0;
+    /// Chains and bombs the policy played (a Time play spends no moves).
+    int chains = 0;
     int32_t score = 0;
     bool cleared = false;
 
@@ -271,7 +274,7 @@ private:
     bool ResultShown() const {
         const UIManager* ui = game->Scene().ui;
         return ui == nullptr || ui->IsActivedClearPopup() || ui->IsActivedContinuePopup() ||
-               ui->IsActivedGameOverPopup();
+               ui->IsActivedGameOverPopup() || ui->IsActivedRankGameClearPopup();
     }
 
     void Act(GameMaster& board) {
@@ -294,6 +297,7 @@ private:
                 timing->PauseTiming();
             }
             chain = ChooseChain(game->Balls());
+            chains += chain.empty() ? 0 : 1;
             if (timing != nullptr) {
                 timing->ResumeTiming();
             }
@@ -334,8 +338,10 @@ std::optional<StepChoice> Choice() {
     return choice;
 }
 
-void BM_WholePlay(benchmark::State& state) {
-    const std::optional<StepChoice> choice = Choice();
+// The Time rank mode: 60 s on an empty goal set, ended by the clock on the rank result.
+constexpr StepChoice kRankTime{99, 2};
+
+void WholePlay(benchmark::State& state, const std::optional<StepChoice>& choice) {
     if (!choice) {
         state.SkipWithError("the stage table has no plain 30-move step");
         return;
@@ -353,6 +359,7 @@ void BM_WholePlay(benchmark::State& state) {
         last.frames = play.frames;
         last.fixedSteps = play.fixedSteps;
         last.moves = play.moves;
+        last.chains = play.chains;
         last.score = play.score;
         last.cleared = play.cleared;
     }
@@ -360,13 +367,23 @@ void BM_WholePlay(benchmark::State& state) {
     state.counters["frames"] = last.frames;
     state.counters["fixed_steps"] = last.fixedSteps;
     state.counters["moves"] = last.moves;
+    state.counters["chains"] = last.chains;
     state.counters["score"] = last.score;
     state.counters["cleared"] = last.cleared ? 1 : 0;
     state.counters["sim_s"] =
         benchmark::Counter(static_cast<double>(last.frames) * Engine::kHeadlessFrameSeconds,
                            benchmark::Counter::kIsIterationInvariantRate);
 }
+
+void BM_WholePlay(benchmark::State& state) {
+    WholePlay(state, Choice());
+}
 BENCHMARK(BM_WholePlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WholePlayRankTime(benchmark::State& state) {
+    WholePlay(state, kRankTime);
+}
+BENCHMARK(BM_WholePlayRankTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // [SECTION] Bare Box2D
 
@@ -455,8 +472,7 @@ private:
     }
 };
 
-void BM_BareBox2D(benchmark::State& state) {
-    const std::optional<StepChoice> choice = Choice();
+void BareBox2D(benchmark::State& state, const std::optional<StepChoice>& choice) {
     if (!choice) {
         state.SkipWithError("the stage table has no plain 30-move step");
         return;
@@ -481,7 +497,16 @@ void BM_BareBox2D(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(recording.frames.size());
     state.counters["fixed_steps"] = recording.fixedSteps;
 }
+
+void BM_BareBox2D(benchmark::State& state) {
+    BareBox2D(state, Choice());
+}
 BENCHMARK(BM_BareBox2D)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BareBox2DRankTime(benchmark::State& state) {
+    BareBox2D(state, kRankTime);
+}
+BENCHMARK(BM_BareBox2DRankTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace nibbora

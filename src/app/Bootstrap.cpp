@@ -25,22 +25,54 @@ Profile OpenProfile(const std::string& overrideDir) {
     profile.dir = ProfileDir::Choose(overrideDir);
     std::string why;
     const bool usable = ProfileDir::Create(profile.dir, why);
+    if (usable || std::filesystem::is_directory(profile.dir)) {
+        profile.lock = ProfileDir::Lock::Acquire(profile.dir);
+        if (profile.lock->GetState() == ProfileDir::Lock::State::Busy) {
+            profile.busy = true;
+            profile.problem = profile.lock->Error();
+            return profile;
+        }
+        if (profile.lock->GetState() == ProfileDir::Lock::State::Unavailable)
+            Log::Warn("Profile: {}; a second game on this profile would not be noticed", profile.lock->Error());
+    }
     // An unusable directory still gets its stores: they cannot open their files there and work
     // in memory, so the game starts and plays all the same.
     profile.settings = std::make_unique<LocalSettings>(profile.dir);
-    if (!usable) {
+    profile.problem = DescribeStoreProblem(*profile.settings);
+    if (!usable && profile.settings->Plain().Problem() == SqliteDatabase::WriteProblem::Unavailable)
         profile.problem = why + "; nothing of this run is kept";
-    } else if (!profile.settings->Plain().IsPersistent()) {
-        profile.problem = fmt::format("the preference store {} cannot be opened; settings and progress of "
-                                      "this run are not kept",
-                                      profile.settings->Plain().FilePath().string());
-    } else if (!profile.settings->Protected().IsPersistent()) {
-        profile.problem = "the protected store has no usable key material (see the error above); gold, items "
-                          "and the ad-free setting of this run are not kept";
-    }
     if (!profile.problem.empty())
         Log::Warn("Profile: {}", profile.problem);
     return profile;
+}
+
+std::string DescribeStoreProblem(const LocalSettings& settings) {
+    using Problem = SqliteDatabase::WriteProblem;
+    const PrefsStore& plain = settings.Plain();
+    const ProtectedStore& sealed = settings.Protected();
+    const Problem plainProblem = plain.IsPersistent() ? Problem::None : plain.Problem();
+    const Problem sealedProblem = sealed.IsPersistent() ? Problem::None : sealed.Problem();
+    if (plainProblem == Problem::DiskFull || sealedProblem == Problem::DiskFull)
+        return "disk full: the saves are read, but the progress of this run will not be kept";
+    if (plainProblem == Problem::ReadOnly || sealedProblem == Problem::ReadOnly)
+        return fmt::format("the profile {} cannot be written: the saves are read, but the progress of this "
+                           "run will not be kept",
+                           plain.FilePath().parent_path().string());
+    if (plainProblem != Problem::None)
+        return fmt::format("the preference store {} cannot be opened; settings and progress of this run will "
+                           "not be kept",
+                           plain.FilePath().string());
+    if (sealedProblem != Problem::None)
+        return fmt::format("the protected store {} cannot be opened; gold, items and the ad-free setting of "
+                           "this run will not be kept",
+                           sealed.FilePath().string());
+    if (sealed.IsKeyRefused())
+        return "the protected store does not open with this key material (see the error above); gold, items "
+               "and the ad-free setting show their defaults and this run's changes to them will not be kept";
+    if (!sealed.IsPersistent())
+        return "the protected store has no usable key material (see the error above); gold, items and the "
+               "ad-free setting of this run will not be kept";
+    return {};
 }
 
 void ChooseFirstLanguage(LocalSettings& settings, std::span<const std::string> desktopLocales) {

@@ -8,10 +8,12 @@
 // The stores must outlive the scene: the managers read and write them until they are destroyed.
 
 #include "definitions/DataMaster.h"
+#include "platform/ProfileDir.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,16 +31,26 @@ namespace Bootstrap {
 /// The stores of the run's profile directory.
 struct Profile {
     std::filesystem::path dir;
-    /// Never null: the stores work in memory for this run when they cannot use the directory.
+    /// Never null unless `busy`: the stores work in memory for this run when they cannot use the
+    /// directory, and read-only when they cannot write it.
     std::unique_ptr<LocalSettings> settings;
     /// Empty when both stores keep their values; else what is wrong and what this run does not
     /// keep (also logged as a warning). The game starts all the same.
     std::string problem;
+    /// The profile's lock, held for the run (none when the directory is unusable).
+    std::optional<ProfileDir::Lock> lock;
+    /// Another game holds the profile: nothing was opened, and the run must stop.
+    bool busy = false;
 };
 
-/// Chooses the directory (`overrideDir` from --profile, else the default), makes it and opens one
-/// LocalSettings over it. An unusable directory or refused key material gives stores in memory.
+/// Chooses the directory (`overrideDir` from --profile, else the default), makes it, locks it and
+/// opens one LocalSettings over it. An unusable directory or refused key material gives stores
+/// in memory; a read-only or full one gives stores that read but do not write.
 Profile OpenProfile(const std::string& overrideDir);
+
+/// What the stores of settings cannot keep this run, in words for a warning ("the disk is full:
+/// ..."); empty when both keep everything.
+std::string DescribeStoreProblem(const LocalSettings& settings);
 
 /// At a first start (no language stored, or one that is not ours) stores the language the
 /// desktop asks for: the environment first, then `desktopLocales` (most preferred first). A

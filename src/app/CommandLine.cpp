@@ -7,22 +7,57 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cstdint>
+#include <optional>
 #include <iostream>
 #include <string>
 
 namespace nibbora {
+namespace {
+
+// Digits only, within 0…2^64-1: strtoull would take "-1" and clamp what overflows.
+std::optional<uint64_t> ParseSeed(const std::string& text) {
+    uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [last, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || last != end)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
 
 int RunFromCommandLine(int argc, char** argv) {
     CLI::App app{"Nibbora - link round creatures of one colour and pop them", "nibbora"};
-    app.set_version_flag("--version", std::string("nibbora ") + NIBBORA_VERSION);
+    // Help and version are plain flags answered after the whole line parsed, so that an unknown
+    // option beside them is still an error (the parser's own flags answer before it looks).
+    app.set_help_flag();
+    bool help = false;
+    bool version = false;
+    app.add_flag("-h,--help", help, "Print this help message and exit");
+    app.add_flag("--version", version, "Display program version information and exit");
     bool headless = false;
     bool verbose = false;
-    uint64_t seed = 0;
+    std::string seedText;
     std::string profile;
     app.add_flag("--headless", headless, "Run without a window, reading driver commands");
-    app.add_option("--seed", seed, "Random seed of the play (headless runs are deterministic)");
-    app.add_option("--profile", profile, "Profile directory for saves (default $XDG_DATA_HOME/nibbora)");
+    app.add_option("--seed", seedText, "Random seed of the play (headless runs are deterministic)")
+        ->type_name("N")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return ParseSeed(text) ? std::string()
+                                       : "must be a whole number from 0 to 18446744073709551615, not " + text;
+            },
+            ""));
+    app.add_option("--profile", profile, "Profile directory for saves (default $XDG_DATA_HOME/nibbora)")
+        ->type_name("DIR")
+        ->check(CLI::Validator(
+            [](const std::string& dir) {
+                // An empty name would quietly fall back to the real saves.
+                return dir.empty() ? std::string("needs a directory name") : std::string();
+            },
+            ""));
     app.add_flag("--verbose", verbose, "Log debug messages to stderr");
     SessionOptions session;
     app.add_flag("--demo", session.demo, "Physics demo: 45 creatures in the container; click to shove them");
@@ -67,6 +102,14 @@ int RunFromCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e, std::cout, std::cerr);
     }
+    if (help) {
+        std::cout << app.help();
+        return 0;
+    }
+    if (version) {
+        std::cout << "nibbora " << NIBBORA_VERSION << '\n';
+        return 0;
+    }
     if (app.count("--stage") > 0) {
         const bool isMapStage = stage >= 1 && stage <= DataMaster::stageCount;
         const bool isRankStage = stage == 98 || stage == 99;
@@ -87,7 +130,7 @@ int RunFromCommandLine(int argc, char** argv) {
     session.headless = headless;
     session.profile = profile;
     if (app.count("--seed") > 0)
-        session.seed = seed;
+        session.seed = ParseSeed(seedText);
     if (app.count("--stage") > 0) {
         session.stage = stage;
         session.step = step;

@@ -59,6 +59,8 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
         Log::Warn("Profile directory {}: {}; the stores work in memory", profileDir.string(), why);
     }
     settings = std::make_unique<LocalSettings>(profileDir);
+    if (const std::string problem = Bootstrap::DescribeStoreProblem(*settings); !problem.empty())
+        Log::Warn("Profile: {}", problem);
     engine->SetPhysics(physics.get());
     input = std::make_unique<ScriptedInput>(engine->camera);
     engine->SetInputSource(input.get());
@@ -96,8 +98,11 @@ void HeadlessGame::RunSeconds(float seconds) {
 }
 
 int HeadlessGame::RunFixedSteps(int steps) {
+    // While time is stopped (a paused play) frames run no fixed step: give up after ten
+    // seconds' worth rather than spin for ever.
+    const int maxFrames = (steps + 10) * 60;
     int frames = 0;
-    for (int done = 0; done < steps; ++frames) {
+    for (int done = 0; done < steps && frames < maxFrames; ++frames) {
         engine->RunFrame(Engine::kHeadlessFrameSeconds);
         done += engine->FixedStepsLastFrame();
     }

@@ -68,7 +68,8 @@ public:
     // [SECTION] Time
     void RunFrames(int frames);
     void RunSeconds(float seconds);
-    /// Runs frames until at least `steps` fixed steps have run; returns the frames run.
+    /// Runs frames until at least `steps` fixed steps have run, or ten seconds more while time
+    /// is stopped; returns the frames run.
     int RunFixedSteps(int steps);
     /// Runs until the first fill has ended and every ball is at rest, at most `maxSeconds`;
     /// returns the simulated seconds it took.

@@ -101,6 +101,12 @@ private:
 } // namespace
 
 std::unique_ptr<LineSource> LineSource::FromFile(const std::filesystem::path& path, std::string& error) {
+    // A directory opens as a stream that reads nothing: it would run as an empty script.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "the script " + path.string() + " is a directory, not a file of commands";
+        return nullptr;
+    }
     std::ifstream in(path);
     if (!in) {
         error = "cannot read the script " + path.string();
@@ -109,6 +115,10 @@ std::unique_ptr<LineSource> LineSource::FromFile(const std::filesystem::path& pa
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
+    if (in.bad()) {
+        error = "reading the script " + path.string() + " failed";
+        return nullptr;
+    }
     return std::make_unique<VectorLines>(std::move(lines));
 }
 

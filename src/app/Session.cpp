@@ -28,6 +28,7 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace nibbora {
@@ -104,8 +105,22 @@ int RunWindow(const SessionOptions& options) {
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
     // engine (its managers still write the stores as they go), the sound output, the physics
-    // world, the art and fonts, and the profile's stores last.
+    // world, the art and fonts, and the profile's stores last. A script that cannot be read
+    // stops the run before the profile is touched.
+    std::unique_ptr<LineSource> scriptSource;
+    if (!options.script.empty()) {
+        std::string error;
+        scriptSource = OpenScript(options.script, false, error);
+        if (!scriptSource) {
+            std::cerr << "nibbora: " << error << '\n';
+            return 1;
+        }
+    }
     Bootstrap::Profile profile = Bootstrap::OpenProfile(options.profile);
+    if (profile.busy) {
+        std::cerr << "nibbora: " << profile.problem << '\n';
+        return 1;
+    }
     LocalSettings& settings = *profile.settings;
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     TextRendererPtr text = MakeTextRenderer();
@@ -125,15 +140,8 @@ int RunWindow(const SessionOptions& options) {
     std::unique_ptr<ReplayPlayer> player;
     std::unique_ptr<ReplayRecorder> recorder;
 
-    if (!options.script.empty()) {
-        std::string error;
-        std::unique_ptr<LineSource> source = OpenScript(options.script, false, error);
-        if (!source) {
-            std::cerr << "nibbora: " << error << '\n';
-            return 1;
-        }
-        runner = std::make_unique<ScriptRunner>(std::move(source), std::cout);
-    }
+    if (scriptSource)
+        runner = std::make_unique<ScriptRunner>(std::move(scriptSource), std::cout);
 
     std::string error;
     if (!app.Open({.fullscreen = options.fullscreen, .prefs = &settings.PlainStore(), .text = text.get()},
@@ -278,10 +286,22 @@ int RunHeadless(const SessionOptions& options) {
     }
     // The game itself, driven by the driver's commands; --demo keeps the physics demo.
     if (!options.demo) {
-        return RunDriverSession({.seed = options.seed.value_or(0),
-                                 .profileDir = ProfileDir::Choose(options.profile),
-                                 .record = options.record},
-                                std::move(source), std::cout);
+        // Held for the whole run: two games on one profile would lose each other's saves.
+        const std::filesystem::path profileDir = ProfileDir::Choose(options.profile);
+        std::optional<ProfileDir::Lock> lock;
+        std::string why;
+        if (ProfileDir::Create(profileDir, why) || std::filesystem::is_directory(profileDir)) {
+            lock = ProfileDir::Lock::Acquire(profileDir);
+            if (lock->GetState() == ProfileDir::Lock::State::Busy) {
+                std::cerr << "nibbora: " << lock->Error() << "; a headless run does not share it\n";
+                return 1;
+            }
+            if (lock->GetState() == ProfileDir::Lock::State::Unavailable)
+                Log::Warn("Profile: {}; a second game on this profile would not be noticed", lock->Error());
+        }
+        return RunDriverSession(
+            {.seed = options.seed.value_or(0), .profileDir = profileDir, .record = options.record},
+            std::move(source), std::cout);
     }
     Engine engine;
     Physics2D physics;

@@ -102,6 +102,13 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
     play["missionStep"] = game.mode.missionStep;
     play["missionStepMax"] = game.mode.missionStepMax;
     play["rankGameType"] = EnumNames::ToString(game.mode.rankGameType);
+    if (profile != nullptr) {
+        play["rankGameSurviveLevel"] = profile->rankGameSurviveLevel;
+        play["rankGameSurviveScore"] = profile->rankGameSurviveScore;
+        play["rankGameOverLevel"] = profile->rankGameOverLevel;
+    }
+    // The stored best of the mode being played, which its result is measured against.
+    play["rankGameBest"] = game.GetRankBestValue();
     play["limitType"] = EnumNames::ToString(game.mode.limitType);
     play["leftTurn"] = game.limit.leftTurn;
     play["leftTurnMax"] = game.limit.leftTurnMax;
@@ -157,6 +164,14 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
     play["getCoin"] = game.limit.getCoin;
     play["rescueStarCount"] = game.limit.rescueStarCount;
     play["selectBomb"] = EnumNames::ToString(game.bombs.selectBomb);
+    play["itemType"] = EnumNames::ToString(game.items.itemType);
+    play["autoFindTime"] = game.hints.autoFindTime;
+    play["shuffleGaugeValue"] = game.items.shuffleGaugeValue;
+    nlohmann::json hint = nlohmann::json::array();
+    for (const Ball* ball : game.board.recommandList) {
+        hint.push_back(ball->id);
+    }
+    play["recommandList"] = std::move(hint);
     return play;
 }
 
@@ -173,6 +188,7 @@ nlohmann::json BallState(const Ball& ball) {
         {"isDead", ball.isDead},
         {"isMarked", ball.isMarked},
         {"isItemBomb", ball.isItemBomb},
+        {"isGlow", ball.IsGlowShowing()},
         {"ballNum", ball.ballNum},
         {"x", Rounded(pos.x)},
         {"y", Rounded(pos.y)},

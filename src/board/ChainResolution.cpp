@@ -438,7 +438,8 @@ void GameMaster::AddScore(int32_t value) {
         return;
     }
     profile->AddScore(value);
-    if (mode.rankGameType == RankGameType::Survive && profile->score >= profile->rankGameSurviveScore) {
+    // One addition (a big blast) can pass several targets: each is a level of its own.
+    while (mode.rankGameType == RankGameType::Survive && profile->score >= profile->rankGameSurviveScore) {
         LevelUpSurvive();
     }
 }

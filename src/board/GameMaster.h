@@ -12,11 +12,12 @@
 //   board/SpecialBalls.cpp       the boss and its shields, rocks, jelly covers, walls, link balls
 //   board/Drops.cpp              seeds, flowers and fruits, the floor sensor, ground markers
 //   board/UFOs.cpp               UFOs, their badges and the guide mark
-//   board/MatchSearch.cpp        the group search behind the chain's candidate glow
-//   board/GameMasterPending.cpp  the calls into later issues (items, hints, rank modes,
-//                                tutorials, menu, ads, games service); each names its issue
-//   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results and
-//                                the tutorial triggers)
+//   board/MatchSearch.cpp        the group search behind the chain's candidate glow and the hint
+//   board/Items.cpp              item selection and effects, the push and the shuffle gauge
+//   board/GameMasterPending.cpp  the calls into later issues (tutorials, menu, ads, games
+//                                service); each names its issue
+//   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results, the
+//                                rank modes and the tutorial triggers)
 //
 // Balls are never owned here: they live in `ballPool` and the lists hold handles (BallHandle). Everything
 // runs on the engine's main thread; touch is read in the fixed step.
@@ -25,14 +26,14 @@
 // Chain resolution, Special balls and bombs, Match search, Calls of the board into later issues,
 // Play tuning, Play scene objects, Play lifecycle, Limits combo and fever, Goals and missions,
 // Calls of the play into later issues, Bomb tuning, Bombs, Stage results, Calls of the bombs and
-// results into later issues
+// results into later issues, Rank modes
 
 #include "board/Ball.h"
 #include "board/BallHandle.h"
-#include "platform/ObjectPool.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
 #include "platform/Behaviour.h"
+#include "platform/ObjectPool.h"
 #include "platform/Random.h"
 #include "platform/Sequence.h"
 
@@ -41,6 +42,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nibbora {
@@ -135,6 +137,8 @@ public:
         BallHandle touchBall;
         BallHandle lastCheckBall;
         int32_t findMatchDelay = findMatchDelayMax;
+        /// An item took this press: nothing more is read from it until every finger is up.
+        bool isPressUsed = false;
     };
 
     /// Mode and limit of the play.
@@ -442,6 +446,12 @@ public:
     void StartFindMatchBalls(Ball* ball, bool isGlowImmediately);
     /// The held chain's periodic glow refresh: the unchecked glows hidden, `ball`'s group glowing.
     void RefreshChainGlow(Ball* ball);
+    /// Whether the hinted group around `ball` still has the size it was shown with.
+    bool IsMatchedBalls(Ball* ball);
+    bool StartIsMatchedBalls(Ball* ball);
+    /// The hint search over the board (a timed sequence spread over frames).
+    Sequence PlayAutoFindMatchBall();
+    void ResetFindMatchWaitTime() { hints.autoFindTime = DataMaster::findMatchWaitTime; }
 
     // [SECTION] Special balls called by the board (SpecialBalls.cpp, Drops.cpp, UFOs.cpp)
     /// The chain's targets: each re-evaluated from the whole chain (3 balls or more).
@@ -468,9 +478,10 @@ public:
     void ApplyItem(Ball* ball);
     void CancelUseItem();
     void OnUsedItem(ItemType type);
-    // Rank modes
-    void LevelUpOver();
-    void LevelUpSurvive();
+    /// The item button of that index (0 to 3): select, deselect, or the offer when none is owned.
+    void OnClickedUseItemButton(int32_t index);
+    /// Lowers the gauge by one push (true) or empties it (false); a display only.
+    void UseShuffle(bool isShotClick);
 
 private:
     Physics2D* physics = nullptr;
@@ -500,6 +511,17 @@ private:
     /// The released chain's hits on a targeted boss and UFOs (both resolutions share them).
     void HitChainTargets();
     void CollectMatchBalls(Ball* ball, size_t depth);
+    /// The hint search's probe: the group of `ball` into recommandList, counted without UFOs.
+    int32_t ProbeGroup(Ball* ball);
+    /// The hint: the found group glows and the push hint goes off.
+    void ShowHint();
+    /// Whether a running hint search must stop (the player is back or the countdown was reset).
+    bool IsHintCancelled();
+    /// The dead clear-all check of the hint search: true when it ended the play.
+    bool CheckDeadClearAll();
+    /// One item taking effect on the pressed ball; false when the item cannot use it.
+    bool UseItemOn(Ball* ball);
+    void SpendItem(ItemType type);
     void BindSpecialScene();
     /// Off the rock lists at once: a killed rock comes back from the pool as another kind.
     void ForgetRock(Ball* rock);
@@ -705,11 +727,9 @@ public:
     void ResetItemCountText();
 
     // [SECTION] Calls of the play into later issues (GameMasterPending.cpp)
-    // Items and hints
+    // Items and the push (board/Items.cpp)
     void ResetShuffleGauge();
     void OnClickedAddForceButton(bool isCost);
-    bool IsMatchedBalls(Ball* ball);
-    Sequence PlayAutoFindMatchBall();
     // Special balls (SpecialBalls.cpp, Drops.cpp, UFOs.cpp)
     void CreateWall();
     Ball* CreateBossBall();
@@ -718,9 +738,6 @@ public:
     void ResetBossHpUI();
     void ResetUFOHpUI(int32_t slot);
     void ChangeBossHpUI(int32_t hp);
-    // Rank modes
-    void FinishRankGame();
-    Sequence PlayFinishRankGame();
     // Tutorials: the scripts of the tutorial issue
     bool RunTutorialScript(TutorialScript script);
     // Managers not in the game yet (menu, advertising) and the tutorial layer of the HUD
@@ -820,17 +837,64 @@ public:
     void AttackSeed(Ball* ball);
 
     // [SECTION] Calls of the bombs and results into later issues (GameMasterPending.cpp)
-    Sequence PlayRankGameResultEffect();
     void AdShowBannerAD();
     void AdShowInterstitialAD();
     /// The advertising manager's interstitial pacing counter (1 until an interstitial shows).
     int32_t AdGetAdCount() const;
     void GameServiceOnUnlockAchievement(int32_t number);
     void GameServiceAddScoreToLeaderBoardRankStage(int32_t stage);
+    void GameServiceAddScoreToLeaderBoardRankTurn(int32_t score);
+    void GameServiceAddScoreToLeaderBoardRankTime(int32_t score);
+    void GameServiceAddLevelToLeaderBoardRankLevel(int32_t level);
+    void GameServiceAddLevelToLeaderBoardRankLink(int32_t score);
+    void GameServiceAddLevelToLeaderBoardRankCombo(int32_t score);
+    /// One report for the games service: the operation's name and the value it carries.
+    struct GameServiceReport {
+        std::string_view operation;
+        int64_t value = 0;
+    };
+    /// The reports made since the scene started, oldest first, kept until the games service is
+    /// in the game (the stubs above append here; nothing is sent anywhere).
+    std::vector<GameServiceReport> gameServiceReports;
     void MenuShowReviewPopup();
     void MenuOnClickPopupItemButton(int32_t stage, int32_t step);
 
+    // [SECTION] Rank modes (play/RankModes.cpp)
+    /// Highest over line of the Over mode: each level raises it by one until it reaches this.
+    static constexpr int32_t overCountLineMax = 15;
+    /// A rank score from which Turn, Time and Survive unlock their achievement with a new best.
+    static constexpr int32_t rankAchievementScore = 5000;
+    /// Real seconds the level-up text stays.
+    static constexpr float levelUpTextSeconds = 2.0f;
+
+    /// Next Survive level: the score above the target carries over, a higher target, 60 fresh
+    /// seconds. One call is one level; AddScore calls it while the score passes the target.
+    void LevelUpSurvive();
+    /// Next Over level: the over line one longer (at most overCountLineMax), 60 fresh seconds.
+    void LevelUpOver();
+    /// The level-up text for levelUpTextSeconds of real time; a new level-up restarts it.
+    Sequence PlayLevelUp();
+    /// The limit of a rank play is spent: starts the finish sequence, refused (does nothing)
+    /// once a finish has set isStageClear, so two finishes never run.
+    void FinishRankGame();
+    /// The finish sequence: board closed, win text, the last bombs, then GameClear.
+    Sequence PlayFinishRankGame();
+    /// The rank result panel with its music and marks; a new best is stored at once.
+    Sequence PlayRankGameResultEffect();
+    /// Stores the play's result as the mode's best when it beats the stored one: preference
+    /// key, profile, the mode's progress entry, the leaderboard, the achievement at
+    /// rankAchievementScore. Nothing when it does not beat it or on a map step.
+    void SaveLocalRankGameData();
+    /// What a rank play is judged by: the level reached in Survive, the score in the others.
+    int32_t GetRankResultValue() const;
+    /// The stored best of the play's rank mode (0 on a map step).
+    int32_t GetRankBestValue() const;
+
 private:
+    /// A level-up gives the level fresh seconds; one landing in the wait after the limit ran
+    /// out (a last blast or pop) calls that end off, and the timer runs again. After the
+    /// finish (the last bombs) the level still counts but the clock stays out.
+    void ResumeAfterLevelUp();
     /// Puts the area sensors on the three area objects and finds the blast animation.
     void PrepareBombAreas();
     Sequence RunBombPlay();

@@ -1,50 +1,17 @@
 // The calls of the built board, play, bombs and results into later issues, in one place. Each
-// does nothing yet (a sequence ends at once), so a chain still resolves, scores and refills; the
-// issue named above each block moves its operations into its own subsystem file.
+// does nothing yet (a sequence ends at once; the games-service reports are only noted), so a
+// chain still resolves, scores and refills; the issue named above each block moves its
+// operations into its own subsystem file.
 //
-// Index: [SECTION] Called by the board, Called by the play, Called by the bombs and the results
+// Index: [SECTION] Called by the play, Called by the bombs and the results
 
 #include "board/GameMaster.h"
 #include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
-// [SECTION] Called by the board
-
-// Items issue
-void GameMaster::ApplyItem(Ball* ball) {
-    (void)ball;
-}
-void GameMaster::CancelUseItem() {}
-void GameMaster::OnUsedItem(ItemType type) {
-    (void)type;
-}
-
-// Rank-modes issue
-void GameMaster::LevelUpOver() {}
-void GameMaster::LevelUpSurvive() {}
-
 // [SECTION] Called by the play
 // The play's start, timer and results call these; a line says what a stub keeps.
-
-// Items issue (shuffle gauge, push button) and hints issue (IsMatchedBalls, the hint search)
-void GameMaster::ResetShuffleGauge() {}
-void GameMaster::OnClickedAddForceButton(bool isCost) {
-    (void)isCost;
-}
-bool GameMaster::IsMatchedBalls(Ball* ball) {
-    return ball != nullptr && !ball->isDead;
-}
-Sequence GameMaster::PlayAutoFindMatchBall() {
-    co_return;
-}
-
-// Rank-modes issue
-void GameMaster::FinishRankGame() {}
-
-Sequence GameMaster::PlayFinishRankGame() {
-    co_return;
-}
 
 // Tutorials issue. The one place where the tutorial steps differ from the others until the scripts
 // come: without a script every step starts with the normal start sequence.
@@ -82,22 +49,34 @@ void GameMaster::HudMoveDefaultDepthForceButton() {}
 
 // [SECTION] Called by the bombs and the results
 
-// Rank-modes issue
-Sequence GameMaster::PlayRankGameResultEffect() {
-    co_return;
-}
 // Advertising issue; the counter reads 1, as when no interstitial has shown yet
 void GameMaster::AdShowBannerAD() {}
 void GameMaster::AdShowInterstitialAD() {}
 int32_t GameMaster::AdGetAdCount() const {
     return 1;
 }
-// Games-service issue
+// Games-service issue: each becomes the GameServiceManager operation of the same name. Until
+// then the reports are only noted in gameServiceReports.
 void GameMaster::GameServiceOnUnlockAchievement(int32_t number) {
-    (void)number;
+    gameServiceReports.push_back({"OnUnlockAchievement", number});
 }
 void GameMaster::GameServiceAddScoreToLeaderBoardRankStage(int32_t stage) {
-    (void)stage;
+    gameServiceReports.push_back({"AddScoreToLeaderBoardRankStage", stage});
+}
+void GameMaster::GameServiceAddScoreToLeaderBoardRankTurn(int32_t score) {
+    gameServiceReports.push_back({"AddScoreToLeaderBoardRankTurn", score});
+}
+void GameMaster::GameServiceAddScoreToLeaderBoardRankTime(int32_t score) {
+    gameServiceReports.push_back({"AddScoreToLeaderBoardRankTime", score});
+}
+void GameMaster::GameServiceAddLevelToLeaderBoardRankLevel(int32_t level) {
+    gameServiceReports.push_back({"AddLevelToLeaderBoardRankLevel", level});
+}
+void GameMaster::GameServiceAddLevelToLeaderBoardRankLink(int32_t score) {
+    gameServiceReports.push_back({"AddLevelToLeaderBoardRankLink", score});
+}
+void GameMaster::GameServiceAddLevelToLeaderBoardRankCombo(int32_t score) {
+    gameServiceReports.push_back({"AddLevelToLeaderBoardRankCombo", score});
 }
 // Menu issue (the review prompt and the item popup of the stage map)
 void GameMaster::MenuShowReviewPopup() {}

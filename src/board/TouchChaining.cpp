@@ -54,10 +54,14 @@ void GameMaster::CheckTouchInput() {
     const bool mouseDown = input.GetMouseButton(0);
     const bool touchDown = !mouseDown && AnyTouchDown(input);
     if (!mouseDown && !touchDown) {
+        touch.isPressUsed = false;
         if (flags.isTouched) {
             ReleaseTouch();
         }
         return;
+    }
+    if (touch.isPressUsed) {
+        return; // an item used this press up
     }
 
     if (!flags.isTouched) {

@@ -143,7 +143,11 @@ bool PrefsStore::Save() {
 }
 
 bool PrefsStore::IsPersistent() const {
-    return database->IsOpen();
+    return database->IsWritable();
+}
+
+SqliteDatabase::WriteProblem PrefsStore::Problem() const {
+    return database->Problem();
 }
 
 } // namespace nibbora

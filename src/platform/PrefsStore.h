@@ -5,8 +5,11 @@
 // Values are read into memory when the store opens; Get never touches the disk. Each key holds
 // one typed value: reading it as another type returns the caller's default (an int written and
 // read as a float or a string gives the default), and a Set of another type replaces it. A
-// corrupt file is moved aside at open and a fresh store starts; a file that cannot be opened at
-// all leaves the store working in memory for this run (IsPersistent() false, logged).
+// corrupt file is moved aside at open and a fresh store starts; a file that cannot be written is
+// read and kept as it is (IsPersistent() false, Problem() says why); a file that cannot be opened
+// at all leaves the store working in memory for this run (logged).
+
+#include "platform/SqliteDatabase.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,8 +21,6 @@
 #include <variant>
 
 namespace nibbora {
-
-class SqliteDatabase;
 
 class PrefsStore {
 public:
@@ -58,8 +59,10 @@ public:
     /// Every key with its typed value, sorted by key (for the headless driver's dump).
     std::map<std::string, Value, std::less<>> AllValues() const { return values; }
 
-    /// False when the file could not be opened: values last for this run only.
+    /// False when the file could not be opened or cannot be written: changes last for this run only.
     bool IsPersistent() const;
+    /// Why the file cannot be written (read-only place, full disk, unusable file).
+    SqliteDatabase::WriteProblem Problem() const;
     /// The store file; beside it, any moved-aside corrupt copies.
     const std::filesystem::path& FilePath() const { return filePath; }
 

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -186,7 +188,46 @@ KeyPointer CreateKeyFile(const fs::path& file, std::string& error) {
     return key;
 }
 
+// A temporary key file is linked and unlinked within one start; one still there is what a kill
+// in between left, and it holds key material. Names: ".store.key.<pid>-<8 hex digits>".
+bool IsLeftoverKeyFile(const std::string& name, const fs::path& file) {
+    const std::string prefix = fmt::format(".{}.", ProtectedStore::keyFileName);
+    if (name.rfind(prefix, 0) != 0)
+        return false;
+    const std::string rest = name.substr(prefix.size());
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || rest.size() - dash - 1 != 8)
+        return false;
+    const std::string pidText = rest.substr(0, dash);
+    if (pidText.size() > 9 || pidText.find_first_not_of("0123456789") != std::string::npos ||
+        rest.find_first_not_of("0123456789abcdef", dash + 1) != std::string::npos)
+        return false;
+    struct stat info {};
+    if (lstat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    // A writer still alive may be about to link it: its file is young and its process running.
+    const pid_t pid = static_cast<pid_t>(std::stol(pidText));
+    const bool writerGone = pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH;
+    const bool old = std::time(nullptr) - info.st_mtime > 60;
+    return writerGone || old;
+}
+
+void RemoveLeftoverKeyFiles(const fs::path& profileDir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(profileDir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsLeftoverKeyFile(name, it->path()))
+            continue;
+        if (unlink(it->path().c_str()) == 0)
+            Log::Info("Removed {}, a temporary key file left by an interrupted start", it->path().string());
+        else
+            Log::Warn("Could not remove {}, a temporary key file left by an interrupted start: {}",
+                      it->path().string(), SystemError(errno));
+    }
+}
+
 KeyPointer LoadKeyMaterial(const fs::path& profileDir) {
+    RemoveLeftoverKeyFiles(profileDir);
     std::string error;
     if (const char* hex = std::getenv(ProtectedStore::keyVariable); hex && *hex) {
         KeyPointer key = KeyFromVariable(hex, error);
@@ -279,18 +320,41 @@ ProtectedStore::ProtectedStore(const fs::path& profileDir) : filePath(profileDir
 ProtectedStore::~ProtectedStore() = default;
 
 void ProtectedStore::Load() {
+    // The key-check record tells a wrong key from altered values: it is sealed like any value.
+    std::optional<bool> keyCheckOpens;
+    std::vector<std::string> failed;
+    size_t rows = 0;
     for (const SqliteDatabase::Row& row : database->LoadRows()) {
         const auto* sealed = std::get_if<std::vector<unsigned char>>(&row.value);
         std::optional<int32_t> value = sealed ? Open(*key, row.key, *sealed) : std::nullopt;
-        if (value) {
-            values.emplace(row.key, *value);
+        if (row.key == keyCheckName) {
+            keyCheckOpens = value == keyCheckValue;
             continue;
         }
-        unreadableKeys.insert(row.key);
+        ++rows;
+        if (value)
+            values.emplace(row.key, *value);
+        else
+            failed.push_back(row.key);
+    }
+    // A store written before the record existed: the key is right when any value opens.
+    const bool wrongKey = keyCheckOpens ? !*keyCheckOpens : rows > 0 && values.empty();
+    if (wrongKey) {
+        values.clear();
+        keyRefused = true;
+        Log::Error("Protected store {} was sealed with other key material than this run's ({} or the key file "
+                   "{} changed): gold, items and the ad-free setting read as their defaults and nothing is "
+                   "written to it this run, so the saved values come back with the right key",
+                   filePath.string(), keyVariable, keyFileName);
+        return;
+    }
+    keyCheckPending = !keyCheckOpens.has_value();
+    for (std::string& name : failed) {
         Log::Error(
             "Protected store {}: the value of \"{}\" does not open (altered, copied from another key, or "
             "sealed with other key material); it reads as the default until it is written again",
-            filePath.string(), row.key);
+            filePath.string(), name);
+        unreadableKeys.insert(std::move(name));
     }
 }
 
@@ -332,13 +396,15 @@ bool ProtectedStore::Save() {
         return true;
     if (!IsPersistent()) {
         if (!reportedMemoryOnly)
-            Log::Warn("Protected store {} is in memory only this run; changes are not written",
-                      filePath.string());
+            Log::Warn("Protected store {} is {} this run; changes are not written", filePath.string(),
+                      database && database->IsOpen() ? "read-only" : "in memory only");
         reportedMemoryOnly = true;
         return false;
     }
     std::vector<SqliteDatabase::Change> changes;
-    changes.reserve(dirtyKeys.size());
+    changes.reserve(dirtyKeys.size() + 1);
+    if (keyCheckPending)
+        changes.push_back({keyCheckName, Seal(*key, keyCheckName, keyCheckValue)});
     for (const std::string& name : dirtyKeys) {
         const auto it = values.find(name);
         if (it == values.end())
@@ -349,11 +415,17 @@ bool ProtectedStore::Save() {
     if (!database->Commit(false, changes))
         return false;
     dirtyKeys.clear();
+    keyCheckPending = false;
     return true;
 }
 
 bool ProtectedStore::IsPersistent() const {
-    return key && database && database->IsOpen();
+    return key && database && database->IsWritable() && !keyRefused;
+}
+
+SqliteDatabase::WriteProblem ProtectedStore::Problem() const {
+    // Without key material the file is never opened: that is told by IsPersistent() alone.
+    return database ? database->Problem() : SqliteDatabase::WriteProblem::None;
 }
 
 } // namespace nibbora

@@ -13,10 +13,17 @@
 // Without usable key material (refused file, bad variable) the store never touches its file:
 // it works in memory for this run with every value at its default, logs one error saying how to
 // fix it and IsPersistent() is false. The sealed values on disk stay intact for the next run.
+// Key material that is well formed but not the store's (its key-check record does not open) is
+// treated the same way: one error, defaults, nothing written, so a wrong key never re-seals a
+// value. A store file that cannot be written (read-only place, full disk) is still read.
+//
+// Temporary key files left by a start killed while creating the key file are removed at open.
 //
 // A value that fails to open (tampered, copied, sealed with other key material) is logged by key
 // name, reads as the default, and its sealed bytes stay in the file until that key is next
 // written or deleted. Logs never hold key material or plain values.
+
+#include "platform/SqliteDatabase.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,7 +35,6 @@
 
 namespace nibbora {
 
-class SqliteDatabase;
 // 32 bytes of key material, wiped when destroyed; defined where it is used.
 struct StoreKeyMaterial;
 
@@ -39,6 +45,10 @@ public:
     static constexpr const char* keyVariable = "NIBBORA_STORE_KEY";
     /// Bytes of key material: what XChaCha20-Poly1305 takes.
     static constexpr size_t keyBytes = 32;
+    /// The row sealed with a known value at the first save: when it does not open, the key
+    /// material is not the store's, and the store stays read-only for the run.
+    static constexpr const char* keyCheckName = "_KeyCheck";
+    static constexpr int32_t keyCheckValue = 0x4e42424b;
 
     /// Reads the key material and opens (or creates) fileName in profileDir, which must exist.
     explicit ProtectedStore(const std::filesystem::path& profileDir);
@@ -63,9 +73,13 @@ public:
     /// Every key whose value opened, with its plain value, sorted by key.
     std::map<std::string, int32_t, std::less<>> AllValues() const { return values; }
 
-    /// False when there is no usable key material or the file could not be opened: values last
-    /// for this run only.
+    /// False when there is no usable key material, the key material is not the store's, or the
+    /// file cannot be written: changes last for this run only.
     bool IsPersistent() const;
+    /// True when the key-check record did not open: every value reads as its default.
+    bool IsKeyRefused() const { return keyRefused; }
+    /// Why the file cannot be written (read-only place, full disk), as the file reports it.
+    SqliteDatabase::WriteProblem Problem() const;
     const std::filesystem::path& FilePath() const { return filePath; }
 
 private:
@@ -79,6 +93,9 @@ private:
     std::set<std::string, std::less<>> unreadableKeys;
     std::set<std::string, std::less<>> dirtyKeys;
     bool reportedMemoryOnly = false;
+    bool keyRefused = false;
+    // A store without the key-check record gets it with its next save.
+    bool keyCheckPending = false;
 };
 
 } // namespace nibbora

@@ -4,8 +4,14 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
 #include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <system_error>
+#include <unistd.h>
 
 // Index
 // [SECTION] Statements
@@ -98,6 +104,32 @@ bool Exists(const fs::path& file) {
 // The companions SQLite keeps beside a database; they belong to it and travel with it.
 constexpr const char* companionSuffixes[] = {"-wal", "-shm", "-journal"};
 
+// Below this much free space a save cannot be trusted to land: its log needs a few pages.
+constexpr uint64_t minimumFreeBytes = 64 * 1024;
+
+bool IsDiskFull(const fs::path& dir) {
+    struct statvfs info {};
+    if (statvfs(dir.c_str(), &info) != 0)
+        return false;
+    return static_cast<uint64_t>(info.f_bavail) * info.f_frsize < minimumFreeBytes;
+}
+
+bool IsDiskFullCode(sqlite3* db, int rc) {
+    return (rc & 0xff) == SQLITE_FULL || (db != nullptr && sqlite3_system_errno(db) == ENOSPC);
+}
+
+// A path as the file: URI form wants it: every byte but the plain ones percent-encoded.
+std::string UriPath(const fs::path& file) {
+    std::string out;
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~')
+            out += static_cast<char>(c);
+        else
+            out += fmt::format("%{:02X}", c);
+    }
+    return out;
+}
+
 } // namespace
 
 void SqliteDatabase::CloseConnection::operator()(sqlite3* db) const {
@@ -107,37 +139,106 @@ void SqliteDatabase::CloseConnection::operator()(sqlite3* db) const {
 // [SECTION] Opening and the corruption check
 
 SqliteDatabase::SqliteDatabase(fs::path file) : path(std::move(file)) {
+    PrepareFile();
     std::string reason;
-    OpenResult result = TryOpen(reason);
+    OpenResult result = OpenResult::Unusable;
+    if (problem == WriteProblem::DiskFull)
+        reason = "the disk is full";
+    else
+        result = TryOpen(OpenMode::ReadWrite, reason);
     if (result == OpenResult::Corrupt) {
         if (!MoveAside()) {
             Log::Error("Store {} is corrupt ({}) and could not be moved aside; its values are kept in "
                        "memory for this run and the file is left as it is",
                        path.string(), reason);
+            problem = WriteProblem::Unavailable;
             return;
         }
         Log::Error("Store {} is corrupt ({}); moved it aside to {} and started a fresh store", path.string(),
                    reason, movedAsidePath.string());
-        result = TryOpen(reason);
+        result = TryOpen(OpenMode::ReadWrite, reason);
     }
-    if (result != OpenResult::Opened)
-        Log::Error("Store {} cannot be opened ({}); its values are kept in memory for this run",
-                   path.string(), reason);
+    if (result == OpenResult::Opened)
+        return;
+    // Saves that cannot be written can still be read: the player keeps seeing them.
+    if (problem == WriteProblem::None)
+        problem = WriteProblem::ReadOnly;
+    std::string readOnlyReason;
+    if (OpenReadOnly(readOnlyReason)) {
+        Log::Warn("Store {} cannot be written ({}); its values are read, and changes of this run are not kept",
+                  path.string(), reason);
+        return;
+    }
+    // A full disk stays the reason: it is what the player can mend.
+    if (problem != WriteProblem::DiskFull)
+        problem = WriteProblem::Unavailable;
+    Log::Error("Store {} cannot be opened ({}; read-only: {}); its values are kept in memory for this run",
+               path.string(), reason, readOnlyReason);
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
 
-SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
+void SqliteDatabase::PrepareFile() {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) {
+        if (S_ISREG(info.st_mode) && info.st_size == 0) {
+            // SQLite takes an empty file for an empty store; a truncated save would look like a fresh
+            // profile. Its write-ahead log, when there is one, still holds the values.
+            struct stat wal {};
+            if (lstat(WithSuffix(path, "-wal").c_str(), &wal) != 0 || wal.st_size == 0)
+                Log::Warn("Store {} is an empty file (0 bytes): it holds no values, so every value starts at "
+                          "its default",
+                          path.string());
+        }
+        // Files an earlier build made with the umask's mode become private; SQLite gives the -wal
+        // and -shm the mode of the database.
+        if (S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) != 0) {
+            chmod(path.c_str(), 0600);
+            for (const char* suffix : companionSuffixes)
+                chmod(WithSuffix(path, suffix).c_str(), 0600);
+        }
+    }
+    if (IsDiskFull(path.parent_path())) {
+        problem = WriteProblem::DiskFull;
+        return;
+    }
+    if (!Exists(path)) {
+        // Made here so that it is private from the start, whatever the umask.
+        const int fd = open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+SqliteDatabase::OpenResult SqliteDatabase::TryOpen(OpenMode mode, std::string& reason) {
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
-    const int openCode = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    int flags = SQLITE_OPEN_NOFOLLOW;
+    std::string name = path.string();
+    if (mode == OpenMode::ReadWrite) {
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    } else {
+        flags |= SQLITE_OPEN_READONLY;
+        if (mode == OpenMode::Immutable) {
+            // A read-only place where the -shm cannot be made: read the file as it stands.
+            flags |= SQLITE_OPEN_URI;
+            name = "file:" + UriPath(path) + "?immutable=1";
+        }
+    }
+    const int openCode = sqlite3_open_v2(name.c_str(), &raw, flags, nullptr);
     std::unique_ptr<sqlite3, CloseConnection> db(raw);
     auto fail = [&](int rc) {
         reason = ErrorText(db.get(), rc);
+        if (problem == WriteProblem::None && IsDiskFullCode(db.get(), rc))
+            problem = WriteProblem::DiskFull;
         return IsCorruptionCode(rc) ? OpenResult::Corrupt : OpenResult::Unusable;
     };
     if (openCode != SQLITE_OK)
         return fail(openCode);
+    // SQLite quietly opens a file it may not write read-only; that is the read-only path's job.
+    if (mode == OpenMode::ReadWrite && sqlite3_db_readonly(db.get(), "main") == 1) {
+        reason = "the file cannot be written";
+        return OpenResult::Unusable;
+    }
     // A damaged file must reach the move-aside as it was found: no checkpoint when this closes.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db.get(), busyTimeoutMilliseconds);
@@ -158,6 +259,7 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
 
     // A sound database holding some other table of our table's name is not a store we can read.
     // It is judged before anything is written to it.
+    bool tableFound = false;
     {
         Statement find(db.get(), "SELECT 1 FROM sqlite_schema WHERE name = 'entries'");
         if (!find.Prepared())
@@ -165,7 +267,8 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
         const int stepCode = sqlite3_step(find.Get());
         if (stepCode != SQLITE_ROW && stepCode != SQLITE_DONE)
             return fail(stepCode);
-        if (stepCode == SQLITE_ROW) {
+        tableFound = stepCode == SQLITE_ROW;
+        if (tableFound) {
             Statement shape(db.get(), "SELECT key, value FROM entries LIMIT 0");
             if (!shape.Prepared()) {
                 const int rc = shape.PrepareCode();
@@ -173,6 +276,13 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
                 return (rc & 0xff) == SQLITE_ERROR ? OpenResult::Corrupt : fail(rc);
             }
         }
+    }
+
+    if (mode != OpenMode::ReadWrite) {
+        hasTable = tableFound;
+        readOnly = true;
+        connection = std::move(db);
+        return OpenResult::Opened;
     }
 
     {
@@ -195,6 +305,26 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(std::string& reason) {
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     connection = std::move(db);
     return OpenResult::Opened;
+}
+
+bool SqliteDatabase::OpenReadOnly(std::string& reason) {
+    if (!Exists(path)) {
+        reason = "there is no file";
+        return false;
+    }
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec))) {
+        reason = "a directory stands in its place";
+        return false;
+    }
+    for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::Immutable}) {
+        const OpenResult result = TryOpen(mode, reason);
+        if (result == OpenResult::Opened)
+            return true;
+        if (result == OpenResult::Corrupt)
+            return false;
+    }
+    return false;
 }
 
 bool SqliteDatabase::MoveAside() {
@@ -238,7 +368,7 @@ bool SqliteDatabase::MoveAside() {
 
 std::vector<SqliteDatabase::Row> SqliteDatabase::LoadRows() {
     std::vector<Row> rows;
-    if (!connection)
+    if (!connection || !hasTable)
         return rows;
     Statement select(connection.get(), "SELECT key, value FROM entries");
     if (!select.Prepared()) {
@@ -284,6 +414,13 @@ std::vector<SqliteDatabase::Row> SqliteDatabase::LoadRows() {
 bool SqliteDatabase::Commit(bool clearFirst, const std::vector<Change>& changes) {
     if (!connection)
         return false;
+    if (readOnly) {
+        if (!reportedReadOnlyCommit)
+            Log::Warn("Store {} is read-only this run ({}); changes are not written", path.string(),
+                      problem == WriteProblem::DiskFull ? "the disk is full" : "it cannot be written");
+        reportedReadOnlyCommit = true;
+        return false;
+    }
     sqlite3* db = connection.get();
     int rc = Exec(db, "BEGIN IMMEDIATE");
     if (rc == SQLITE_OK && clearFirst)
@@ -307,7 +444,7 @@ bool SqliteDatabase::Commit(bool clearFirst, const std::vector<Change>& changes)
         rc = Exec(db, "COMMIT");
     if (rc == SQLITE_OK)
         return true;
-    const std::string error = ErrorText(db, rc);
+    const std::string error = IsDiskFullCode(db, rc) ? "the disk is full" : ErrorText(db, rc);
     if (!sqlite3_get_autocommit(db))
         Exec(db, "ROLLBACK");
     Log::Error("Could not save store {}: {}; the changes are kept for the next save", path.string(), error);

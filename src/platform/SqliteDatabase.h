@@ -5,9 +5,14 @@
 // Opening runs the checks every store needs: WAL journal, synchronous=FULL, a busy timeout and
 // PRAGMA quick_check. A file that is not a database, fails the check or lacks our table is moved
 // aside with its -wal, -shm and -journal files as "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" and a
-// fresh file starts, so the game always starts. A file that cannot be opened for another reason
-// (permissions, a lock held too long, a missing directory) is left untouched and IsOpen() is
-// false: the owner then keeps its values in memory for this run.
+// fresh file starts, so the game always starts. A file that cannot be opened for writing (a
+// read-only directory or mount, a full disk) is opened read-only instead: every value is read,
+// nothing is written, and IsWritable() is false with the reason in Problem(). A file that cannot
+// be read at all (a directory in its place, a missing directory) is left untouched and IsOpen()
+// is false: the owner then keeps its values in memory for this run.
+//
+// A new store file is created with mode 0600 and SQLite gives its -wal and -shm the same mode; a
+// zero-length file is logged (it holds nothing, and a store is never empty by accident).
 //
 // Keys and values are always bound as statement parameters, never written into SQL text.
 
@@ -48,8 +53,15 @@ public:
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-    /// False when the file could not be used; LoadRows then returns nothing and Commit fails.
+    /// Why a store cannot be written: nothing is wrong, the place is read-only, or the disk is full.
+    enum class WriteProblem { None, ReadOnly, DiskFull, Unavailable };
+
+    /// False when the file could not be read; LoadRows then returns nothing and Commit fails.
     bool IsOpen() const { return connection != nullptr; }
+    /// True when the file is open and changes can be committed.
+    bool IsWritable() const { return IsOpen() && !readOnly; }
+    /// Why the file cannot be written (None when it can).
+    WriteProblem Problem() const { return problem; }
     const std::filesystem::path& Path() const { return path; }
     /// Where a corrupt file was moved at open; empty when none was.
     const std::filesystem::path& MovedAsidePath() const { return movedAsidePath; }
@@ -66,13 +78,21 @@ private:
         void operator()(sqlite3* db) const;
     };
     enum class OpenResult { Opened, Corrupt, Unusable };
+    enum class OpenMode { ReadWrite, ReadOnly, Immutable };
 
-    OpenResult TryOpen(std::string& reason);
+    void PrepareFile();
+    OpenResult TryOpen(OpenMode mode, std::string& reason);
+    bool OpenReadOnly(std::string& reason);
     bool MoveAside();
 
     std::filesystem::path path;
     std::filesystem::path movedAsidePath;
     std::unique_ptr<sqlite3, CloseConnection> connection;
+    bool readOnly = false;
+    WriteProblem problem = WriteProblem::None;
+    // False when a file opened read-only lacks our table: it then holds no rows.
+    bool hasTable = true;
+    bool reportedReadOnlyCommit = false;
 };
 
 } // namespace nibbora

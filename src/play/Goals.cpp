@@ -412,6 +412,10 @@ void GameMaster::RefreshMaxScoreUI() {
         goals.scoreMax = profile != nullptr ? profile->rankGameTimeMaxScore : 0;
         break;
     case RankGameType::Over:
+        // The level counter is the play's own: a new play climbs from level 1 again.
+        if (profile != nullptr) {
+            profile->SetRankOverLevel(1);
+        }
         goals.scoreMax = profile != nullptr ? profile->rankGameOverMaxScore : 0;
         break;
     case RankGameType::Combo:

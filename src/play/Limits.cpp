@@ -13,25 +13,6 @@ namespace nibbora {
 using namespace play;
 
 namespace {
-// A finger that lifted this frame is still listed, with phase Ended: it is no longer down.
-bool IsPointerDown() {
-    const Engine* engine = Engine::Current();
-    if (engine == nullptr) {
-        return false;
-    }
-    const Input& input = engine->input;
-    if (input.GetMouseButton(0)) {
-        return true;
-    }
-    for (int i = 0; i < input.TouchCount(); ++i) {
-        const TouchPhase phase = input.GetTouch(i).phase;
-        if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) {
-            return true;
-        }
-    }
-    return false;
-}
-
 /// The table's limit of the current mission step; a missing record gives no limit at all.
 int32_t LimitValue(int32_t missionStep) {
     const DBManager* db = Table();

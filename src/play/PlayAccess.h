@@ -51,6 +51,26 @@ inline bool IsRankStage(int32_t stageNum) {
     return stageNum > 97;
 }
 
+/// Whether the mouse button or a finger is down. A finger that lifted this frame is still
+/// listed, with phase Ended: it is no longer down.
+inline bool IsPointerDown() {
+    const Engine* engine = Engine::Current();
+    if (engine == nullptr) {
+        return false;
+    }
+    const Input& input = engine->input;
+    if (input.GetMouseButton(0)) {
+        return true;
+    }
+    for (int i = 0; i < input.TouchCount(); ++i) {
+        const TouchPhase phase = input.GetTouch(i).phase;
+        if (phase != TouchPhase::Ended && phase != TouchPhase::Canceled) {
+            return true;
+        }
+    }
+    return false;
+}
+
 /// Sets the engine's time scale (read from the next frame on).
 inline void SetTimeScale(float scale) {
     if (Engine* engine = Engine::Current()) {

@@ -56,6 +56,7 @@ void GameMaster::BindPlayScene() {
     }
     if (UIManager* ui = Hud(); ui != nullptr && ui->node != nullptr) {
         objTutoFrameButton = ui->node->FindDeep("objTutoFrameButton");
+        items.objShuffleGauge = ui->node->FindDeep("objShuffleGauge");
     }
 }
 
@@ -81,6 +82,7 @@ void GameMaster::WireHudButtons() {
     on.onClickedChangeTip = [this] { OnClickedChangeTip(); };
     on.onClickedCloseTip = [this] { OnClickedCloseTip(); };
     on.onClickedAddForceButton = [this] { OnClickedAddForceButton(true); };
+    on.onClickedUseItemButton = [this](int index) { OnClickedUseItemButton(index); };
     on.hitBossBomb = [this](BombType bombType) { HitBossBomb(bombType); };
 }
 
@@ -247,6 +249,10 @@ void GameMaster::SetGameLimitType() {
         db != nullptr ? db->GetLimitType(StageNum(), StepNum(), mode.missionStep) : LimitType::End;
     if (UIManager* ui = Hud()) {
         ui->SetGameLimitUI(mode.limitType);
+    }
+    if (UIManager* ui = Hud(); items.objShuffleGauge == nullptr && ui != nullptr && ui->node != nullptr) {
+        // A play may start before the scene's first frame has bound the play objects.
+        items.objShuffleGauge = ui->node->FindDeep("objShuffleGauge");
     }
     if (items.objShuffleGauge != nullptr) {
         items.objShuffleGauge->SetActive(mode.limitType == LimitType::Turn);

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 
 namespace nibbora {
 
@@ -157,6 +158,11 @@ void GameMaster::GameClear() {
     AdShowBannerAD();
 
     if (IsRankStage(stage)) {
+        // The new best (stored as the result shows), the stars and the failures: one save.
+        std::optional<LocalSettings::SaveBatch> batch;
+        if (LocalSettings* settings = Settings()) {
+            batch.emplace(*settings);
+        }
         sequences.Start("PlayRankGameResultEffect", PlayRankGameResultEffect());
         SaveGameData();
         return;

@@ -106,6 +106,7 @@ const std::vector<ButtonEntry>& Buttons() {
         {"buttonPause", "OnClickedPauseButton", &H::onClickedPauseButton},
         {"buttonRetry", "OnClickedRetryButton", &H::onClickedRetryButton},
         {"buttonForce", "OnClickedAddForceButton", &H::onClickedAddForceButton},
+        {"objShuffleGauge", "OnClickedAddForceButton", &H::onClickedAddForceButton},
         {"buttonTip", "OnClickedShowTip", &H::onClickedShowTip},
         {"buttonTipNext", "OnClickedChangeTip", &H::onClickedChangeTip},
         {"buttonTipClose", "OnClickedCloseTip", &H::onClickedCloseTip},

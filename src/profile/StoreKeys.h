@@ -91,18 +91,31 @@ inline constexpr ProtectedKey removeAds{"RemoveAds", 0};
 
 // [SECTION] Rank bests in the progress record
 
-/// A rank best travels in the progress record under a stage key of stage 99.
+/// A rank best travels in the progress record under a stage key of stage 99. The entry is the
+/// mode's, not the stage key the mode is played on: Survive (step 3) keeps its best under 9904
+/// and Combo (step 4) under 9903.
 struct RankBestRow {
     int32_t recordKey;
     PlainKey<int32_t> storedKey;
+    RankGameType mode;
 };
 inline constexpr std::array<RankBestRow, 5> rankBestRows = {{
-    {9901, rankTurnMaxScore},
-    {9902, rankTimeMaxScore},
-    {9903, rankComboMaxScore},
-    {9904, rankSurviveMaxLevel},
-    {9905, rankOverMaxScore},
+    {9901, rankTurnMaxScore, RankGameType::Turn},
+    {9902, rankTimeMaxScore, RankGameType::Time},
+    {9903, rankComboMaxScore, RankGameType::Combo},
+    {9904, rankSurviveMaxLevel, RankGameType::Survive},
+    {9905, rankOverMaxScore, RankGameType::Over},
 }};
+
+/// The row of a rank mode; null for End (a map step).
+constexpr const RankBestRow* RankBestRowOf(RankGameType mode) {
+    for (const RankBestRow& row : rankBestRows) {
+        if (row.mode == mode) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace StoreKeys
 

@@ -4,14 +4,19 @@
 
 #include "app/DriverCommands.h"
 #include "app/HeadlessGame.h"
+#include "board/GameMaster.h"
+#include "presentation/UIManager.h"
+#include "profile/PlayerInfoManager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <sstream>
+#include <unistd.h>
 
 namespace nibbora::test {
 namespace {
@@ -36,7 +41,8 @@ public:
 // The driver in-process: each Send runs frames until the command has answered.
 class Driver {
 public:
-    explicit Driver(uint64_t seed) : game(Options(seed)) {
+    explicit Driver(uint64_t seed, std::filesystem::path profileDir = {})
+        : game(Options(seed, std::move(profileDir))) {
         auto source = std::make_unique<QueuedLines>();
         lines = source.get();
         runner = std::make_unique<ScriptRunner>(std::move(source), out);
@@ -67,9 +73,10 @@ public:
     std::ostringstream out;
 
 private:
-    static HeadlessGameOptions Options(uint64_t seed) {
+    static HeadlessGameOptions Options(uint64_t seed, std::filesystem::path profileDir) {
         HeadlessGameOptions options;
         options.seed = seed;
+        options.profileDir = std::move(profileDir);
         return options;
     }
 
@@ -141,8 +148,8 @@ std::vector<int64_t> ChooseChain(const json& state) {
 }
 
 /// Plays the started step with the policy until the play ends; false if the driver refused.
-bool PlayOut(Driver& driver) {
-    for (int move = 0; move < 80; ++move) {
+bool PlayOut(Driver& driver, int maxMoves = 80) {
+    for (int move = 0; move < maxMoves; ++move) {
         const json ready = driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
         const json state = driver.Send(R"({"cmd":"state"})");
         if (!state["play"]["isGameMode"].get<bool>()) {
@@ -158,10 +165,13 @@ bool PlayOut(Driver& driver) {
         }
         const json answer = driver.SendJson(json{{"cmd", "chain"}, {"balls", chain}});
         if (!answer["ok"].get<bool>()) {
-            ADD_FAILURE() << answer.dump();
+            const json after = driver.Send(R"({"cmd":"state"})")["play"];
+            ADD_FAILURE() << answer.dump() << after.dump();
             return false;
         }
         driver.Send(R"({"cmd":"until","flag":"isDestroyPlaying","value":false,"timeout":10})");
+        // A blast may still be coming for the next chain's balls.
+        driver.Send(R"({"cmd":"until","flag":"isBombPlaying","value":false,"timeout":10})");
     }
     return false;
 }
@@ -193,6 +203,65 @@ TEST(DriverTest, GivenAScriptedPolicy_WhenItPlaysAStep_ThenThePlayEndsOnTheClear
         EXPECT_EQ(RunDriverSession(options, LineSource::FromStream(lines), answers), 0);
         EXPECT_EQ(answers.str(), firstAnswers) << "run " << run;
     }
+}
+
+TEST(DriverTest, GivenTheTimeRankMode_WhenThePolicyPlaysItOut_ThenItsResultIsTheBestInTheNextSessionToo) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("nibbora-driver-rank-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    int32_t score = 0;
+    {
+        Driver driver(5, dir);
+        ASSERT_TRUE(driver.Send(R"({"cmd":"start","stage":99,"step":2})")["ok"].get<bool>());
+        ASSERT_TRUE(PlayOut(driver, 400)); // a chain every half second or so for a minute
+        driver.Send(R"({"cmd":"wait","seconds":3})");
+        const json play = driver.Send(R"({"cmd":"state"})")["play"];
+        EXPECT_EQ(play["rankGameType"], "Time");
+        EXPECT_EQ(play["leftTime"], 0) << "the 60 seconds are spent";
+        EXPECT_TRUE(play["isStageClear"].get<bool>());
+        score = play["score"].get<int32_t>();
+        ASSERT_GT(score, 0);
+        EXPECT_EQ(play["rankGameBest"], score);
+        EXPECT_TRUE(driver.Send(R"({"cmd":"ui","name":"objRankGameClearFrame"})")["active"].get<bool>());
+        EXPECT_EQ(driver.Send(R"({"cmd":"ui","name":"textRankGameScoreClear"})")["text"],
+                  std::to_string(score));
+        EXPECT_EQ(driver.Send(R"({"cmd":"prefs"})")["plain"].value("RankTimeMaxScore", -1), score);
+        const std::vector<std::string> heard = driver.game.Audio().PlayedClips();
+        const auto at = [&heard](const char* clip) {
+            return std::find(heard.begin(), heard.end(), clip) - heard.begin();
+        };
+        EXPECT_LT(at("bgmStageClear"), at("bgmRankBest")) << "the win text, then the new best's jingle";
+        EXPECT_LT(at("bgmRankBest"), static_cast<long>(heard.size()));
+        EXPECT_EQ(at("bgmRankWin"), static_cast<long>(heard.size())) << "not the jingle without a best";
+    }
+
+    std::istringstream lines(R"({"cmd":"start","stage":99,"step":2})"
+                             "\n"
+                             R"({"cmd":"state"})"
+                             "\n"
+                             R"({"cmd":"start","stage":99,"step":3})"
+                             "\n"
+                             R"({"cmd":"state"})"
+                             "\n");
+    std::ostringstream answers;
+    DriverSessionOptions options;
+    options.seed = 5;
+    options.profileDir = dir;
+    ASSERT_EQ(RunDriverSession(options, LineSource::FromStream(lines), answers), 0);
+    std::vector<json> replies;
+    std::istringstream answerLines(answers.str());
+    for (std::string line; std::getline(answerLines, line);) {
+        replies.push_back(json::parse(line));
+    }
+    ASSERT_EQ(replies.size(), 4u) << answers.str();
+    EXPECT_EQ(replies[1]["play"]["rankGameBest"], score) << "the stored best, loaded at the start";
+    EXPECT_EQ(replies[1]["play"]["scoreMax"], score) << "and the score scale of the mode";
+    const json survive = replies[3]["play"];
+    EXPECT_EQ(survive["rankGameType"], "Survive");
+    EXPECT_EQ(survive["rankGameSurviveLevel"], 1);
+    EXPECT_EQ(survive["rankGameSurviveScore"], 250);
+    EXPECT_EQ(survive["rankGameBest"], 0);
+    std::filesystem::remove_all(dir);
 }
 
 // What a player hears over a whole step, as the audio command and the silent device's record
@@ -312,22 +381,58 @@ TEST(DriverTest, GivenAPausedPlay_WhenAnotherStepIsStarted_ThenItsBoardOpensWith
     EXPECT_EQ(play["timeScale"], 1.0);
 }
 
+TEST(DriverTest, GivenAPlay_WhenItemsAndThePushAreTappedAndTheHintShows_ThenTheStateTellsIt) {
+    Driver driver(3);
+    driver.Send(R"({"cmd":"start","stage":5,"step":3})");
+    driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    // A profile that owns the Rainbow and has it unlocked.
+    driver.game.Profile().SetItemCount(ItemType::Rainbow, 2);
+    driver.game.Scene().ui->SetItemButton(static_cast<int>(ItemType::Rainbow), true);
+    json play = driver.Send(R"({"cmd":"state"})")["play"];
+    EXPECT_EQ(play["itemType"], "End");
+    EXPECT_EQ(play["shuffleGaugeValue"], 2.0);
+
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objItemUseButton1"})")["ok"].get<bool>());
+    play = driver.Send(R"({"cmd":"state"})")["play"];
+    EXPECT_EQ(play["itemType"], "Rainbow");
+    EXPECT_EQ(play["isUseItemMode"], true);
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objItemUseButton1"})")["ok"].get<bool>());
+    EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["isUseItemMode"], false);
+
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objShuffleGauge"})")["ok"].get<bool>());
+    EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["autoFindTime"], DataMaster::findMatchWaitTime)
+        << "a tap on the gauge pushes";
+    driver.Send(R"({"cmd":"wait","seconds":7})");
+    const json state = driver.Send(R"({"cmd":"state"})");
+    const json& hint = state["play"]["recommandList"];
+    ASSERT_GE(hint.size(), 3u) << state["play"].dump();
+    for (const json& ball : state["balls"]) {
+        const bool isHinted = std::find(hint.begin(), hint.end(), ball["id"]) != hint.end();
+        EXPECT_EQ(ball["isGlow"].get<bool>(), isHinted) << ball.dump();
+    }
+}
+
 TEST(DriverTest, GivenAPlay_WhenUntilWatchesAFieldOrAWidget_ThenItStopsWhenTheComparisonHolds) {
     Driver driver(5);
     driver.Send(R"({"cmd":"start","stage":1,"step":2})");
-    const json opened = driver.Send(R"({"cmd":"until","widget":"buttonPause","interactable":true,"timeout":20})");
+    const json opened =
+        driver.Send(R"({"cmd":"until","widget":"buttonPause","interactable":true,"timeout":20})");
     ASSERT_TRUE(opened["ok"].get<bool>()) << opened.dump();
-    ASSERT_TRUE(driver.Send(R"({"cmd":"until","field":"isPlayable","value":true,"timeout":20})")["ok"].get<bool>());
+    ASSERT_TRUE(
+        driver.Send(R"({"cmd":"until","field":"isPlayable","value":true,"timeout":20})")["ok"].get<bool>());
     const int32_t movesAtStart = driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"].get<int32_t>();
 
-    json waitForMove = {{"cmd", "until"}, {"field", "leftTurn"}, {"op", "lt"}, {"value", movesAtStart}, {"timeout", 0.5}};
+    json waitForMove = {
+        {"cmd", "until"}, {"field", "leftTurn"}, {"op", "lt"}, {"value", movesAtStart}, {"timeout", 0.5}};
     EXPECT_FALSE(driver.SendJson(waitForMove)["ok"].get<bool>()) << "no move was spent yet";
-    ASSERT_TRUE(driver.SendJson({{"cmd", "chain"}, {"balls", ChooseChain(driver.Send(R"({"cmd":"state"})"))}})["ok"]);
+    ASSERT_TRUE(
+        driver.SendJson({{"cmd", "chain"}, {"balls", ChooseChain(driver.Send(R"({"cmd":"state"})"))}})["ok"]);
     const json spent = driver.SendJson(waitForMove);
     EXPECT_TRUE(spent["ok"].get<bool>()) << spent.dump();
     EXPECT_EQ(spent["field"], "leftTurn");
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})")["play"]["leftTurn"], movesAtStart - 1);
-    const json ge = driver.SendJson({{"cmd", "until"}, {"field", "score"}, {"op", "ge"}, {"value", 1}, {"timeout", 5}});
+    const json ge =
+        driver.SendJson({{"cmd", "until"}, {"field", "score"}, {"op", "ge"}, {"value", 1}, {"timeout", 5}});
     EXPECT_TRUE(ge["ok"].get<bool>()) << ge.dump();
 }
 
@@ -341,7 +446,8 @@ TEST(DriverTest, GivenAButtonUnderAnOpenPanel_WhenTapped_ThenTheTapIsRefusedNami
     const json covered = driver.Send(R"({"cmd":"tap","widget":"buttonPause"})");
 
     EXPECT_FALSE(covered["ok"].get<bool>());
-    EXPECT_NE(covered.value("error", "").find("buttonPause is covered by"), std::string::npos) << covered.dump();
+    EXPECT_NE(covered.value("error", "").find("buttonPause is covered by"), std::string::npos)
+        << covered.dump();
     EXPECT_EQ(driver.Send(R"({"cmd":"state"})"), before);
     EXPECT_TRUE(driver.Send(R"({"cmd":"tap","widget":"buttonPauseResume"})")["ok"].get<bool>())
         << "the panel's own button takes the tap";

@@ -52,7 +52,7 @@ echo "$reply" | grep -q '"isMusicOn":true' || fail "music is off on a fresh prof
 # Three touching balls of one colour, as in the chain smoke test.
 ask '{"cmd":"wait","seconds":1.5}'
 ask '{"cmd":"state"}'
-chain="$(echo "$reply" | grep -o '"ballType":"[A-Za-z]*","bombType":"End","hp":[-0-9]*,"id":[0-9]*,"isDead":false,"isItemBomb":false,"isMarked":false,"ufoType":"End","x":[-0-9.e]*,"y":[-0-9.e]*' |
+chain="$(echo "$reply" | grep -o '"ballType":"[A-Za-z]*","bombType":"End","hp":[-0-9]*,"id":[0-9]*,"isDead":false,"isGlow":[a-z]*,"isItemBomb":false,"isMarked":false,"ufoType":"End","x":[-0-9.e]*,"y":[-0-9.e]*' |
   sed -E 's/"ballType":"([A-Za-z]*)".*"id":([0-9]*),.*"x":([-0-9.e]*),"y":([-0-9.e]*)/\1 \2 \3 \4/' |
   grep -E '^(Yellow|Green|Red|Puple|Blue) ' | awk '
   { colour[NR] = $1; id[NR] = $2; x[NR] = $3; y[NR] = $4 }

@@ -53,7 +53,7 @@ before="$(echo "$state" | score || true)"
 
 # Plain coloured balls as "colour id x y", then a path a-b-c of one colour whose neighbours sit
 # within linking reach (a little under the board's 1.3 units, as the heap still shifts).
-balls="$(echo "$state" | grep -o '"ballType":"[A-Za-z]*","bombType":"End","hp":[-0-9]*,"id":[0-9]*,"isDead":false,"isItemBomb":false,"isMarked":false,"ufoType":"End","x":[-0-9.e]*,"y":[-0-9.e]*' |
+balls="$(echo "$state" | grep -o '"ballType":"[A-Za-z]*","bombType":"End","hp":[-0-9]*,"id":[0-9]*,"isDead":false,"isGlow":[a-z]*,"isItemBomb":false,"isMarked":false,"ufoType":"End","x":[-0-9.e]*,"y":[-0-9.e]*' |
   sed -E 's/"ballType":"([A-Za-z]*)".*"id":([0-9]*),.*"x":([-0-9.e]*),"y":([-0-9.e]*)/\1 \2 \3 \4/' |
   grep -E '^(Yellow|Green|Red|Puple|Blue) ' || true)"
 chain="$(echo "$balls" | awk '

@@ -344,7 +344,8 @@ def bottom_frame():
             tween("Position", "ForceHandBob", [30, -48], [22, -60], 0.35, "EaseInOut", style="PingPong",
                   playing=True)]),
     ])
-    gauge = node("objShuffleGauge", (287.5, -432.5), [
+    # The gauge under the push button is part of the push control: a tap on it pushes too.
+    gauge = image("objShuffleGauge", "ui_white", (287.5, -432.5), (130, 40), color=[1, 1, 1, 0], button=True, children=[
         image("ShuffleGaugeBack", "hud_shuffle_gauge_back", (0, 0), (130, 26)),
         image("imageShuffleGaugeRed", "hud_shuffle_gauge_red", (0, 0), (120, 16), fill=1),
         image("imageShuffleGauge", "hud_shuffle_gauge_fill", (0, 0), (120, 16), fill=1),

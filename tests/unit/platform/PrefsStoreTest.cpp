@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace nibbora {
 namespace {
@@ -189,6 +190,42 @@ TEST_F(PrefsStoreTest, GivenAProfileDirectoryThatIsMissing_WhenOpened_ThenValues
     EXPECT_EQ(store.GetInt("Language", -1), 2);
     EXPECT_FALSE(store.Save());
     EXPECT_NE(log.Text().find("cannot be opened"), std::string::npos);
+}
+
+TEST_F(PrefsStoreTest, GivenAnOpenUmask_WhenTheStoreIsCreatedOrReopened_ThenItsFilesArePrivate) {
+    const mode_t previous = umask(022);
+    {
+        PrefsStore store(dir.Path());
+        store.SetInt("Gold", 1);
+        ASSERT_TRUE(store.Save());
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            struct stat info {};
+            ASSERT_EQ(stat((store.FilePath().string() + suffix).c_str(), &info), 0) << suffix;
+            EXPECT_EQ(info.st_mode & 0777, 0600u) << suffix;
+        }
+    }
+    // A file an older build left open to others is made private when it is next opened.
+    const std::filesystem::path file = dir.Path() / PrefsStore::fileName;
+    chmod(file.c_str(), 0644);
+    PrefsStore reopened(dir.Path());
+    struct stat info {};
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(reopened.GetInt("Gold", 0), 1);
+    umask(previous);
+}
+
+TEST_F(PrefsStoreTest, GivenAZeroLengthStoreFile_WhenOpened_ThenItIsLoggedAndTheStoreStillWorks) {
+    test::WriteBytes(dir.Path() / PrefsStore::fileName, {});
+    test::LogCapture log;
+    {
+        PrefsStore store(dir.Path());
+        EXPECT_TRUE(store.IsPersistent());
+        store.SetInt("Gold", 3);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_NE(log.Text().find("empty file (0 bytes)"), std::string::npos) << log.Text();
+    EXPECT_EQ(PrefsStore(dir.Path()).GetInt("Gold", 0), 3);
 }
 
 } // namespace

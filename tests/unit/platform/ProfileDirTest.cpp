@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace nibbora {
@@ -43,6 +44,32 @@ TEST(ProfileDirTest, GivenAFileInTheWay_WhenCreated_ThenAClearErrorIsGiven) {
         EXPECT_FALSE(ProfileDir::Create(blocked, error));
         EXPECT_NE(error.find(dir.Path().string() + "/file"), std::string::npos) << error;
     }
+}
+
+} // namespace
+} // namespace nibbora
+
+namespace nibbora {
+namespace {
+
+TEST(ProfileDirLockTest, GivenAHeldProfile_WhenLockedAgain_ThenItIsBusyUntilTheHolderEnds) {
+    test::TemporaryDirectory dir;
+    std::optional<ProfileDir::Lock> first = ProfileDir::Lock::Acquire(dir.Path());
+    ASSERT_EQ(first->GetState(), ProfileDir::Lock::State::Held) << first->Error();
+
+    const ProfileDir::Lock second = ProfileDir::Lock::Acquire(dir.Path());
+    EXPECT_EQ(second.GetState(), ProfileDir::Lock::State::Busy);
+    EXPECT_NE(second.Error().find("already running"), std::string::npos) << second.Error();
+
+    first.reset();
+    EXPECT_EQ(ProfileDir::Lock::Acquire(dir.Path()).GetState(), ProfileDir::Lock::State::Held);
+}
+
+TEST(ProfileDirLockTest, GivenNoDirectory_WhenLocked_ThenTheLockIsUnavailableWithAReason) {
+    test::TemporaryDirectory dir;
+    const ProfileDir::Lock lock = ProfileDir::Lock::Acquire(dir.Path() / "missing");
+    EXPECT_EQ(lock.GetState(), ProfileDir::Lock::State::Unavailable);
+    EXPECT_NE(lock.Error().find(ProfileDir::Lock::fileName), std::string::npos) << lock.Error();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <sys/stat.h>
@@ -145,15 +146,107 @@ TEST_F(ProtectedStoreTest, GivenAValueCopiedUnderAnotherKey_WhenOpened_ThenTheCo
     ExpectNoSecretIn(log.Text());
 }
 
-TEST_F(ProtectedStoreTest, GivenOtherKeyMaterial_WhenOpened_ThenEveryValueReadsAsTheDefault) {
+// How the key material changes between two runs: another variable, or a replaced key file.
+struct KeySwap {
+    const char* name;
+    bool useKeyFile;
+};
+
+class ProtectedStoreWrongKeyTest : public ProtectedStoreTest, public testing::WithParamInterface<KeySwap> {};
+
+TEST_P(ProtectedStoreWrongKeyTest, GivenOtherKeyMaterial_WhenValuesChange_ThenNothingIsResealedUntilTheKeyReturns) {
+    if (GetParam().useKeyFile)
+        unsetenv(ProtectedStore::keyVariable);
     WriteGoldAndItem();
-    UseKey(keyB);
+    const std::vector<unsigned char> storeBefore = test::ReadBytes(File());
+    const std::vector<unsigned char> rightKeyFile = test::ReadBytes(KeyFile());
+    if (GetParam().useKeyFile) {
+        std::vector<unsigned char> otherKey = rightKeyFile;
+        otherKey[0] ^= 0xff;
+        test::WriteBytes(KeyFile(), otherKey);
+    } else {
+        UseKey(keyB);
+    }
+
     LogCapture log;
-    ProtectedStore store(dir.Path());
-    EXPECT_TRUE(store.AllValues().empty());
-    EXPECT_EQ(store.GetInt("Gold", -1), -1);
-    EXPECT_EQ(store.GetInt("Item1", -1), -1);
+    {
+        ProtectedStore store(dir.Path());
+        EXPECT_TRUE(store.IsKeyRefused());
+        EXPECT_FALSE(store.IsPersistent());
+        EXPECT_TRUE(store.AllValues().empty());
+        EXPECT_EQ(store.GetInt("Gold", -1), -1);
+        store.SetInt("Gold", 5);
+        EXPECT_EQ(store.GetInt("Gold", -1), 5);
+        EXPECT_FALSE(store.Save());
+    }
     ExpectNoSecretIn(log.Text());
+    EXPECT_NE(log.Text().find("other key material"), std::string::npos) << log.Text();
+    EXPECT_EQ(log.Text().find("\"Gold\""), std::string::npos) << "one message, not one per value";
+    EXPECT_EQ(test::ReadBytes(File()), storeBefore);
+
+    if (GetParam().useKeyFile)
+        test::WriteBytes(KeyFile(), rightKeyFile);
+    else
+        UseKey(keyA);
+    ProtectedStore back(dir.Path());
+    EXPECT_FALSE(back.IsKeyRefused());
+    EXPECT_EQ(back.GetInt("Gold", -1), secretGold);
+    EXPECT_EQ(back.GetInt("Item1", -1), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, ProtectedStoreWrongKeyTest,
+                         testing::Values(KeySwap{"Variable", false}, KeySwap{"KeyFile", true}),
+                         [](const testing::TestParamInfo<KeySwap>& info) { return info.param.name; });
+
+TEST_F(ProtectedStoreTest, GivenAStoreWithoutTheKeyCheckRecord_WhenOpened_ThenItsValuesDecideAndTheRecordIsAdded) {
+    WriteGoldAndItem();
+    RawStoreFile(File()).Exec("DELETE FROM entries WHERE key = '_KeyCheck'");
+
+    UseKey(keyB);
+    {
+        ProtectedStore wrong(dir.Path());
+        EXPECT_TRUE(wrong.IsKeyRefused());
+        wrong.SetInt("Gold", 1);
+        EXPECT_FALSE(wrong.Save());
+    }
+    UseKey(keyA);
+    {
+        ProtectedStore right(dir.Path());
+        EXPECT_FALSE(right.IsKeyRefused());
+        EXPECT_EQ(right.GetInt("Gold", -1), secretGold);
+        right.SetInt("Item2", 1);
+        ASSERT_TRUE(right.Save());
+    }
+    EXPECT_FALSE(RawStoreFile(File()).Blob("_KeyCheck").empty());
+    UseKey(keyB);
+    EXPECT_TRUE(ProtectedStore(dir.Path()).IsKeyRefused());
+}
+
+TEST_F(ProtectedStoreTest, GivenLeftoverTemporaryKeyFiles_WhenOpened_ThenStaleOnesAreRemoved) {
+    unsetenv(ProtectedStore::keyVariable);
+    struct Leftover {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    // pid 1 is always running; 999999999 never is (pids stop well below it).
+    const std::vector<Leftover> leftovers = {
+        {".store.key.999999999-0123abcd", false, true},
+        {".store.key.1-89abcdef", true, true},
+        {".store.key.1-00000000", false, false},
+        {".store.key.other", true, false},
+    };
+    for (const Leftover& leftover : leftovers) {
+        test::WriteBytes(dir.Path() / leftover.name, std::vector<unsigned char>(32, 7));
+        if (leftover.old) {
+            const auto then = fs::last_write_time(dir.Path() / leftover.name) - std::chrono::minutes(10);
+            fs::last_write_time(dir.Path() / leftover.name, then);
+        }
+    }
+    ProtectedStore store(dir.Path());
+    EXPECT_TRUE(store.IsPersistent());
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(fs::exists(dir.Path() / leftover.name), !leftover.removed) << leftover.name;
 }
 
 TEST_F(ProtectedStoreTest,

@@ -99,9 +99,10 @@ public:
         sqlite3_finalize(s);
     }
     bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    /// Rows holding values: the protected store's key-check record is not one.
     int RowCount() const {
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, "SELECT count(*) FROM entries", -1, &s, nullptr);
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM entries WHERE key <> '_KeyCheck'", -1, &s, nullptr);
         const int count = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int(s, 0) : -1;
         sqlite3_finalize(s);
         return count;

@@ -16,6 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 
 namespace nibbora::test {
 namespace {
@@ -28,7 +30,9 @@ std::filesystem::path ShotsDir() {
     if (const char* dir = std::getenv("NIBBORA_HUD_SHOTS"); dir != nullptr && *dir != '\0') {
         return dir;
     }
-    return std::filesystem::temp_directory_path() / "nibbora-hud-shots";
+    // One folder per run: two runs at once (two builds, two worktrees) would write the same
+    // files and trip over each other's renames.
+    return std::filesystem::temp_directory_path() / ("nibbora-hud-shots-" + std::to_string(::getpid()));
 }
 
 struct Screen {
@@ -120,6 +124,11 @@ protected:
     static void TearDownTestSuite() {
         delete screen;
         screen = nullptr;
+        // Pictures only stay where NIBBORA_HUD_SHOTS asks for them.
+        if (const char* dir = std::getenv("NIBBORA_HUD_SHOTS"); dir == nullptr || *dir == '\0') {
+            std::error_code ignored;
+            std::filesystem::remove_all(ShotsDir(), ignored);
+        }
     }
 
     // Saves the frame and returns the colour at a canvas point.
