@@ -66,6 +66,14 @@ int RunFromCommandLine(int argc, char** argv) {
            "Driver commands (JSON Lines) from FILE, or - for standard input; the window closes at its end")
         ->type_name("FILE");
     app.add_flag("--no-ads", session.noAds, "Never start the ad network: no banner, sponsor card or video");
+    auto* recordOption = app.add_option("--record", session.record,
+                                        "Write the play's replay (seed, version, step, inputs) to FILE")
+                             ->type_name("FILE");
+    app.add_option("--replay", session.replay,
+                   "Play the replay in FILE back (in the window, or headless) and report where it diverges")
+        ->type_name("FILE")
+        ->excludes(recordOption)
+        ->check(CLI::ExistingFile);
     int32_t stage = 0;
     int32_t step = 1;
     auto* stageOption =

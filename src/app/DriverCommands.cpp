@@ -4,6 +4,7 @@
 #include "app/DriverMenuCommands.h"
 #include "app/DriverTarget.h"
 #include "app/HeadlessGame.h"
+#include "app/Replay.h"
 #include "app/StateJson.h"
 #include "board/BoardCursor.h"
 #include "board/GameMaster.h"
@@ -146,6 +147,9 @@ Result DriverCommands::Start(const json& command) {
     if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error,
                               Bootstrap::StartWith::Fade)) {
         return Result::Error(error);
+    }
+    if (onStart) {
+        onStart(*stage, *step);
     }
     return Result::Ok({{"stageNum", *stage}, {"stepNum", *step}});
 }
@@ -780,8 +784,25 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
     });
     DriverCommands commands(game);
     commands.AddTo(runner);
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!options.record.empty()) {
+        commands.onStart = [&](int32_t stage, int32_t step) {
+            recorder.reset();
+            recorder = std::make_unique<ReplayRecorder>(game.GetEngine(), game.Scene(), game.Seed(), stage,
+                                                        step, true);
+        };
+    }
     while (runner.Poll(Engine::kHeadlessFrameSeconds) == ScriptRunner::Status::RunFrame) {
         game.RunFrames(1);
+    }
+    if (recorder) {
+        std::string error;
+        if (!recorder->Snapshot().Save(options.record, error)) {
+            Log::Error("{}", error);
+            return 1;
+        }
+    } else if (!options.record.empty()) {
+        Log::Warn("No play was started: no replay written to {}", options.record.string());
     }
     return 0;
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -103,6 +104,9 @@ public:
     /// players, the two settings and the latest effects asked for.
     Result Audio(const nlohmann::json& command);
 
+    /// Called after each successful start (a replay recorder begins there).
+    std::function<void(int32_t stage, int32_t step)> onStart;
+
 private:
     DriverTarget& game;
 };
@@ -118,6 +122,8 @@ struct DriverSessionOptions {
     LocalGameServiceOptions services;
     /// False (--no-ads): the ad network never starts.
     bool ads = true;
+    /// When set, the last started play's replay is written there at the session's end.
+    std::filesystem::path record;
 };
 
 /// A whole headless session: the game, every command of the protocol, the commands of

@@ -5,6 +5,7 @@
 #include "app/DriverCommands.h"
 #include "app/DriverTarget.h"
 #include "app/MainScene.h"
+#include "app/Replay.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
@@ -130,6 +131,16 @@ private:
     std::function<void()> build;
     Phase phase = Phase::Art;
 };
+// The S key: the play so far as a replay file in the profile's replays folder, for bug reports.
+void SaveWindowReplay(const ReplayRecorder& recorder, const std::filesystem::path& profileDir) {
+    const Replay replay = recorder.Snapshot();
+    const std::filesystem::path path = ReplayFileFor(profileDir, replay.stage, replay.step);
+    std::string why;
+    if (replay.Save(path, why))
+        Log::Info("Replay saved: {}", path.string());
+    else
+        Log::Error("The replay cannot be saved: {}", why);
+}
 
 // The window as the driver's target: a watched script runs the headless driver's commands. Its
 // pointer feeds the engine's Input after SDL's each frame and wins while it holds the pointer.
@@ -207,6 +218,10 @@ int RunWindow(const SessionOptions& options) {
     std::unique_ptr<WindowDriverTarget> driverTarget;
     std::unique_ptr<DriverCommands> driverCommands;
     std::unique_ptr<ScriptRunner> runner;
+    std::optional<Replay> replay;
+    std::unique_ptr<ScriptedInput> replayInput;
+    std::unique_ptr<ReplayPlayer> player;
+    std::unique_ptr<ReplayRecorder> recorder;
 
     if (scriptSource)
         runner = std::make_unique<ScriptRunner>(std::move(scriptSource), std::cout);
@@ -266,6 +281,24 @@ int RunWindow(const SessionOptions& options) {
                 app.Quit();
                 return;
             }
+            if (!options.replay.empty()) {
+                // A replay plays its own step from its own inputs, over the real input.
+                std::string why;
+                replay = Replay::Load(options.replay, why);
+                replayInput = std::make_unique<ScriptedInput>(engine.camera);
+                replayInput->SetHoldOverOtherInput(true);
+                engine.SetInputSource(replayInput.get());
+                if (replay)
+                    player = std::make_unique<ReplayPlayer>(*replayInput, *scene, *replay);
+                if (!replay || !player->Start(why)) {
+                    std::cerr << "nibbora: " << why << '\n';
+                    player.reset();
+                    buildFailed = true;
+                    app.Quit();
+                    return;
+                }
+                app.keepRunningInBackground = true;
+            }
             scene->profile->SeedStarReward(seed);
             if (scene->rewards != nullptr) {
                 scene->rewards->SeedRandom(seed);
@@ -278,20 +311,32 @@ int RunWindow(const SessionOptions& options) {
                 if (!app.keepRunningInBackground)
                     audio->SetPaused(background);
             };
-            app.onKeyDown = [panel = scene->servicePanel](char key) {
+            app.onKeyDown = [panel = scene->servicePanel, &recorder, &player, dir = profile.dir](char key) {
                 // O opens the games-service buttons (sign-in, cloud save, boards) until the
                 // option popup exists.
                 if ((key == 'o' || key == 'O') && panel != nullptr) {
                     panel->SetButtonsShown(!panel->AreButtonsShown());
                     return;
                 }
+                // S saves the play so far as a replay, for a bug report.
+                if (recorder && (key == 's' || key == 'S')) {
+                    SaveWindowReplay(*recorder, dir);
+                    return;
+                }
+                if (recorder && !player)
+                    recorder->Key(key);
                 HandleResultKey(key);
             };
             // --stage: straight into that step, the way the map's start button goes.
             std::string why;
-            if (options.stage && !Bootstrap::StartStep(*scene, {*options.stage, options.step}, seed, why,
-                                                       Bootstrap::StartWith::Fade)) {
-                std::cerr << "nibbora: " << why << '\n';
+            if (options.stage && !player) {
+                if (!Bootstrap::StartStep(*scene, {*options.stage, options.step}, seed, why,
+                                          Bootstrap::StartWith::Fade))
+                    std::cerr << "nibbora: " << why << '\n';
+                else
+                    // The play of --stage is recorded, so S or --record can keep it.
+                    recorder = std::make_unique<ReplayRecorder>(engine, *scene, seed, *options.stage,
+                                                                options.step, false);
             }
             if (runner) {
                 driverTarget = std::make_unique<WindowDriverTarget>(engine, *scene, settings, seed);
@@ -333,22 +378,53 @@ int RunWindow(const SessionOptions& options) {
         // window when its input ends.
         app.keepRunningInBackground = true;
     }
-    app.beforeFrame = [&runner, &screensaverAllowed, &starting](float frame) {
+    bool replayStarted = false;
+    float replayLength = Engine::kHeadlessFrameSeconds;
+    // A replay plays its own frame lengths once it has started.
+    app.frameLength = [&player, &replayLength](float frame) { return player ? replayLength : frame; };
+    app.beforeFrame = [&](float frame) {
         if (const bool allow = !IsPlayRunning(); allow != screensaverAllowed) {
             Window::AllowScreensaver(allow);
             screensaverAllowed = allow;
+        }
+        if (player) {
+            if (replayStarted)
+                player->CheckAfterFrame();
+            replayStarted = true;
+            const std::optional<float> length = player->NextFrame();
+            if (!length) {
+                std::cout << player->Summary() << std::endl;
+                return false;
+            }
+            replayLength = *length;
         }
         // A script starts once the main scene is there: its commands need the game.
         return !runner || starting ||
                runner->Poll(std::min(frame, Engine::kMaxFrameSeconds)) != ScriptRunner::Status::Finished;
     };
     const int code = app.Run();
-    return buildFailed ? 1 : code;
+    if (buildFailed)
+        return 1;
+    if (recorder && !options.record.empty()) {
+        std::string why;
+        if (!recorder->Snapshot().Save(options.record, why)) {
+            std::cerr << "nibbora: " << why << '\n';
+            return 1;
+        }
+    }
+    if (player && player->Diverged())
+        return 3;
+    return code;
 }
 
 // [SECTION] Headless
 
 int RunHeadless(const SessionOptions& options) {
+    // A replay plays on a fresh profile unless one is named: stored progress changes a play.
+    if (!options.replay.empty())
+        return RunHeadlessReplay(options.replay, options.profile.empty()
+                                                     ? std::filesystem::path()
+                                                     : ProfileDir::Choose(options.profile));
     std::string error;
     std::unique_ptr<LineSource> source =
         OpenScript(options.script.empty() ? "-" : options.script, true, error);
@@ -375,7 +451,8 @@ int RunHeadless(const SessionOptions& options) {
                                  .profileDir = profileDir,
                                  .reducedMotion = options.reducedMotion,
                                  .services = options.services,
-                                 .ads = !options.noAds},
+                                 .ads = !options.noAds,
+                                 .record = options.record},
                                 std::move(source), std::cout);
     }
     Engine engine;

@@ -31,6 +31,11 @@ struct SessionOptions {
     LocalGameServiceOptions services;
     /// --no-ads: the ad network never starts (no banner, no sponsor card, no video).
     bool noAds = false;
+    /// --record FILE: the play's replay is written there at the end (headless: the last play the
+    /// driver started; the window: the session's play from its start).
+    std::string record;
+    /// --replay FILE: plays the replay back instead, in the window or headless.
+    std::string replay;
 };
 
 /// Runs the session and returns the process exit code: 0, or 1 when it cannot start (no

@@ -78,6 +78,9 @@ void Engine::RunFrame(float unscaledDelta) {
     if (inputSource != nullptr) {
         inputSource->PushFrameEvents(input);
     }
+    if (frameObserver) {
+        frameObserver(unscaledDelta);
+    }
     input.BeginFrame();
     AdvanceTime(unscaledDelta);
     RunFixedSteps();

@@ -66,6 +66,9 @@ public:
     Physics2D* Physics() const { return physics; }
     /// Not owned, may be null (the window pushes into `input` directly).
     void SetInputSource(InputSource* source) { inputSource = source; }
+    /// Called at each frame's start with the frame's length, once its input is pushed and before
+    /// it is applied: a replay recorder reads the frame there.
+    std::function<void(float unscaledDelta)> frameObserver;
     void SetRenderHook(std::function<void()> hook) { renderHook = std::move(hook); }
 
     /// Runs one frame of the given real length (seconds). Not from inside a frame: callbacks that

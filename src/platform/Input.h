@@ -84,7 +84,7 @@ public:
     /// Drops pending events and releases the held button and fingers at the next BeginFrame (focus lost).
     void Reset();
 
-private:
+    // [SECTION] Observing (replay recording)
     enum class EventKind {
         MouseButton,
         MousePosition,
@@ -97,7 +97,6 @@ private:
         Wheel,
         NavKey
     };
-    static size_t Index(PadButton button) { return static_cast<size_t>(button); }
     struct Event {
         EventKind kind;
         bool down = false;
@@ -105,6 +104,11 @@ private:
         Point2 position;
         PadButton button = PadButton::Up;
     };
+    /// The events the next BeginFrame applies, in order.
+    const std::vector<Event>& Pending() const { return pending; }
+
+private:
+    static size_t Index(PadButton button) { return static_cast<size_t>(button); }
     std::vector<Event> pending;
     std::array<bool, padButtonCount> buttonHeld{};
     std::array<bool, padButtonCount> buttonDown{};

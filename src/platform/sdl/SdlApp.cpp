@@ -114,7 +114,7 @@ int SdlApp::Run() {
             break;
         const double runStart = Now();
         frameDrawn = false;
-        engine.RunFrame(frame);
+        engine.RunFrame(frameLength ? frameLength(frame) : frame);
         const double presentStart = Now();
         const bool presented = frameDrawn;
         PresentIfDrawn();

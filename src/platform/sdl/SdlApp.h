@@ -72,6 +72,9 @@ public:
     std::function<void(char key)> onKeyDown;
     /// Called before each frame with its real length; returning false ends the loop.
     std::function<bool(float frameSeconds)> beforeFrame;
+    /// When set, the length the engine's frame gets instead of the measured one (a replay
+    /// plays the recorded frame lengths).
+    std::function<float(float frameSeconds)> frameLength;
     /// While true (a script is being played) the loop keeps running in the background.
     bool keepRunningInBackground = false;
 

@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""Replays: a play recorded in the window (under Xvfb) and one recorded by the headless driver
+both replay headless to the same score; a replay whose input was changed reports where it
+diverges; a cut-short file is refused with a clear error.
+
+    tests/replay/replay_check.py NIBBORA_BINARY [--no-window]
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import play_to_clear as ptc  # noqa: E402
+
+
+def play_and_record(command, moves=3):
+    """Runs the game with the driver on stdin, plays `moves` chosen chains and lets it end."""
+    proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True, bufsize=1,
+                            env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+
+    def send(c):
+        proc.stdin.write(json.dumps(c) + "\n")
+        proc.stdin.flush()
+        line = proc.stdout.readline()
+        if not line:
+            raise SystemExit(f"the game ended before answering {c}")
+        return json.loads(line)
+
+    if "--headless" in command:
+        assert send({"cmd": "start", "stage": 1, "step": 2})["ok"]
+    assert send({"cmd": "until", "flag": "isPlayable", "value": True, "timeout": 60})["ok"]
+    send({"cmd": "wait", "seconds": 1.0})
+    for _ in range(moves):
+        chain = ptc.Planner(send({"cmd": "state"})).best_chain()
+        assert chain, "no chain on the board"
+        send({"cmd": "chain", "balls": [b["id"] for b in chain]})
+        send({"cmd": "wait", "seconds": 1.0})
+    score = send({"cmd": "state"})["play"]["score"]
+    proc.stdin.close()
+    assert proc.wait(timeout=60) == 0
+    return score
+
+
+def replay(exe, path):
+    r = subprocess.run([exe, "--headless", "--replay", path], capture_output=True, text=True, timeout=120)
+    return r.returncode, r.stdout.strip(), r.stderr
+
+
+def check(exe, path, played):
+    code, out, err = replay(exe, path)
+    assert code == 0, f"replay of {path} failed ({code}): {out} {err[-500:]}"
+    assert out.startswith("replay matches") and out.endswith(f"score {played}"), out
+    assert played > 0
+    # The same file with its presses moved: the play parts from the recording and says where.
+    lines = open(path, encoding="utf-8").read().splitlines()
+    moved = []
+    for line in lines:
+        item = json.loads(line)
+        if item.get("input") in ("press", "move"):
+            item["x"] = -item["x"]
+        moved.append(json.dumps(item))
+    bad = path + ".moved"
+    open(bad, "w", encoding="utf-8").write("\n".join(moved) + "\n")
+    code, out, _ = replay(exe, bad)
+    assert code == 3 and out.startswith("replay diverges at frame "), (code, out)
+    # Cut short (no end line): refused, with the reason.
+    cut = path + ".cut"
+    open(cut, "w", encoding="utf-8").write("\n".join(lines[:-1]) + "\n")
+    code, out, err = replay(exe, cut)
+    assert code == 1 and "no end line" in err, (code, err)
+
+
+def main():
+    exe = sys.argv[1]
+    with tempfile.TemporaryDirectory(prefix="nibbora-replay-") as work:
+        path = os.path.join(work, "headless.jsonl")
+        played = play_and_record([exe, "--headless", "--seed", "5", "--profile", os.path.join(work, "p1"),
+                                  "--script", "-", "--record", path])
+        check(exe, path, played)
+        print(f"headless recording replays to score {played}")
+        if "--no-window" not in sys.argv:
+            path = os.path.join(work, "window.jsonl")
+            played = play_and_record(["xvfb-run", "-a", "-s", "-screen 0 720x1280x24", exe, "--windowed",
+                                      "--seed", "7", "--stage", "1", "--step", "2", "--profile",
+                                      os.path.join(work, "p2"), "--script", "-", "--record", path])
+            check(exe, path, played)
+            print(f"window recording replays headless to score {played}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,543 @@
+#!/usr/bin/python3
+"""The balance bot: plays stage steps through the headless driver with a goal-blind "casual"
+policy and a goal-aware "expert" policy, many plays in parallel processes, and writes a CSV, a
+Markdown report and a three-panel plot.
+
+    tools/balance/bot.py run EXE --steps 1-1..2-8 --seeds 20 --out DIR [-j N]
+    tools/balance/bot.py jobs --steps 1-1..2-8 --seeds 100 > jobs.txt
+    tools/balance/bot.py one EXE 1-3 casual 7          # one job: prints its CSV row
+    tools/balance/bot.py report plays.csv --out DIR    # the report and plot of a CSV
+
+A play is a fixed function of (step, policy, seed): the driver is deterministic for a seed and
+the policies draw from a generator seeded by the same three values, so the same jobs give the
+same CSV byte for byte, in any order and on any number of machines (rows are sorted).
+"""
+
+import argparse
+import csv
+import io
+import json
+import os
+import random
+import re
+import subprocess
+import sys
+import time
+from concurrent.futures import ProcessPoolExecutor
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import play_to_clear as ptc  # noqa: E402  (the scripted player's driver, chain search, settling)
+
+POLICIES = ("casual", "expert")
+FIELDS = ("step", "policy", "seed", "result", "stars", "limit_left", "score", "moves", "frames")
+MAX_MOVES = 120
+
+
+# [SECTION] Policies
+
+def casual_move(planner, rng):
+    """Goal-blind: the longest chain of each group of touching same-kind balls, and the bombs;
+    one of them at random, weighted by length (a bomb weighs as a six-chain)."""
+    groups, seen = [], set()
+    for ball in planner.chainable:
+        if ball["id"] in seen or ball["ballType"] not in ptc.COLOURS:
+            continue
+        group, todo = [], [ball]
+        seen.add(ball["id"])
+        while todo:
+            b = todo.pop()
+            group.append(b)
+            for o in planner.near[b["id"]]:
+                if o["id"] not in seen and o["ballType"] == ball["ballType"]:
+                    seen.add(o["id"])
+                    todo.append(o)
+        if len(group) >= 3:
+            groups.append(group)
+    options = []
+    for group in groups:
+        chain = longest_chain(planner, group)
+        if len(chain) >= 3:
+            options.append((len(chain), ("chain", chain)))
+    for b in planner.balls:
+        if b["ballType"] == "Bomb":
+            options.append((6, ("bomb", b)))
+    if not options:
+        return None
+    total = sum(w for w, _ in options)
+    pick = rng.random() * total
+    for w, option in options:
+        pick -= w
+        if pick < 0:
+            return option
+    return options[-1][1]
+
+
+def longest_chain(planner, group, budget=400):
+    """A longest simple path through the group's neighbour links, searched within a budget."""
+    ids = {b["id"] for b in group}
+    best = []
+    for start in sorted(group, key=lambda b: b["id"]):
+        path, seen, steps = [start], {start["id"]}, 0
+
+        def extend():
+            nonlocal best, steps
+            steps += 1
+            if steps > budget:
+                return
+            if len(path) > len(best):
+                best = list(path)
+            if len(path) >= 14:
+                return
+            for o in planner.near[path[-1]["id"]]:
+                if o["id"] in ids and o["id"] not in seen:
+                    seen.add(o["id"])
+                    path.append(o)
+                    extend()
+                    path.pop()
+                    seen.discard(o["id"])
+
+        extend()
+        if len(best) >= len(group):
+            break
+    return best
+
+
+def expert_move(planner, rng):
+    """Goal-aware: the scripted player's choice, greedy on goal progress, bombs first where they
+    help (a boss shield asks for its own size)."""
+    del rng
+    bomb = planner.bomb()
+    if bomb is not None:
+        return ("bomb", bomb)
+    chain = planner.best_chain()
+    return ("chain", chain) if chain else None
+
+
+# [SECTION] One play
+
+def play_seed(stage, step, policy, seed):
+    """The policy's generator: a fixed function of the job, independent of Python's hash salt."""
+    return (seed * 1_000_003 + stage * 1009 + step * 31 + POLICIES.index(policy)) & 0xFFFFFFFF
+
+
+def stars_of(driver):
+    text = driver.send({"cmd": "profile"})
+    return int(text.get("totalStar", 0))
+
+
+def play(exe, stage, step, policy, seed, record=None):
+    rng = random.Random(play_seed(stage, step, policy, seed))
+    choose = casual_move if policy == "casual" else expert_move
+    driver = ptc.Driver(exe, seed)
+    frames = 0
+    left_at_clear = None
+
+    def run(command):
+        # The limit left is taken when the clear is first seen: the ending's bonus (fever time,
+        # leftover moves turned into bombs) spends the rest.
+        nonlocal frames, left_at_clear
+        answer = driver.send(command)
+        frames += int(answer.get("frames", 0))
+        p = answer.get("play")
+        if p and p["isStageClear"] and left_at_clear is None:
+            left_at_clear = p["leftTime"] if p["limitType"] == "Time" else p["leftTurn"]
+        return answer
+
+    try:
+        answer = run({"cmd": "start", "stage": stage, "step": step})
+        if not answer.get("ok"):
+            raise RuntimeError(f"{stage}-{step}: {answer.get('error')}")
+        run({"cmd": "until", "flag": "isPlayable", "value": True, "timeout": 15})
+        moves, idle = 0, 0
+        state = settle(run)
+        while moves < MAX_MOVES and idle < 10:
+            p = state["play"]
+            if p["isStageClear"] or not p["isGameMode"] or p["isWaitGameOver"]:
+                break
+            if not p["isPlayable"]:
+                break
+            move = choose(ptc.Planner(state), rng)
+            if move is None:
+                # Nothing to link: the heap moves on its own (or the time runs down).
+                run({"cmd": "wait", "seconds": 1.0})
+                idle += 1
+            elif move[0] == "bomb":
+                b = move[1]
+                run({"cmd": "press", "x": b["x"], "y": b["y"]})
+                run({"cmd": "frames", "n": 3})
+                run({"cmd": "release"})
+                run({"cmd": "wait", "seconds": 1.0})
+                idle += 1
+            else:
+                run({"cmd": "chain", "balls": [b["id"] for b in move[1]]})
+                moves += 1
+                idle = 0
+                run({"cmd": "wait", "seconds": 0.4})
+            state = settle(run)
+        # A clear runs its own ending (bombs, fever time) before the records are kept.
+        if state["play"]["isStageClear"]:
+            run({"cmd": "until", "widget": "buttonClearNext", "active": True, "timeout": 30})
+        state = run({"cmd": "state"})
+        p = state["play"]
+        cleared = bool(p["isStageClear"])
+        left = left_at_clear if left_at_clear is not None else 0
+        row = {
+            "step": f"{stage}-{step}", "policy": policy, "seed": seed,
+            "result": "clear" if cleared else "fail",
+            "stars": stars_of(driver) if cleared else 0,
+            "limit_left": round(float(left), 2) if cleared else 0,
+            "score": p["score"], "moves": moves, "frames": frames,
+        }
+        if record:
+            with open(record, "w", encoding="utf-8") as out:
+                out.write("\n".join(driver.log) + "\n")
+        return row
+    finally:
+        driver.close()
+
+
+def settle(run):
+    for _ in range(40):
+        state = run({"cmd": "state"})
+        p = state["play"]
+        if p["isStageClear"] or not p["isGameMode"] or p["isWaitGameOver"]:
+            return state
+        if p["isPlayable"] and not p["isDestroyPlaying"] and not p["isBombPlaying"]:
+            return state
+        run({"cmd": "wait", "seconds": 0.25})
+    return run({"cmd": "state"})
+
+
+# [SECTION] Jobs, runs and the CSV
+
+def parse_steps(text, table):
+    """'1-1..2-8,5-3' -> [(1,1)…]; a range follows the table's order."""
+    order = list(table)
+    steps = []
+    for part in text.split(","):
+        ends = part.split("..")
+        a = tuple(int(x) for x in ends[0].split("-"))
+        b = tuple(int(x) for x in ends[-1].split("-"))
+        if a not in table or b not in table:
+            raise SystemExit(f"bot: no step {part} in the stage table")
+        steps += order[order.index(a):order.index(b) + 1]
+    return steps
+
+
+def read_table(path):
+    """The map steps of the shipped stage table, in order: {(stage, step): limit type}."""
+    steps = {}
+    with open(path, encoding="utf-8") as f:
+        for record in f.read().split("!"):
+            fields = record.strip().split("?")
+            if len(fields) > 3 and fields[0].isdigit():
+                steps.setdefault((int(fields[0]), int(fields[1])), fields[2])
+    return steps
+
+
+def job_lines(steps, seeds, policies):
+    return [f"{s}-{t} {p} {n}" for s, t in steps for p in policies for n in seeds]
+
+
+def run_job(args):
+    exe, line = args
+    step, policy, seed = line.split()
+    stage, st = (int(x) for x in step.split("-"))
+    if policy not in POLICIES:
+        raise SystemExit(f"bot: unknown policy {policy}")
+    try:
+        return play(exe, stage, st, policy, int(seed))
+    except (RuntimeError, OSError, subprocess.TimeoutExpired, KeyError, ValueError) as e:
+        # One broken play must not lose the run: it is kept as an error row and reported.
+        print(f"bot: {line}: {e}", file=sys.stderr)
+        return {"step": step, "policy": policy, "seed": int(seed), "result": "error", "stars": 0,
+                "limit_left": 0, "score": 0, "moves": 0, "frames": 0}
+
+
+def sort_rows(rows):
+    def key(r):
+        s, t = (int(x) for x in r["step"].split("-"))
+        return (s, t, POLICIES.index(r["policy"]), int(r["seed"]))
+    return sorted(rows, key=key)
+
+
+def write_csv(rows, out):
+    w = csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n")
+    w.writeheader()
+    for r in sort_rows(rows):
+        w.writerow(r)
+
+
+def read_csv(path):
+    with open(path, encoding="utf-8") as f:
+        return list(csv.DictReader(f))
+
+
+# [SECTION] Report and plot
+
+def designer_difficulty(designer):
+    """The designer's difficulty of each step ("S-T" -> 0..1), read from the report the stage
+    designer writes for the shipped design; {} without a designer."""
+    if not designer:
+        return {}
+    import tempfile
+    with tempfile.TemporaryDirectory(prefix="nibbora-balance-") as tmp:
+        report = os.path.join(tmp, "design.md")
+        subprocess.run([designer, repo_path("tools", "stage_designer", "design.json"),
+                        os.path.join(tmp, "table.txt"), "--report", report],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        found, stage = {}, None
+        for line in open(report, encoding="utf-8"):
+            m = re.match(r"### Stage (\d+)", line)
+            if m:
+                stage = int(m[1])
+                continue
+            m = re.match(r"\|\s*(\d+)\b[^|]*\|\s*([0-9.]+)\s*\|", line)
+            if m and stage is not None:
+                found.setdefault(f"{stage}-{m[1]}", float(m[2]))
+        return found
+
+
+def summarise(rows):
+    by = {}
+    for r in rows:
+        by.setdefault(r["step"], {}).setdefault(r["policy"], []).append(r)
+    table = []
+    for step in sorted(by, key=lambda s: tuple(int(x) for x in s.split("-"))):
+        entry = {"step": step}
+        for policy in POLICIES:
+            plays = [r for r in by[step].get(policy, []) if r["result"] != "error"]
+            clears = [r for r in plays if r["result"] == "clear"]
+            entry[policy] = {
+                "plays": len(plays),
+                "rate": len(clears) / len(plays) if plays else None,
+                "left": sum(float(r["limit_left"]) for r in clears) / len(clears) if clears else None,
+                "stars": sum(int(r["stars"]) for r in clears) / len(clears) if clears else None,
+            }
+        table.append(entry)
+    return table
+
+
+def fmt(value, pattern):
+    return "–" if value is None else pattern.format(value)
+
+
+def spearman(xs, ys):
+    def ranks(v):
+        order = sorted(range(len(v)), key=lambda i: v[i])
+        r = [0.0] * len(v)
+        i = 0
+        while i < len(order):
+            j = i
+            while j + 1 < len(order) and v[order[j + 1]] == v[order[i]]:
+                j += 1
+            for k in range(i, j + 1):
+                r[order[k]] = (i + j) / 2
+            i = j + 1
+        return r
+    if len(xs) < 3:
+        return None
+    rx, ry = ranks(xs), ranks(ys)
+    mx, my = sum(rx) / len(rx), sum(ry) / len(ry)
+    cov = sum((a - mx) * (b - my) for a, b in zip(rx, ry))
+    vx = sum((a - mx) ** 2 for a in rx) ** 0.5
+    vy = sum((b - my) ** 2 for b in ry) ** 0.5
+    return cov / (vx * vy) if vx and vy else None
+
+
+def stage_of(step):
+    return int(step.split("-")[0])
+
+
+def band_summary(table):
+    """How the measured steps stand against the balance targets (counts of steps)."""
+    rated = [e for e in table if e["casual"]["rate"] is not None and e["expert"]["rate"] is not None]
+    if not rated:
+        return []
+    early = [e for e in rated if stage_of(e["step"]) <= 2]
+    pairs = sum(1 for a, b in zip(rated, rated[1:]) if a["casual"]["rate"] < 0.5 and b["casual"]["rate"] < 0.5)
+    mean = lambda es, p: sum(e[p]["rate"] for e in es) / len(es)  # noqa: E731
+    lines = ["| measure | value |", "|---|---|",
+             f"| steps measured | {len(rated)} |",
+             f"| mean pass rate casual / expert | {mean(rated, 'casual'):.0%} / {mean(rated, 'expert'):.0%} |",
+             f"| stages 1–2: steps with casual ≥ 90 % | {sum(e['casual']['rate'] >= 0.9 for e in early)}"
+             f" of {len(early)} |",
+             f"| steps with expert ≥ 60 % | {sum(e['expert']['rate'] >= 0.6 for e in rated)} of {len(rated)} |",
+             f"| neighbouring steps both below 50 % casual | {pairs} |",
+             f"| steps every play cleared (casual) | {sum(e['casual']['rate'] == 1 for e in rated)} |",
+             f"| steps no play cleared (casual / expert) | {sum(e['casual']['rate'] == 0 for e in rated)} / "
+             f"{sum(e['expert']['rate'] == 0 for e in rated)} |"]
+    bands = {}
+    for e in rated:
+        bands.setdefault((stage_of(e["step"]) - 1) // 10, []).append(e)
+    for band, es in sorted(bands.items()):
+        lines.append(f"| stages {band * 10 + 1}–{band * 10 + 10}: mean pass casual / expert | "
+                     f"{mean(es, 'casual'):.0%} / {mean(es, 'expert'):.0%} |")
+    return lines
+
+
+def write_report(rows, out_dir, difficulty, note=""):
+    table = summarise(rows)
+    lines = ["# Balance report", ""]
+    if note:
+        lines += [note, ""]
+    seeds = sorted({int(r["seed"]) for r in rows})
+    lines += [f"{len(rows)} plays, {len(table)} steps, {len(seeds)} seeds per step and policy.", ""]
+    pairs = [(difficulty[e["step"]], e["casual"]["rate"]) for e in table
+             if e["step"] in difficulty and e["casual"]["rate"] is not None]
+    rho = spearman([a for a, _ in pairs], [b for _, b in pairs])
+    lines += [f"Spearman (designer difficulty, casual pass rate): {fmt(rho, '{:.2f}')}", ""]
+    lines += band_summary(table) + ["", "![pass rate, limit left, difficulty](balance.png)", ""]
+    lines += ["| step | difficulty | casual pass | expert pass | casual limit left | expert limit left"
+              " | casual stars | expert stars |",
+              "|---|---|---|---|---|---|---|---|"]
+    for e in table:
+        c, x = e["casual"], e["expert"]
+        lines.append(
+            f"| {e['step']} | {fmt(difficulty.get(e['step']), '{:.2f}')} | {fmt(c['rate'], '{:.0%}')} | "
+            f"{fmt(x['rate'], '{:.0%}')} | {fmt(c['left'], '{:.1f}')} | {fmt(x['left'], '{:.1f}')} | "
+            f"{fmt(c['stars'], '{:.1f}')} | {fmt(x['stars'], '{:.1f}')} |")
+    with open(os.path.join(out_dir, "report.md"), "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    write_plot(table, difficulty, os.path.join(out_dir, "balance.png"))
+
+
+def write_plot(table, difficulty, path):
+    import matplotlib
+    matplotlib.use("Agg")
+    matplotlib.rcParams["svg.hashsalt"] = "nibbora"
+    import matplotlib.pyplot as plt
+
+    fig, axes = plt.subplots(3, 1, figsize=(12, 11))
+    x = list(range(len(table)))
+    labels = [e["step"] for e in table]
+    # Each step as a dot, and the mean of each stage as a line: with hundreds of steps a line
+    # through every step hides the trend.
+    for policy, colour in (("casual", "tab:blue"), ("expert", "tab:orange")):
+        for panel, key, scale in ((0, "rate", 100), (1, "left", 1)):
+            values = [e[policy][key] * scale if e[policy][key] is not None else float("nan") for e in table]
+            axes[panel].scatter(x, values, s=6, color=colour, alpha=0.35)
+            stages = {}
+            for i, e in enumerate(table):
+                if e[policy][key] is not None:
+                    stages.setdefault(stage_of(e["step"]), []).append((i, e[policy][key] * scale))
+            centres = [sum(i for i, _ in v) / len(v) for v in stages.values()]
+            means = [sum(m for _, m in v) / len(v) for v in stages.values()]
+            axes[panel].plot(centres, means, "-", color=colour, lw=1.5, label=f"{policy} (stage mean)")
+    axes[0].set_ylabel("pass rate %")
+    axes[0].set_ylim(-5, 105)
+    axes[0].axhline(90, color="grey", lw=0.5, ls="--")
+    axes[0].axhline(50, color="grey", lw=0.5, ls=":")
+    axes[0].set_title("Pass rate by step")
+    axes[1].set_ylabel("limit left (cleared plays)")
+    axes[1].set_title("Limit left by step")
+    step_every = max(1, len(table) // 40)
+    for ax in axes[:2]:
+        ax.set_xticks(x[::step_every])
+        ax.set_xticklabels(labels[::step_every], rotation=90, fontsize=7)
+        ax.legend(loc="lower left", fontsize=8)
+        ax.grid(alpha=0.3)
+    pts = [(difficulty[e["step"]], e["casual"]["rate"] * 100) for e in table
+           if e["step"] in difficulty and e["casual"]["rate"] is not None]
+    axes[2].scatter([a for a, _ in pts], [b for _, b in pts], s=12, color="tab:blue", label="casual")
+    pts = [(difficulty[e["step"]], e["expert"]["rate"] * 100) for e in table
+           if e["step"] in difficulty and e["expert"]["rate"] is not None]
+    axes[2].scatter([a for a, _ in pts], [b for _, b in pts], s=12, color="tab:orange", label="expert")
+    axes[2].set_xlabel("designer's difficulty")
+    axes[2].set_ylabel("measured pass rate %")
+    axes[2].set_title("Predicted difficulty against measured pass rate")
+    axes[2].legend(fontsize=8)
+    axes[2].grid(alpha=0.3)
+    fig.tight_layout()
+    fig.savefig(path, dpi=90, metadata={"Software": None})
+    plt.close(fig)
+
+
+# [SECTION] Command line
+
+def repo_path(*parts):
+    return os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", *parts)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    table_default = repo_path("content", "stages", "stage_table.txt")
+
+    def add_selection(p):
+        p.add_argument("--steps", default="1-1..2-8", help="e.g. 1-1..2-8,5-3 (table order)")
+        p.add_argument("--seeds", type=int, default=10, help="seeds 1..N")
+        p.add_argument("--first-seed", type=int, default=1)
+        p.add_argument("--policies", default="casual,expert")
+        p.add_argument("--table", default=table_default)
+
+    run = sub.add_parser("run", help="play steps × seeds × policies; write CSV, report, plot")
+    run.add_argument("exe")
+    add_selection(run)
+    run.add_argument("--out", required=True)
+    run.add_argument("-j", "--jobs", type=int, default=os.cpu_count())
+    run.add_argument("--designer", help="the stage_designer executable (for the difficulty column)")
+    jobs = sub.add_parser("jobs", help="print the job list (one 'STEP POLICY SEED' a line)")
+    add_selection(jobs)
+    one = sub.add_parser("one", help="play one job and print its CSV row (no header)")
+    one.add_argument("exe")
+    one.add_argument("job", nargs=3, metavar=("STEP", "POLICY", "SEED"))
+    one.add_argument("--record", help="write the play's driver commands to this file")
+    rep = sub.add_parser("report", help="the report and plot of a CSV (rows from 'one' or 'run')")
+    rep.add_argument("csv")
+    rep.add_argument("--out", required=True)
+    rep.add_argument("--designer", help="the stage_designer executable (for the difficulty column)")
+    args = parser.parse_args(argv)
+
+    if args.command in ("run", "jobs"):
+        table = read_table(args.table)
+        steps = parse_steps(args.steps, table)
+        seeds = range(args.first_seed, args.first_seed + args.seeds)
+        policies = [p for p in args.policies.split(",") if p]
+        for p in policies:
+            if p not in POLICIES:
+                raise SystemExit(f"bot: unknown policy {p}")
+        lines = job_lines(steps, seeds, policies)
+    if args.command == "jobs":
+        print("\n".join(lines))
+        return 0
+    if args.command == "one":
+        step, policy, seed = args.job
+        stage, st = (int(x) for x in step.split("-"))
+        if policy not in POLICIES:
+            raise SystemExit(f"bot: unknown policy {policy}")
+        row = play(args.exe, stage, st, policy, int(seed), record=args.record)
+        out = io.StringIO()
+        csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n").writerow(row)
+        sys.stdout.write(out.getvalue())
+        return 0
+    if args.command == "report":
+        rows = read_csv(args.csv)
+        os.makedirs(args.out, exist_ok=True)
+        with open(os.path.join(args.out, "plays.csv"), "w", encoding="utf-8") as f:
+            write_csv(rows, f)
+        write_report(rows, args.out, designer_difficulty(args.designer))
+        return 0
+
+    os.makedirs(args.out, exist_ok=True)
+    start = time.monotonic()
+    rows = []
+    with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for row in pool.map(run_job, [(args.exe, line) for line in lines]):
+            rows.append(row)
+            if len(rows) % 100 == 0:
+                print(f"bot: {len(rows)}/{len(lines)} plays", file=sys.stderr, flush=True)
+    wall = time.monotonic() - start
+    with open(os.path.join(args.out, "plays.csv"), "w", encoding="utf-8") as f:
+        write_csv(rows, f)
+    simulated = sum(int(r["frames"]) for r in rows) / 60.0
+    note = (f"Run: {len(rows)} plays in {wall:.0f} s wall on {args.jobs} processes: "
+            f"{len(rows) / wall / args.jobs:.2f} plays per second per process, "
+            f"{simulated / wall / args.jobs:.0f} simulated seconds per wall second per process.")
+    write_report(rows, args.out, designer_difficulty(args.designer), note)
+    print(note)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,69 @@
+#!/usr/bin/python3
+"""The balance bot's short CI run: a few steps and seeds, both policies, played twice on two
+processes. Both runs must write the same CSV byte for byte, every play must finish with a
+result, and the report and plot must have their form (one row per step, the PNG a picture).
+
+    tools/balance/test_bot.py NIBBORA_BINARY STAGE_DESIGNER_BINARY
+"""
+
+import csv
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STEPS = ["1-2", "2-2", "2-5", "4-6"]  # moves and a time step, score, bomb and rock goals
+
+
+def run(exe, designer, out, jobs):
+    subprocess.run([sys.executable, os.path.join(HERE, "bot.py"), "run", exe, "--steps", ",".join(STEPS),
+                    "--seeds", "2", "-j", str(jobs), "--designer", designer, "--out", out], check=True)
+    with open(os.path.join(out, "plays.csv"), "rb") as f:
+        return f.read()
+
+
+def main():
+    exe, designer = sys.argv[1], sys.argv[2]
+    with tempfile.TemporaryDirectory(prefix="nibbora-bot-test-") as work:
+        first = run(exe, designer, os.path.join(work, "a"), 2)
+        # Another process count changes which process plays what, not what is played.
+        second = run(exe, designer, os.path.join(work, "b"), 1)
+        assert first == second, "the same jobs gave different CSVs"
+
+        rows = list(csv.DictReader(first.decode().splitlines()))
+        assert [r["step"] for r in rows] == [s for s in STEPS for _ in range(4)], "rows not one per job, sorted"
+        assert {r["policy"] for r in rows} == {"casual", "expert"}
+        for r in rows:
+            assert r["result"] in ("clear", "fail"), f"a play did not finish: {r}"
+            assert int(r["moves"]) > 0 and int(r["frames"]) > 0, r
+            if r["result"] == "clear":
+                assert 1 <= int(r["stars"]) <= 3, r
+
+        report = open(os.path.join(work, "a", "report.md"), encoding="utf-8").read().splitlines()
+        header = [i for i, line in enumerate(report) if line.startswith("| step |")]
+        assert len(header) == 1, "no step table in the report"
+        table = [line for line in report[header[0] + 2:] if line.startswith("|")]
+        assert [line.split("|")[1].strip() for line in table] == STEPS
+        for line in table:
+            cells = [c.strip() for c in line.split("|")[1:-1]]
+            assert len(cells) == 8, line
+            float(cells[1])  # the designer's difficulty is known for every shipped step
+            assert cells[2].endswith("%") and cells[3].endswith("%"), line
+        assert any(line.startswith("Spearman") for line in report)
+        with open(os.path.join(work, "a", "balance.png"), "rb") as f:
+            assert f.read(8) == b"\x89PNG\r\n\x1a\n", "the plot is not a PNG"
+
+        # The job list feeds `one` (what GNU parallel runs) to the same rows as the run.
+        jobs = subprocess.run([sys.executable, os.path.join(HERE, "bot.py"), "jobs", "--steps", STEPS[0],
+                               "--seeds", "2"], check=True, capture_output=True, text=True).stdout.split("\n")
+        job = jobs[0].split()
+        one = subprocess.run([sys.executable, os.path.join(HERE, "bot.py"), "one", exe, *job],
+                             check=True, capture_output=True, text=True).stdout
+        assert one == first.decode().splitlines()[1] + "\n", (one, first.decode().splitlines()[1])
+    print("bot: deterministic, finished, report and plot in form")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
