@@ -501,6 +501,9 @@ private:
     static int32_t CoverIndexFor(const JellyList& jellyCounts, BallType colour);
     Ball* BallOf(Collider* collider) const;
     std::vector<Collider*>& ScratchAt(size_t depth);
+    /// The touching group of `current` (the group search's membership, the chain's marked balls
+    /// left out) appended to `into`, each stamped with searchStampNow; glowing when `glow`.
+    void CollectGroup(Ball* current, std::vector<BallHandle>& into, bool glow, size_t depth);
     void RefreshTargets();
     void PressBall(Ball* ball);
     void ExtendChain(Ball* ball);

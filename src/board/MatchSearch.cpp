@@ -67,34 +67,31 @@ void GameMaster::RefreshChainGlow(Ball* ball) {
 }
 
 void GameMaster::StartFindMatchBalls(Ball* ball, bool isGlowImmediately) {
+    CollectGroup(ball, board.recommandList, isGlowImmediately, 0);
+}
+
+void GameMaster::CollectGroup(Ball* current, std::vector<BallHandle>& into, bool glow, size_t depth) {
     // Depth-first with one reused result list per depth, so a held chain refreshes its glow
     // without allocating.
-    struct Search {
-        GameMaster& game;
-        bool glow;
-        void Visit(Ball* current, size_t depth) {
-            if (glow) {
-                current->ShowGlowEffect();
-            }
-            current->searchStamp = game.searchStampNow;
-            game.board.recommandList.push_back(current);
-            if (game.physics == nullptr) {
-                return;
-            }
-            std::vector<Collider*>& neighbours = game.ScratchAt(depth);
-            game.physics->OverlapCircleAll(current->Position(), neighbourRadius, ballLayerMask, neighbours);
-            for (size_t i = 0; i < neighbours.size(); ++i) {
-                Ball* other = game.BallOf(neighbours[i]);
-                // Marked balls are exactly the chain's (checkList).
-                if (other == nullptr || other->isDead || !IsGroupMember(*current, *other) ||
-                    other->searchStamp == game.searchStampNow || other->isMarked) {
-                    continue;
-                }
-                Visit(other, depth + 1);
-            }
+    if (glow) {
+        current->ShowGlowEffect();
+    }
+    current->searchStamp = searchStampNow;
+    into.push_back(current);
+    if (physics == nullptr) {
+        return;
+    }
+    std::vector<Collider*>& neighbours = ScratchAt(depth);
+    physics->OverlapCircleAll(current->Position(), neighbourRadius, ballLayerMask, neighbours);
+    for (size_t i = 0; i < neighbours.size(); ++i) {
+        Ball* other = BallOf(neighbours[i]);
+        // Marked balls are exactly the chain's (checkList).
+        if (other == nullptr || other->isDead || !IsGroupMember(*current, *other) ||
+            other->searchStamp == searchStampNow || other->isMarked) {
+            continue;
         }
-    };
-    Search{*this, isGlowImmediately}.Visit(ball, 0);
+        CollectGroup(other, into, glow, depth + 1);
+    }
 }
 
 // [SECTION] Intactness
@@ -110,28 +107,8 @@ bool GameMaster::IsMatchedBalls(Ball* ball) {
 bool GameMaster::StartIsMatchedBalls(Ball* ball) {
     // The recount follows the group search's own membership (UFOs of the colour included), so a
     // hinted group with a UFO counts as intact.
-    struct Recount {
-        GameMaster& game;
-        void Visit(Ball* current, size_t depth) {
-            current->searchStamp = game.searchStampNow;
-            game.board.recommandListTemp.push_back(current);
-            if (game.physics == nullptr) {
-                return;
-            }
-            std::vector<Collider*>& neighbours = game.ScratchAt(depth);
-            game.physics->OverlapCircleAll(current->Position(), neighbourRadius, ballLayerMask, neighbours);
-            for (size_t i = 0; i < neighbours.size(); ++i) {
-                Ball* other = game.BallOf(neighbours[i]);
-                if (other == nullptr || other->isDead || !IsGroupMember(*current, *other) ||
-                    other->searchStamp == game.searchStampNow || other->isMarked) {
-                    continue;
-                }
-                Visit(other, depth + 1);
-            }
-        }
-    };
     ++searchStampNow;
-    Recount{*this}.Visit(ball, 0);
+    CollectGroup(ball, board.recommandListTemp, false, 0);
     return board.recommandListTemp.size() == board.recommandList.size();
 }
 
