@@ -6,6 +6,7 @@
 #include "app/HeadlessGame.h"
 #include "platform/ContentPaths.h"
 #include "platform/sdl/AtlasCache.h"
+#include "platform/sdl/DiskCache.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 
@@ -36,7 +37,7 @@ DrawScene& Scene() {
         s.game->StartBoard(1, 2);
         s.atlas = std::make_unique<SpriteAtlas>(
             SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
-        s.atlas->cacheDirectory = AtlasCache::DefaultDirectory();
+        s.atlas->cacheDirectory = DiskCache::DefaultDirectory();
         s.atlas->Build(kRasterScale);
         s.text = MakeTextRenderer();
         s.screen = std::make_unique<OffscreenRenderer>(*s.atlas, s.text.get(), PixelSize{720, 1280});

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/headless/ScriptedInput.h"
 #include "platform/sdl/AtlasCache.h"
+#include "platform/sdl/DiskCache.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
@@ -745,7 +746,7 @@ public:
         if (!screen) {
             atlas = std::make_unique<SpriteAtlas>(
                 SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
-            atlas->cacheDirectory = AtlasCache::DefaultDirectory();
+            atlas->cacheDirectory = DiskCache::DefaultDirectory();
             atlas->Build(kHeadlessRasterScale);
             for (const std::string& problem : atlas->Errors()) {
                 Log::Error("Art: {}", problem);

@@ -9,15 +9,13 @@
 #include "app/ScriptRunner.h"
 #include "app/WindowPlayKeys.h"
 #include "board/GameMaster.h"
-#include "presentation/MenuRewards.h"
-#include "profile/PlayerInfoManager.h"
 #include "definitions/DBManager.h"
 #include "definitions/StageTable.h"
 #include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
 #include "platform/DesktopShell.h"
-#include "platform/GameClock.h"
 #include "platform/Engine.h"
+#include "platform/GameClock.h"
 #include "platform/Log.h"
 #include "platform/Physics2D.h"
 #include "platform/ProfileDir.h"
@@ -30,6 +28,7 @@
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "presentation/MenuManager.h"
+#include "presentation/MenuRewards.h"
 #include "presentation/ServicePanel.h"
 #include "presentation/Title.h"
 #include "profile/LocalSettings.h"
@@ -200,7 +199,7 @@ int RunWindow(const SessionOptions& options) {
         settings.Set(StoreKeys::reducedMotion, *options.reducedMotion ? 1 : 0);
     }
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
-    atlas.cacheDirectory = AtlasCache::DefaultDirectory();
+    atlas.cacheDirectory = DiskCache::DefaultDirectory();
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
     // Opened once the window is up; the scene's players must not outlive it.

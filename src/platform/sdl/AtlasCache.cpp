@@ -65,10 +65,6 @@ private:
 
 } // namespace
 
-std::filesystem::path DefaultDirectory() {
-    return DiskCache::DefaultDirectory();
-}
-
 // [SECTION] Key
 
 Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding) {

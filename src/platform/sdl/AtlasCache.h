@@ -25,9 +25,6 @@ namespace nibbora::AtlasCache {
 
 using Key = DiskCache::Key;
 
-/// $XDG_CACHE_HOME/nibbora (default ~/.cache/nibbora); empty when neither is set.
-std::filesystem::path DefaultDirectory();
-
 /// The key of the art of `manifest` rasterised at `rasterScale` onto pages of `pageSize`.
 Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding);
 
