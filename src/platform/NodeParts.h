@@ -55,6 +55,7 @@ struct TextLabel {
     TextAlign align = TextAlign::Center;
     float maxWidth = 0.0f; ///< wrap width in canvas units; 0 = one line
     int textCode = -1;     ///< the localised text shown, or -1
+    std::string caption;   ///< key of the localised caption (content/text/captions.json), or empty
     Node* node = nullptr;
 };
 

@@ -255,7 +255,7 @@ public:
         if (!RequireObject(value, path, "text")) {
             return;
         }
-        CheckKeys(value, path, {"text", "fontSize", "color", "align", "maxWidth", "code"});
+        CheckKeys(value, path, {"text", "fontSize", "color", "align", "maxWidth", "code", "caption"});
         TextLabel& label = node.AddText();
         ReadString(value, path, "text", label.text);
         ReadNonNegative(value, path, "fontSize", label.fontSize);
@@ -266,6 +266,7 @@ public:
             label.align);
         ReadNonNegative(value, path, "maxWidth", label.maxWidth);
         ReadInt(value, path, "code", label.textCode);
+        ReadString(value, path, "caption", label.caption);
         node.AddRect();
     }
 
