@@ -1,15 +1,21 @@
 // The cost of one fixed physics step of a full board through Physics2D (step, contact dispatch,
 // writeback to the ball nodes) beside a bare Box2D world holding the same bodies and fixtures.
 //
-// Each ball is a dynamic body with a solid circle on the ball layer and a touch trigger on the
-// touch layer that collides with nothing. Both worlds are built the same way, settled for five
-// seconds and then stepped the same fixed number of times, so they go through identical states.
+// The wrapped balls are the game's: copies of the ball template of content/scenes/board.json
+// (its 13-node subtree, its body and colliders built from the scene's data) in a ball pool as
+// deep in the tree as the game's. The bare world holds the same bodies: a solid circle on the
+// ball layer and a touch trigger that collides with nothing, with the template's mass, damping
+// and gravity scale. Both worlds are settled for five seconds and then stepped the same fixed
+// number of times, so they go through identical states (checked once before the timing).
 // Three regimes: Settled (the heap has fallen asleep), Awake (sleep disabled: the heap at rest
 // still costs a full solve) and Stirred (sleep disabled and the board's push every half second,
 // alternating in direction, so contacts begin and end).
 
+#include "platform/ColliderBuilder.h"
+#include "platform/ContentPaths.h"
 #include "platform/Node.h"
 #include "platform/Physics2D.h"
+#include "platform/SceneLoader.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -26,12 +32,15 @@ constexpr int kSettleSteps = 250;    // five seconds: even 100 balls are asleep 
 constexpr int kMeasuredSteps = 2000; // fixed, so that both worlds run the very same states
 constexpr int kPushPeriod = 25;      // steps between pushes: half a second
 constexpr float kHalfWidth = 2.8f;
+// The ball template's body (content/scenes/board.json), for the bare world.
 constexpr float kBallRadius = 0.4f;
 constexpr float kTouchRadius = 0.45f;
 constexpr float kFriction = 0.5f;
-constexpr float kRestitution = 0.05f;
-constexpr float kLinearDamping = 0.5f;
-constexpr float kAngularDamping = 1.0f;
+constexpr float kRestitution = 0.0f;
+constexpr float kLinearDamping = 0.3f;
+constexpr float kAngularDamping = 2.0f;
+constexpr float kGravityScale = 2.0f;
+constexpr float kBallMass = 0.05f;
 
 enum class Regime { Settled, Awake, Stirred };
 
@@ -51,30 +60,39 @@ b2Vec2 PushForce(float height, float sign) {
     return {sign * -0.75f * a, sign * -1.5f * a};
 }
 
-// [SECTION] Through Physics2D, with ball nodes under a board node
+// [SECTION] Through Physics2D, with the game's ball nodes
+
+// The ball template, read once.
+const Node* BallTemplate() {
+    static const Scene scene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
+    return scene.root ? scene.root->FindDeep("ballPool/Ball") : nullptr;
+}
 
 class WrappedBoard {
 public:
     explicit WrappedBoard(int ballCount) {
+        // Where the game keeps them: the engine's root, the main scene, the board scene's root,
+        // its ball pool.
+        Node& pool = root.AddChild("MainScene").AddChild("GameMaster").AddChild("Board").AddChild("ballPool");
+        Node& board = *pool.Parent();
         container = physics.CreateBody(&board, {.type = BodyType::Static});
         container->AddBox({kHalfWidth + 0.5f, 0.5f}, {0.0f, -0.5f});
         container->AddBox({0.25f, 8.0f}, {-kHalfWidth - 0.25f, 8.0f});
         container->AddBox({0.25f, 8.0f}, {kHalfWidth + 0.25f, 8.0f});
+        const Node* ballTemplate = BallTemplate();
+        if (!ballTemplate)
+            return;
         for (int k = 0; k < ballCount; ++k) {
-            Node& ball = board.AddChild("ball");
+            Node& ball = Node::Instantiate(*ballTemplate, pool);
+            ball.SetActive(true);
             const b2Vec2 at = HeapPosition(k);
             ball.SetLocalPosition({at.x, at.y, 0.0f});
-            ball.SetBody(physics.CreateBody(
-                &ball, {.linearDamping = kLinearDamping, .angularDamping = kAngularDamping}));
-            ball.body->AddCircle(
-                kBallRadius, {},
-                {.layer = PhysicsLayers::Ball, .friction = kFriction, .restitution = kRestitution});
-            Node& touch = ball.AddChild("touch");
-            ball.body->AddCircle(kTouchRadius, {},
-                                 {.layer = PhysicsLayers::Touch, .isTrigger = true, .node = &touch});
-            balls.push_back(&ball);
+            ColliderBuilder::BuildBody(physics, ball);
+            if (ball.body)
+                balls.push_back(&ball);
         }
     }
+    bool Ok(int ballCount) const { return static_cast<int>(balls.size()) == ballCount; }
 
     void Step() {
         physics.Step(kStep);
@@ -93,11 +111,17 @@ public:
         }
     }
     float Checksum() const { return balls.front()->WorldPosition().y; }
+    std::vector<b2Vec2> Positions() const {
+        std::vector<b2Vec2> at;
+        for (const Node* ball : balls)
+            at.push_back({ball->body->GetPosition().x, ball->body->GetPosition().y});
+        return at;
+    }
     long events = 0;
 
 private:
     Physics2D physics;
-    Node board{"board"};
+    Node root{"Root"};
     std::unique_ptr<PhysicsBody> container;
     std::vector<Node*> balls;
 };
@@ -122,12 +146,19 @@ public:
             def.position = HeapPosition(k);
             def.linearDamping = kLinearDamping;
             def.angularDamping = kAngularDamping;
+            def.gravityScale = kGravityScale;
             b2Body* ball = world.CreateBody(&def);
             b2CircleShape circle;
             circle.m_radius = kBallRadius;
             AddFixture(ball, &circle, 1u << 8, 0xFFFF & ~(1u << 10), false, kFriction, kRestitution);
             circle.m_radius = kTouchRadius;
             AddFixture(ball, &circle, 1u << 10, 0, true, 0.2f, 0.0f, 0.0f);
+            // The template's mass, its inertia scaled with it.
+            b2MassData mass;
+            ball->GetMassData(&mass);
+            mass.I *= kBallMass / mass.mass;
+            mass.mass = kBallMass;
+            ball->SetMassData(&mass);
             balls.push_back(ball);
         }
     }
@@ -145,6 +176,12 @@ public:
         }
     }
     float Checksum() const { return balls.front()->GetPosition().y; }
+    std::vector<b2Vec2> Positions() const {
+        std::vector<b2Vec2> at;
+        for (const b2Body* ball : balls)
+            at.push_back(ball->GetPosition());
+        return at;
+    }
 
 private:
     b2World world;
@@ -166,8 +203,27 @@ private:
 
 // [SECTION] Runs
 
+// Whether both worlds still go through the same states: they must hold the same bodies.
+bool WorldsAgree(int ballCount) {
+    WrappedBoard wrapped(ballCount);
+    BareBoard bare(ballCount);
+    if (!wrapped.Ok(ballCount))
+        return false;
+    for (int i = 0; i < kSettleSteps; ++i) {
+        wrapped.Step();
+        bare.Step();
+    }
+    const std::vector<b2Vec2> a = wrapped.Positions(), b = bare.Positions();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const b2Vec2& p, const b2Vec2& q) { return p.x == q.x && p.y == q.y; });
+}
+
 template <typename Board> void RunBoard(benchmark::State& state, Regime regime) {
     const int ballCount = static_cast<int>(state.range(0));
+    if (!WorldsAgree(ballCount)) {
+        state.SkipWithError("the bare world does not match the ball template's bodies");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto board = std::make_unique<Board>(ballCount);

@@ -227,7 +227,19 @@ void Node::RotationCosSin(float& c, float& s) const {
     s = trigSin;
 }
 
+namespace {
+// Where a node only translates, x * 1 - y * (+-0) is x itself for any finite non-zero x and y;
+// a zero (its sign), an infinity or a NaN takes the full formula, so the result never changes.
+bool PlainCoordinates(float x, float y) {
+    return std::isnormal(x) && std::isnormal(y);
+}
+} // namespace
+
 Point3 Node::LocalToWorld(Point3 local) const {
+    if (OnlyTranslates() && PlainCoordinates(local.x, local.y)) {
+        const Point3 inParent{local.x + localPosition.x, local.y + localPosition.y, local.z + localPosition.z};
+        return parent != nullptr ? parent->LocalToWorld(inParent) : inParent;
+    }
     float c = 1.0f;
     float s = 0.0f;
     RotationCosSin(c, s);
@@ -241,6 +253,8 @@ Point3 Node::LocalToWorld(Point3 local) const {
 Point3 Node::WorldToLocal(Point3 world) const {
     const Point3 inParent = parent != nullptr ? parent->WorldToLocal(world) : world;
     const Point3 d = inParent - localPosition;
+    if (OnlyTranslates() && PlainCoordinates(d.x, d.y))
+        return d;
     // The inverse rotation: cos is even and sin odd, exactly so in floating point too.
     float c = 1.0f;
     float sinForward = 0.0f;

@@ -188,6 +188,10 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens;
 
     void RotationCosSin(float& c, float& s) const;
+    /// No turn and no scale: the node only moves what is below it.
+    bool OnlyTranslates() const {
+        return localRotation == 0.0f && localScale.x == 1.0f && localScale.y == 1.0f && localScale.z == 1.0f;
+    }
     void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
     std::unique_ptr<Node> CloneTree(bool parentActive) const;
     void UpdateActiveInHierarchy(bool parentActive);

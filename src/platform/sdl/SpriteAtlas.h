@@ -77,10 +77,17 @@ public:
     /// The sprite's own size in reference pixels (canvas units), or none for an unknown name.
     std::optional<Point2> NativeSize(const std::string& name) const;
 
+    /// The shared pages first, then one page per sprite loaded on demand.
     int PageCount() const { return static_cast<int>(pageSizes.size()); }
-    /// A page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the range
-    /// and once the pixels are released.
+    /// A shared page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the
+    /// range, for a page loaded on demand and once the pixels are released.
     SDL_Surface* Page(int page) const;
+    /// Whether the page is a sprite's own, made by MakeOnDemandPage when a renderer draws it.
+    bool IsOnDemandPage(int page) const { return page >= sharedPageCount && page < PageCount(); }
+    /// The pixels of an on-demand page, for the caller to upload and free: from the cache when
+    /// it holds them, else rasterised (and then cached). A picture that cannot be rasterised is
+    /// the placeholder's checks, logged once. Null outside the range or when memory runs out.
+    SDL_Surface* MakeOnDemandPage(int page) const;
     /// A page's size in pixels (kept when the pixels are released); zero outside the range.
     PixelSize PagePixelSize(int page) const;
     /// Frees the pages' pixels once every renderer that draws them has its textures (the window
@@ -106,10 +113,13 @@ private:
     // The running build: workers take sprite indexes from `next` and count them in `done`.
     std::vector<std::thread> workers;
     std::vector<std::string> failures; // per sprite, empty when it went well; written by its worker
-    std::vector<size_t> order;         // sprite indexes, largest picture first
+    std::vector<size_t> order;         // indexes of the sprites on shared pages, largest picture first
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     std::vector<PixelSize> pageSizes;
+    int sharedPageCount = 0;
+    std::vector<size_t> onDemandSprites; // the sprite of each on-demand page, in page order
+    mutable std::vector<size_t> reportedOnDemandFailures;
     float rasterScale = 1.0f;
     bool built = false;
     bool loadedFromCache = false;
@@ -127,6 +137,7 @@ private:
     /// Rasterises a sprite into its place; returns why it failed, or an empty text.
     std::string RasterizeSprite(const SpriteInfo& sprite, const Region& region) const;
     void DrawPlaceholder(const Region& region);
+    static void DrawChecks(SDL_Surface* surface, int x, int y, int width, int height);
 };
 
 /// Gives a fully transparent pixel the colour of its opaque neighbours, `passes` pixels deep, so
