@@ -333,8 +333,9 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
     if (progress)
         progress(1.0f);
     DrawLoadingBar(1.0f);
-    Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
-              atlas.PageCount(), atlas.RasterScale(), Now() - started);
+    Log::Info("Art: {} sprites on {} page(s) and {} loaded on demand, at {:.2f}x in {:.2f} s",
+              atlas.Manifest().sprites.size(), atlas.SharedPageCount(), atlas.PageCount() - atlas.SharedPageCount(),
+              atlas.RasterScale(), Now() - started);
     for (const std::string& problem : atlas.Errors())
         Log::Error("Art: {}", problem);
 }
@@ -349,8 +350,9 @@ bool SdlApp::ArtLoadStep() {
     if (!atlas.BuildStep())
         return false;
     if (artLoadStarted >= 0.0) {
-        Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
-                  atlas.PageCount(), atlas.RasterScale(), Now() - artLoadStarted);
+        Log::Info("Art: {} sprites on {} page(s) and {} loaded on demand, at {:.2f}x in {:.2f} s",
+                  atlas.Manifest().sprites.size(), atlas.SharedPageCount(),
+                  atlas.PageCount() - atlas.SharedPageCount(), atlas.RasterScale(), Now() - artLoadStarted);
         for (const std::string& problem : atlas.Errors())
             Log::Error("Art: {}", problem);
         artLoadStarted = -1.0;

@@ -109,6 +109,10 @@ void SpriteAtlas::StopWorkers() {
     if (cacheWriter.joinable())
         cacheWriter.join();
     cacheWriteDone = true;
+    stopWarming = true;
+    if (warmer.joinable())
+        warmer.join();
+    stopWarming = false;
 }
 
 void SpriteAtlas::FreePages() {
@@ -308,6 +312,7 @@ bool SpriteAtlas::BuildStep() {
     failures.clear();
     built = true;
     ++generation;
+    StartWarming();
     return true;
 }
 
@@ -362,16 +367,54 @@ void SpriteAtlas::DrawPlaceholder(const Region& region) {
     DrawChecks(pages[static_cast<size_t>(region.page)], region.x, region.y, region.width, region.height);
 }
 
+std::filesystem::path SpriteAtlas::OnDemandFile(int page, AtlasCache::Key& key) const {
+    if (cacheDirectory.empty())
+        return {};
+    const SpriteInfo& sprite = manifest.sprites[onDemandSprites[static_cast<size_t>(page - sharedPageCount)]];
+    const PixelSize size = pageSizes[static_cast<size_t>(page)];
+    key = AtlasCache::MakeSpriteKey(manifest, sprite, size.w, size.h);
+    return AtlasCache::SpriteFileFor(cacheDirectory, key);
+}
+
+SDL_Surface* SpriteAtlas::RasterizeOnDemand(int page, std::string& why) const {
+    const SpriteInfo& sprite = manifest.sprites[onDemandSprites[static_cast<size_t>(page - sharedPageCount)]];
+    const PixelSize size = pageSizes[static_cast<size_t>(page)];
+    SvgRaster raster = RasterizeSvg(manifest.directory / sprite.file, size.w, size.h);
+    if (!raster.surface) {
+        why = raster.error;
+        return nullptr;
+    }
+    BleedTransparentColour(raster.surface, kPadding);
+    return raster.surface;
+}
+
+void SpriteAtlas::StartWarming() {
+    if (cacheDirectory.empty() || onDemandSprites.empty())
+        return;
+    warmer = std::thread([this] {
+        for (int page = sharedPageCount; page < PageCount() && !stopWarming; ++page) {
+            AtlasCache::Key key{};
+            const std::filesystem::path file = OnDemandFile(page, key);
+            std::error_code error;
+            if (std::filesystem::exists(file, error))
+                continue;
+            std::string why;
+            SDL_Surface* pixels = RasterizeOnDemand(page, why);
+            if (pixels && !AtlasCache::SaveSprite(file, key, pixels, why))
+                Log::Debug("Art: a picture is not cached: {}", why);
+            SDL_FreeSurface(pixels);
+        }
+    });
+}
+
 SDL_Surface* SpriteAtlas::MakeOnDemandPage(int page) const {
     if (!built || !IsOnDemandPage(page))
         return nullptr;
     const size_t index = onDemandSprites[static_cast<size_t>(page - sharedPageCount)];
     const SpriteInfo& sprite = manifest.sprites[index];
     const PixelSize size = pageSizes[static_cast<size_t>(page)];
-    const AtlasCache::Key key =
-        cacheDirectory.empty() ? AtlasCache::Key{} : AtlasCache::MakeSpriteKey(manifest, sprite, size.w, size.h);
-    const std::filesystem::path file = cacheDirectory.empty() ? std::filesystem::path{}
-                                                              : AtlasCache::SpriteFileFor(cacheDirectory, key);
+    AtlasCache::Key key{};
+    const std::filesystem::path file = OnDemandFile(page, key);
     std::string why;
     if (!file.empty()) {
         SDL_Surface* cached = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -380,22 +423,21 @@ SDL_Surface* SpriteAtlas::MakeOnDemandPage(int page) const {
         SDL_FreeSurface(cached);
         Log::Debug("Art: \"{}\" {}; rasterising", sprite.name, why);
     }
-    SvgRaster raster = RasterizeSvg(manifest.directory / sprite.file, size.w, size.h);
-    if (!raster.surface) {
+    SDL_Surface* pixels = RasterizeOnDemand(page, why);
+    if (!pixels) {
         if (std::find(reportedOnDemandFailures.begin(), reportedOnDemandFailures.end(), index) ==
             reportedOnDemandFailures.end()) {
             reportedOnDemandFailures.push_back(index);
-            Log::Error("Art: sprite \"{}\": {}", sprite.name, raster.error);
+            Log::Error("Art: sprite \"{}\": {}", sprite.name, why);
         }
         SDL_Surface* checks = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (checks)
             DrawChecks(checks, 0, 0, size.w, size.h);
         return checks;
     }
-    BleedTransparentColour(raster.surface, kPadding);
-    if (!file.empty() && !AtlasCache::SaveSprite(file, key, raster.surface, why))
+    if (!file.empty() && !AtlasCache::SaveSprite(file, key, pixels, why))
         Log::Warn("Art: \"{}\" is not cached: {}", sprite.name, why);
-    return raster.surface;
+    return pixels;
 }
 
 // [SECTION] Lookup

@@ -79,6 +79,7 @@ public:
 
     /// The shared pages first, then one page per sprite loaded on demand.
     int PageCount() const { return static_cast<int>(pageSizes.size()); }
+    int SharedPageCount() const { return sharedPageCount; }
     /// A shared page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the
     /// range, for a page loaded on demand and once the pixels are released.
     SDL_Surface* Page(int page) const;
@@ -125,6 +126,10 @@ private:
     bool loadedFromCache = false;
     AtlasCache::Key cacheKey{};
     std::thread cacheWriter; // writes the pages of a fresh build while the game goes on
+    // Rasterises the on-demand pictures the cache lacks, one at a time beside the game, so that
+    // none has to be rasterised on the drawing thread when it first shows.
+    std::thread warmer;
+    std::atomic<bool> stopWarming{false};
     std::atomic<bool> cacheWriteDone{true};
     uint32_t generation = 0;
     mutable std::vector<std::string> reportedUnknown;
@@ -133,6 +138,11 @@ private:
     void StopWorkers();
     bool LoadFromCache();
     void StartCacheWrite();
+    void StartWarming();
+    /// The cache file of an on-demand page and its key; an empty path without a cache.
+    std::filesystem::path OnDemandFile(int page, AtlasCache::Key& key) const;
+    /// An on-demand page's pixels rasterised (bled, ready to upload); null with the reason.
+    SDL_Surface* RasterizeOnDemand(int page, std::string& why) const;
     void Work();
     /// Rasterises a sprite into its place; returns why it failed, or an empty text.
     std::string RasterizeSprite(const SpriteInfo& sprite, const Region& region) const;
