@@ -294,6 +294,13 @@ void Node::SetWorldPositionFromPhysics(Point2 position, float angleDegrees) {
         localRotation = angleDegrees;
         return;
     }
+    // Under a chain of identities (the game's balls) the point maps to itself, to the bit, and
+    // the parents' turn is +0: the chain need not be walked twice.
+    if (PlainCoordinates(position.x, position.y) && parent->IdentityChain()) {
+        localPosition = {position.x, position.y, localPosition.z};
+        localRotation = angleDegrees - 0.0f;
+        return;
+    }
     const Point3 local = parent->WorldToLocal({position.x, position.y, 0.0f});
     localPosition = {local.x, local.y, localPosition.z};
     localRotation = angleDegrees - parent->WorldRotation();

@@ -188,6 +188,15 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens;
 
     void RotationCosSin(float& c, float& s) const;
+    /// This node and every one above it sit at the origin unturned and unscaled.
+    bool IdentityChain() const {
+        for (const Node* n = this; n != nullptr; n = n->parent) {
+            if (!(n->localPosition.x == 0.0f && n->localPosition.y == 0.0f && n->localPosition.z == 0.0f &&
+                  n->OnlyTranslates()))
+                return false;
+        }
+        return true;
+    }
     /// No turn and no scale: the node only moves what is below it.
     bool OnlyTranslates() const {
         return localRotation == 0.0f && localScale.x == 1.0f && localScale.y == 1.0f && localScale.z == 1.0f;
