@@ -54,6 +54,7 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     child->parent = this;
     children.push_back(std::move(child));
     ++structureVersion;
+    AddBodiesUp(added.bodiesInSubtree);
     added.UpdateActiveInHierarchy(activeInHierarchy);
     added.SyncBodies();
     return added;
@@ -84,6 +85,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
         if (it->get() == this) {
             std::unique_ptr<Node> owned = std::move(*it);
             siblings.erase(it);
+            parent->AddBodiesUp(-bodiesInSubtree);
             parent = nullptr;
             ++structureVersion;
             return owned;
@@ -307,6 +309,8 @@ void Node::SetWorldPositionFromPhysics(Point2 position, float angleDegrees) {
 }
 
 void Node::SyncBodies() {
+    if (bodiesInSubtree == 0)
+        return;
     if (body) {
         // Teleporting wakes the body; an animated node that did not move must let it sleep.
         const Point2 position = WorldPosition().XY();
@@ -320,7 +324,15 @@ void Node::SyncBodies() {
     }
 }
 
+void Node::AddBodiesUp(int delta) {
+    if (delta == 0)
+        return;
+    for (Node* n = this; n != nullptr; n = n->parent)
+        n->bodiesInSubtree += delta;
+}
+
 void Node::SetBody(std::unique_ptr<PhysicsBody> newBody) {
+    AddBodiesUp((newBody ? 1 : 0) - (body ? 1 : 0));
     body = std::move(newBody);
     if (body) {
         body->SetEnabled(activeInHierarchy);

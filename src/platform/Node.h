@@ -188,6 +188,10 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens;
 
     void RotationCosSin(float& c, float& s) const;
+    // Bodies on this node and below it: a move of a subtree without any (most of a ball's
+    // animated parts) has nothing to sync.
+    int bodiesInSubtree = 0;
+    void AddBodiesUp(int delta);
     /// This node and every one above it sit at the origin unturned and unscaled.
     bool IdentityChain() const {
         for (const Node* n = this; n != nullptr; n = n->parent) {
