@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -92,6 +93,10 @@ struct Reader {
                 Error(where + "/border", "must be [left, bottom, right, top] of numbers >= 0; it is ignored");
             }
         }
+        const std::string folder = sprite.file.substr(0, sprite.file.find('/'));
+        sprite.canvas = sprite.file.find('/') != std::string::npos &&
+                        std::find(manifest.canvasFolders.begin(), manifest.canvasFolders.end(), folder) !=
+                            manifest.canvasFolders.end();
         sprite.onDemand = manifest.onDemandArea > 0 &&
                           static_cast<int64_t>(sprite.width) * sprite.height >= manifest.onDemandArea;
         if (const auto onDemand = record.find("onDemand"); onDemand != record.end()) {
@@ -169,6 +174,15 @@ SpriteManifest SpriteManifest::LoadText(const std::string& text, const std::stri
         else
             reader.Error("/onDemandArea", "must be a whole number of pixels >= 0; nothing is loaded on demand by size");
     }
+    if (const auto folders = root.find("canvasFolders"); folders != root.end()) {
+        bool valid = folders->is_array();
+        for (size_t i = 0; valid && i < folders->size(); ++i)
+            valid = (*folders)[i].is_string();
+        if (valid)
+            manifest.canvasFolders = folders->get<std::vector<std::string>>();
+        else
+            reader.Error("/canvasFolders", "must be a list of folder names; every picture is rasterised at the world's scale");
+    }
     const auto sprites = root.find("sprites");
     if (sprites == root.end() || !sprites->is_array()) {
         reader.Error("/sprites", "must be a list");
@@ -189,7 +203,8 @@ SpriteManifest SpriteManifest::LoadText(const std::string& text, const std::stri
         }
     }
     for (const auto& [key, value] : root.items()) {
-        if (key != "pixelsPerUnit" && key != "onDemandArea" && key != "sprites" && key != "table")
+        if (key != "pixelsPerUnit" && key != "onDemandArea" && key != "canvasFolders" && key != "sprites" &&
+            key != "table")
             reader.Error("/" + key, "unknown key");
     }
     return manifest;

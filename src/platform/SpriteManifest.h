@@ -35,6 +35,9 @@ struct SpriteInfo {
     /// backgrounds of other screens). The manifest's "onDemandArea" sets it by size; a sprite's
     /// own "onDemand" overrides that.
     bool onDemand = false;
+    /// Drawn only on canvases (HUD units): rasterised at the canvas's own scale, which is below the
+    /// world's. Set by the manifest's "canvasFolders" (the sprite's file lies in one of them).
+    bool canvas = false;
     bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 
@@ -52,6 +55,8 @@ public:
     float pixelsPerUnit = 100.0f;
     /// Sprites of at least this many reference pixels are loaded on demand; 0: none by size.
     int onDemandArea = 0;
+    /// Top folders of the art whose pictures are drawn only on canvases.
+    std::vector<std::string> canvasFolders;
     std::vector<SpriteInfo> sprites;
     std::map<std::string, SpriteTableEntry, std::less<>> table;
     std::filesystem::path directory; ///< where the sprites' files are (the manifest's folder)

@@ -69,13 +69,14 @@ private:
 
 // [SECTION] Key
 
-Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding) {
+Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding, float canvasScale) {
     return DiskCache::MakeKey("atlas", [&](const DiskCache::KeyWriter& write) {
         const auto bytesOf = [](const auto& value) {
             return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
         };
         write(bytesOf(kFormat));
         write(bytesOf(std::bit_cast<uint32_t>(rasterScale)));
+        write(bytesOf(std::bit_cast<uint32_t>(canvasScale)));
         write(bytesOf(pageSize));
         write(bytesOf(padding));
         for (const SpriteInfo& sprite : manifest.sprites) {
@@ -85,6 +86,7 @@ Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int
             write(bytesOf(sprite.height));
             // Pictures loaded on demand leave the pages, so they change the layout.
             write(sprite.onDemand ? "\x01" : "\x00");
+            write(sprite.canvas ? "\x01" : "\x00");
             // The pictures themselves: an edited SVG must never be drawn from an old raster.
             std::ifstream in(manifest.directory / sprite.file, std::ios::binary);
             if (!in) {

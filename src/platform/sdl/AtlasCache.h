@@ -25,8 +25,9 @@ namespace nibbora::AtlasCache {
 
 using Key = DiskCache::Key;
 
-/// The key of the art of `manifest` rasterised at `rasterScale` onto pages of `pageSize`.
-Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding);
+/// The key of the art of `manifest` rasterised at `rasterScale` (canvas pictures at
+/// `canvasScale`) onto pages of `pageSize`.
+Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding, float canvasScale = 0.0f);
 
 /// The file of a key in `directory`.
 std::filesystem::path FileFor(const std::filesystem::path& directory, const Key& key);

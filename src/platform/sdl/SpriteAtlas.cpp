@@ -155,7 +155,7 @@ PixelSize SpriteAtlas::PagePixelSize(int page) const {
 bool SpriteAtlas::LoadFromCache() {
     if (cacheDirectory.empty())
         return false;
-    cacheKey = AtlasCache::MakeKey(manifest, rasterScale, pageSize, kPadding);
+    cacheKey = AtlasCache::MakeKey(manifest, rasterScale, pageSize, kPadding, canvasRasterScale);
     AtlasCache::Failures cached;
     std::string why;
     if (!AtlasCache::Load(AtlasCache::FileFor(cacheDirectory, cacheKey), cacheKey, pages, cached, why)) {
@@ -194,12 +194,13 @@ void SpriteAtlas::StartCacheWrite() {
     });
 }
 
-void SpriteAtlas::BeginBuild(float scale) {
+void SpriteAtlas::BeginBuild(float scale, float canvasScale) {
     StopWorkers();
     FreePages();
     regions.clear();
     errors = manifest.errors;
     rasterScale = std::clamp(scale, 0.125f, 8.0f);
+    canvasRasterScale = canvasScale > 0.0f ? std::clamp(canvasScale, 0.125f, 8.0f) : rasterScale;
     built = false;
     loadedFromCache = false;
     pageSizes.clear();
@@ -220,7 +221,8 @@ void SpriteAtlas::BeginBuild(float scale) {
     }
     std::vector<AtlasPacker::Size> sizes(manifest.sprites.size() + 1);
     for (size_t i = 0; i < manifest.sprites.size(); ++i) {
-        const auto [width, height] = RasterSize(manifest.sprites[i], rasterScale);
+        const SpriteInfo& sprite = manifest.sprites[i];
+        const auto [width, height] = RasterSize(sprite, sprite.canvas ? canvasRasterScale : rasterScale);
         sizes[i] = {width, height};
     }
     sizes.back() = {kPlaceholderSize, kPlaceholderSize};
@@ -316,8 +318,8 @@ bool SpriteAtlas::BuildStep() {
     return true;
 }
 
-void SpriteAtlas::Build(float scale, const std::function<void(float)>& progress) {
-    BeginBuild(scale);
+void SpriteAtlas::Build(float scale, const std::function<void(float)>& progress, float canvasScale) {
+    BeginBuild(scale, canvasScale);
     while (!BuildStep()) {
         if (progress)
             progress(Progress());

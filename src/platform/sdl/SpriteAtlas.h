@@ -59,15 +59,18 @@ public:
     /// Starts (or restarts) building at `rasterScale` page pixels per reference pixel: a window
     /// showing the 720-wide canvas at 1080 pixels wants 1.5. Drops the previous pages. The pages
     /// must not be read until BuildStep has returned true.
-    void BeginBuild(float rasterScale);
+    /// Pictures drawn only on canvases take `canvasScale` instead (0: the same scale): a window
+    /// showing the canvas at 0.75 needs its HUD no finer, while the world is magnified.
+    void BeginBuild(float rasterScale, float canvasScale = 0.0f);
     /// True once every sprite is rasterised (then the pages and errors are complete). Never waits.
     bool BuildStep();
     /// BeginBuild and wait for the end, reporting the fraction done now and then.
-    void Build(float rasterScale, const std::function<void(float)>& progress = {});
+    void Build(float rasterScale, const std::function<void(float)>& progress = {}, float canvasScale = 0.0f);
     /// 0 before BeginBuild, 1 when built.
     float Progress() const;
     bool IsBuilt() const { return built; }
     float RasterScale() const { return rasterScale; }
+    float CanvasRasterScale() const { return canvasRasterScale; }
     /// Changes every time the pages are rebuilt; renderers re-upload when it moves.
     uint32_t Generation() const { return generation; }
 
@@ -122,6 +125,7 @@ private:
     std::vector<size_t> onDemandSprites; // the sprite of each on-demand page, in page order
     mutable std::vector<size_t> reportedOnDemandFailures;
     float rasterScale = 1.0f;
+    float canvasRasterScale = 1.0f;
     bool built = false;
     bool loadedFromCache = false;
     AtlasCache::Key cacheKey{};

@@ -147,6 +147,8 @@ TEST_F(AtlasCacheTest, GivenAnEditedPicture_WhenKeyed_ThenTheKeyChanges) {
 
     EXPECT_NE(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2), before);
     EXPECT_EQ(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2), AtlasCache::MakeKey(manifest, 2.0f, 2048, 2));
+    // The canvas pictures' scale is part of the art too.
+    EXPECT_NE(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.0f), AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.5f));
 }
 
 // The pixels of a region, row after row.

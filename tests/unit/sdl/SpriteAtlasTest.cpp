@@ -124,5 +124,19 @@ TEST(SpriteAtlasTest, GivenOnDemandPicturesThatAreMissingOrBroken_WhenBuiltAndMa
     EXPECT_EQ(atlas.MakeOnDemandPage(atlas.PageCount()), nullptr);
 }
 
+TEST(SpriteAtlasTest, GivenACanvasPicture_WhenBuiltWithACanvasScale_ThenItAloneIsRasterisedAtThatScale) {
+    SpriteManifest manifest = SpriteManifest::LoadFile(kArt / "sprites.json");
+    for (SpriteInfo& sprite : manifest.sprites)
+        sprite.canvas = sprite.name == "panel";
+    SpriteAtlas atlas(std::move(manifest));
+    atlas.Build(2.0f, {}, 0.5f);
+    EXPECT_EQ(atlas.Find("dot").width, 80); // 40 at the world's 2x
+    EXPECT_EQ(atlas.Find("panel").width, 24); // 48 at the canvas's 0.5x
+    EXPECT_EQ(atlas.Find("panel").height, 12);
+    // Without a canvas scale every picture takes the one scale.
+    atlas.Build(2.0f);
+    EXPECT_EQ(atlas.Find("panel").width, 96);
+}
+
 } // namespace
 } // namespace nibbora

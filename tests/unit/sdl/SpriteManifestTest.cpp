@@ -108,5 +108,26 @@ TEST(SpriteManifestTest, GivenAnOnDemandArea_WhenLoading_ThenLargePicturesLoadOn
     EXPECT_FALSE(bad.Find("large")->onDemand);
 }
 
+TEST(SpriteManifestTest, GivenCanvasFolders_WhenLoading_ThenOnlyPicturesInsideThemAreCanvasPictures) {
+    const SpriteManifest manifest = SpriteManifest::LoadText(R"({"canvasFolders": ["hud", "ui"], "sprites": [
+        {"name": "frame", "file": "hud/frame.svg", "width": 8, "height": 8},
+        {"name": "deep", "file": "ui/menus/button.svg", "width": 8, "height": 8},
+        {"name": "ball", "file": "balls/red.svg", "width": 8, "height": 8},
+        {"name": "lookalike", "file": "hudson.svg", "width": 8, "height": 8}]})",
+                                                             "sprites.json", kArt);
+    EXPECT_TRUE(manifest.errors.empty());
+    const std::pair<const char*, bool> expected[] = {
+        {"frame", true}, {"deep", true}, {"ball", false}, {"lookalike", false}};
+    for (const auto& [name, canvas] : expected) {
+        ASSERT_NE(manifest.Find(name), nullptr) << name;
+        EXPECT_EQ(manifest.Find(name)->canvas, canvas) << name;
+    }
+    const SpriteManifest bad = SpriteManifest::LoadText(R"({"canvasFolders": "hud", "sprites": [
+        {"name": "frame", "file": "hud/frame.svg", "width": 8, "height": 8}]})",
+                                                        "sprites.json", kArt);
+    EXPECT_TRUE(HasErrorContaining(bad, "/canvasFolders"));
+    EXPECT_FALSE(bad.Find("frame")->canvas);
+}
+
 } // namespace
 } // namespace nibbora
