@@ -7,9 +7,13 @@ namespace nibbora {
 
 TextMaster* TextMaster::instance = nullptr;
 
-TextMaster::TextMaster() : TextMaster(TextTable::Shipped(), TextLabels::Shipped()) {}
+TextMaster::TextMaster() : TextMaster(TextTable::Shipped(), TextLabels::Shipped(), TextCaptions::Shipped()) {}
 
-TextMaster::TextMaster(const TextTable& table, const TextLabels& labels) : table(&table), labels(&labels) {}
+TextMaster::TextMaster(const TextTable& table, const TextLabels& labels)
+    : TextMaster(table, labels, TextCaptions::Shipped()) {}
+
+TextMaster::TextMaster(const TextTable& table, const TextLabels& labels, const TextCaptions& captions)
+    : table(&table), labels(&labels), captions(&captions) {}
 
 // A node may be dropped without OnDestroy (a test tearing down by hand); never leave a dangling instance.
 TextMaster::~TextMaster() {
@@ -42,6 +46,14 @@ const std::string& TextMaster::GetLabel(FixedLabel label, LanguageType lang) con
 
 const std::string& TextMaster::GetLoginLabel(LanguageType lang, bool isSignedIn) const {
     return labels->GetLoginLabel(lang, isSignedIn);
+}
+
+} // namespace nibbora
+
+namespace nibbora {
+
+const std::string* TextMaster::GetCaption(std::string_view key, LanguageType lang) const {
+    return captions->Find(key, lang);
 }
 
 } // namespace nibbora

@@ -158,6 +158,7 @@ void MenuManager::Awake() {
     bindErrors = Bind(*node);
     if (objCanvas != nullptr) {
         WireButtons();
+        BuildLanguagePopup();
     }
 }
 
@@ -478,24 +479,6 @@ std::string MenuManager::ShownLayer() const {
 }
 
 // [SECTION] Title
-
-void MenuManager::SetLanguageUI() {
-    const TextMaster* texts = TextMaster::getInstance();
-    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
-    if (texts == nullptr || profile == nullptr) {
-        return;
-    }
-    // Every label of the menu that names a text code shows that text in the player's language.
-    std::function<void(Node&)> visit = [&](Node& at) {
-        if (TextLabel* label = at.text(); label != nullptr && label->textCode >= 0) {
-            label->text = texts->GetText(static_cast<TextCode>(label->textCode), profile->langType);
-        }
-        for (const auto& child : at.Children()) {
-            visit(*child);
-        }
-    };
-    visit(*node);
-}
 
 Sequence MenuManager::PlayTitleUI() {
     co_await NextFrame();

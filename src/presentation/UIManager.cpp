@@ -13,6 +13,8 @@
 #include "presentation/CanvasPointer.h"
 #include "presentation/HudOps.h"
 #include "presentation/ReleaseEffect.h"
+#include "definitions/TextMaster.h"
+#include "presentation/LanguageUI.h"
 #include "presentation/ResourceManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -280,13 +282,15 @@ void UIManager::Init() {
     const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
     if (art != nullptr) {
         const LanguageType language = profile != nullptr ? profile->langType : LanguageType::English;
-        auto pick = [language](UIImage* image, const Sprite& english, const Sprite& korean) {
-            SetSprite(image, ResourceManager::ByLanguage(language, english, korean));
+        auto pick = [language, art](UIImage* image, std::string_view pairName) {
+            if (const LanguageUI::PicturePair* pair = LanguageUI::PairNamed(pairName); image != nullptr && pair) {
+                LanguageUI::ApplyPicture(*image, language, *art, *pair, TextMaster::getInstance());
+            }
         };
-        pick(imageMultiLangMissonFail, art->levelFailTextEN, art->levelFailTextKR);
-        pick(imageMultiLangMissionOut, art->missionOutTextEN, art->missionOutTextKR);
-        pick(imageMultiLangNoLink, art->noLinkNibboTextEN, art->noLinkNibboTextKR);
-        pick(imageMultiRankChallange, art->challengeTextEN, art->challengeTextKR);
+        pick(imageMultiLangMissonFail, "levelFailText");
+        pick(imageMultiLangMissionOut, "missionOutText");
+        pick(imageMultiLangNoLink, "noLinkNibboText");
+        pick(imageMultiRankChallange, "challengeText");
     }
 }
 

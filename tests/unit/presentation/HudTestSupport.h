@@ -3,6 +3,7 @@
 // content, and the HUD scene loaded and reset as at a play start. Time advances headless.
 
 #include "board/Ball.h"
+#include "definitions/TextMaster.h"
 #include "platform/ObjectPool.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
@@ -33,6 +34,7 @@ struct HudScene {
             art->Load(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
         problems.insert(problems.end(), tableErrors.begin(), tableErrors.end());
         profile = managers.AddBehaviour<PlayerInfoManager>();
+        managers.AddBehaviour<TextMaster>();
         ui = UIManager::Create(engine.Root(), problems);
         if (ui != nullptr) {
             ui->Init();
