@@ -25,6 +25,8 @@ LanguageType Language() {
 }
 
 std::string LoginText(bool signedIn) {
+    if (const TextMaster* texts = TextMaster::getInstance())
+        return texts->GetLoginLabel(Language(), signedIn);
     switch (Language()) {
     case LanguageType::Japanese:
         return signedIn ? "ログアウト" : "ログイン";
@@ -173,6 +175,8 @@ void ServicePanel::RefreshWidgets() {
     show("objServiceToast", !toastText.empty());
     show("objServiceOverlay", overlay != Overlay::None);
     say("textServiceToast", toastText);
+    // Said again in the language of the moment: the player may have changed it since the sign-in.
+    loginButtonText = LoginText(loginButtonSprite == logoutSprite);
     say("textServiceLogin", loginButtonText);
     if (isLoadQuestionShown)
         say("textServiceQuestion", Localized(TextCode::LoadData, "Do you want to load the saved data?"));

@@ -28,6 +28,7 @@ STEP_COUNTS = [4, 8, 8, 7, 11, 11, 10, 8, 11, 10, 10, 14, 10, 10, 10, 11, 10, 8,
                9, 10, 10, 10, 8, 10, 10, 10, 10, 10, 10, 10, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10]
 # Codes of the localised texts the menu shows (the stage table's text codes).
 TEXT_NEW_MODE = 0
+TEXT_NOW_LOADING = 24
 TEXT_PLAY = 25
 TEXT_TITLE = 26
 BAND = 1280
@@ -157,7 +158,7 @@ def title_ui():
     load_bar = node("objLoadBar", (0, -420), [
         image("objLoadBarBack", "ui_loading_bar_back", (0, 0), (500, 48), raycast=False),
         image("imageLoadBar", "ui_loading_bar_fill", (0, 0), (488, 34), fill=0.5, raycast=False),
-        text("textNowLoading", "Now loading", (0, 56), 30, CREAM, active=False, size=(480, 44))])
+        text("textNowLoading", "Now loading", (0, 56), 30, CREAM, active=False, size=(480, 44), code=TEXT_NOW_LOADING)])
     touch = node("objTitleButton", (0, 0), [
         image("objTitleButtonArea", "ui_white", (0, 0), (760, 2200), color=[1, 1, 1, 0.004]),
         text("textTouchToStart", "Touch to start", (0, -420), 40, GOLD, caption="MapTouchToStart", size=(640, 60),
