@@ -600,6 +600,8 @@ void MenuManager::SkipTitle() {
     if (!slotsBuilt) {
         InitStageSlots();
     }
+    // The title's loading applies the language; a skipped title must not leave the scene's English.
+    SetLanguageUI();
     FinishTitleLoad();
     SetScrollStagePosition(0.0f);
 }

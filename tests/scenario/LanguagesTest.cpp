@@ -7,9 +7,13 @@
 #include "platform/Node.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/TextRenderer.h"
+#include "presentation/LanguageUI.h"
 #include "presentation/MenuManager.h"
+#include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
+#include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
+#include "profile/StoreKeys.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -176,6 +180,99 @@ TEST_P(WholeGameLanguage, GivenALanguageChosenInTheOptions_WhenTheWholeSceneIsRe
         ++checked;
     }
     EXPECT_GT(checked, 50u) << "the walk found too few framed labels: is the scene built?";
+}
+
+
+class LanguagePopup : public ::testing::Test {
+protected:
+    std::unique_ptr<HeadlessGame> game;
+
+    void SetUp() override {
+        game = std::make_unique<HeadlessGame>(HeadlessGameOptions{});
+        ASSERT_NE(game->Scene().menu, nullptr);
+        ASSERT_TRUE(game->Scene().menu->BindErrors().empty()) << game->Scene().menu->BindErrors().front();
+    }
+    Node* Find(const std::string& name) const { return game->Scene().root->FindDeep(name); }
+    bool Tap(const std::string& name) const {
+        Node* button = Find(name);
+        return button != nullptr && button->button() != nullptr && button->button()->Click();
+    }
+};
+
+TEST_F(LanguagePopup, GivenTheLanguagePopup_WhenAButtonIsTapped_ThenTheChoiceIsStoredAndShownAtOnce) {
+    MenuManager& menu = *game->Scene().menu;
+    const TextMaster& texts = *game->Scene().text;
+    menu.SkipTitle();
+    ASSERT_TRUE(Tap("buttonOpenLanguage"));
+    ASSERT_TRUE(menu.IsActivedLanguagePopup());
+    // Fifteen buttons, each in its own language's name and script whatever the game's language.
+    for (int i = 0; i < DataMaster::languageCount; ++i) {
+        const auto lang = static_cast<LanguageType>(i);
+        const Node* caption = Find(fmt::format("textLang{}", i));
+        ASSERT_NE(caption, nullptr) << i;
+        EXPECT_EQ(caption->text()->text, texts.GetText(TextCode::Language, lang)) << i;
+        EXPECT_EQ(caption->text()->language, SystemLanguage::LanguageCode(lang)) << i;
+    }
+    ASSERT_TRUE(Tap("buttonLang12")); // Thai
+    EXPECT_EQ(game->Scene().profile->langType, LanguageType::Thai);
+    EXPECT_EQ(game->Settings().Get(StoreKeys::language), 12);
+    EXPECT_EQ(Find("textPauseResume")->text()->language, "th");
+    EXPECT_EQ(Find("textLanguageOptionTitle")->text()->text, texts.GetText(TextCode::LanguageSelect, LanguageType::Thai));
+    EXPECT_EQ(Find("textLang1")->text()->text, "한국어");
+    EXPECT_EQ(Find("buttonLang12")->image()->sprite, "ui_button_green");
+    EXPECT_EQ(Find("buttonLang0")->image()->sprite, "ui_button_blue");
+
+    // An index outside the fifteen changes nothing.
+    menu.OnClickedChangeLang(15);
+    menu.OnClickedChangeLang(-1);
+    EXPECT_EQ(game->Scene().profile->langType, LanguageType::Thai);
+    EXPECT_EQ(game->Settings().Get(StoreKeys::language), 12);
+    ASSERT_TRUE(Tap("buttonCloseLangPopup"));
+    EXPECT_FALSE(menu.IsActivedLanguagePopup());
+}
+
+// English reads the English lettering and Korean the Korean one; every other language reads its
+// own words over the caption-free plate, in the room of the English picture.
+TEST_F(LanguagePopup, GivenALetteredPicture_WhenTheLanguageChanges_ThenOnlyKoreanGetsTheKoreanPicture) {
+    MenuManager& menu = *game->Scene().menu;
+    const ResourceManager& art = *game->Scene().resources;
+    const TextMaster& texts = *game->Scene().text;
+    struct Case {
+        LanguageType lang;
+        std::string sprite;
+        std::string words;
+    };
+    const Case cases[] = {
+        {LanguageType::English, art.optionLangEN, ""},
+        {LanguageType::Korean, art.optionLangKR, ""},
+        {LanguageType::French, art.captionPlateSprite, "Langue"},
+        {LanguageType::Japanese, art.captionPlateSprite, "言語"},
+        {LanguageType::Arabic, art.captionPlateSprite, "اللغة"},
+        {LanguageType::English, art.optionLangEN, ""},
+    };
+    const Node* title = Find("imageOptionLangTitle");
+    ASSERT_NE(title, nullptr);
+    const Point2 englishSize = {352.0f, 96.0f};
+    for (const Case& c : cases) {
+        menu.OnClickedChangeLang(static_cast<int>(c.lang));
+        EXPECT_EQ(title->image()->sprite, c.sprite) << static_cast<int>(c.lang);
+        ASSERT_NE(title->text(), nullptr);
+        EXPECT_EQ(title->text()->text, c.words) << static_cast<int>(c.lang);
+        if (c.lang != LanguageType::Korean) {
+            EXPECT_EQ(title->rect()->size.x, englishSize.x) << static_cast<int>(c.lang);
+        }
+    }
+    // The play button's lettering: Japanese has its own picture too.
+    Node& holder = game->Scene().root->AddChild("playCaption");
+    holder.AddRect();
+    UIImage& play = holder.AddImage();
+    const LanguageUI::PicturePair* pair = LanguageUI::PairNamed("playButton");
+    ASSERT_NE(pair, nullptr);
+    LanguageUI::ApplyPicture(play, LanguageType::Japanese, art, *pair, &texts);
+    EXPECT_EQ(play.sprite, art.playButtonJP);
+    LanguageUI::ApplyPicture(play, LanguageType::Thai, art, *pair, &texts);
+    EXPECT_EQ(play.sprite, art.captionPlateSprite);
+    EXPECT_EQ(play.node->text()->text, *texts.GetCaption("PicturePlay", LanguageType::Thai));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, WholeGameLanguage,
