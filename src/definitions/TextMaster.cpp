@@ -3,6 +3,8 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 
+#include <fmt/format.h>
+
 namespace nibbora {
 
 TextMaster* TextMaster::instance = nullptr;
@@ -41,11 +43,18 @@ const std::string& TextMaster::GetText(TextCode code, LanguageType lang) const {
 }
 
 const std::string& TextMaster::GetLabel(FixedLabel label, LanguageType lang) const {
+    // The label sets cover English, Korean and Japanese; every other language reads its own
+    // words from the captions ("Label" + the label's name) rather than the English set.
+    if (TextLabels::SetLanguage(lang) == LanguageType::English && lang != LanguageType::English) {
+        const std::string key = fmt::format("Label{}", FixedLabelName(label));
+        if (captions->HasOwnText(key, lang))
+            return *captions->Find(key, lang);
+    }
     return labels->GetLabel(label, lang);
 }
 
 const std::string& TextMaster::GetLoginLabel(LanguageType lang, bool isSignedIn) const {
-    return labels->GetLoginLabel(lang, isSignedIn);
+    return GetLabel(isSignedIn ? FixedLabel::OptionLogout : FixedLabel::OptionLogin, lang);
 }
 
 } // namespace nibbora

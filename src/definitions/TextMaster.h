@@ -35,7 +35,8 @@ public:
     /// The text of code in lang with the table's fallbacks: English for a language without its
     /// own text (out-of-range values included), the empty text for a code outside 0-43.
     const std::string& GetText(TextCode code, LanguageType lang) const;
-    /// A fixed label in the set of lang (Japanese, Korean, else English).
+    /// A fixed label in the set of lang (Japanese, Korean, English); the other languages read the
+    /// caption "Label<name>" in their own words, the English set where it has none.
     const std::string& GetLabel(FixedLabel label, LanguageType lang) const;
     /// The caption of the option popup's sign-in button: "Logout" while signed in, else "Login".
     const std::string& GetLoginLabel(LanguageType lang, bool isSignedIn) const;
