@@ -102,6 +102,9 @@ struct UIRect {
 struct CanvasScaler {
     Point2 referenceResolution{720.0f, 1280.0f};
     float matchWidthOrHeight = 0.0f; ///< 0 matches the width, 1 the height (logarithmic blend between)
+    /// Language code of the canvas's labels that name none themselves (a label made after the
+    /// language was applied); empty: the renderer's.
+    std::string language;
 
     /// Pixels per canvas unit on a screen of the given pixel size.
     float ScaleFactor(Point2 screenPixels) const;

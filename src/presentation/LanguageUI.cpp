@@ -79,6 +79,8 @@ void ApplyLabel(Node& at, TextLabel& label, LanguageType lang, const TextMaster&
 }
 
 void Visit(Node& at, LanguageType lang, const TextMaster& texts, const ResourceManager* art, bool isSignedIn) {
+    if (CanvasScaler* canvas = at.canvas())
+        canvas->language = ShapingCode(lang);
     if (UIImage* image = at.image(); image != nullptr && art != nullptr) {
         const TextLabel* label = at.text();
         if (const PicturePair* pair = FindPair(*art, image->sprite, label != nullptr ? label->caption : "")) {

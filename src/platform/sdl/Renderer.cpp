@@ -665,7 +665,9 @@ void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& c
     const SDL_Color outline{ToByte(label.outlineColor.r), ToByte(label.outlineColor.g), ToByte(label.outlineColor.b),
                             ToByte(label.outlineColor.a)};
     const TextKey key{label.text,
-                      label.language.empty() ? languageCode : label.language,
+                      !label.language.empty()                                             ? label.language
+                      : canvasNode.canvas() != nullptr && !canvasNode.canvas()->language.empty() ? canvasNode.canvas()->language
+                                                                                                  : languageCode,
                       std::max(1, pixels(label.fontSize)),
                       pixels(label.maxWidth),
                       static_cast<int>(label.align),
