@@ -14,27 +14,68 @@ namespace {
 
 using RM = ResourceManager;
 
-constexpr std::array<PicturePair, 15> pairs = {{
-    {"levelFailText", "PictureLevelFail", &RM::levelFailTextEN, &RM::levelFailTextKR},
-    {"missionOutText", "PictureMissionOut", &RM::missionOutTextEN, &RM::missionOutTextKR},
-    {"timeOutText", "PictureTimeOut", &RM::timeOutTextEN, &RM::timeOutTextKR},
-    {"challengeText", "PictureChallenge", &RM::challengeTextEN, &RM::challengeTextKR},
-    {"noLinkNibboText", "PictureNoLinkNibbo", &RM::noLinkNibboTextEN, &RM::noLinkNibboTextKR},
-    {"newRankModeOpenText", "PictureNewRankModeOpen", &RM::newRankModeOpenTextEN, &RM::newRankModeOpenTextKR},
-    {"newRankModeText", "PictureNewRankMode", &RM::newRankModeTextEN, &RM::newRankModeTextKR},
-    {"newStarText", "PictureNewStar", &RM::newStarTextEN, &RM::newStarTextKR},
-    {"QuitGameText", "PictureQuitGame", &RM::QuitGameTextEN, &RM::QuitGameTextKR},
-    {"laterText", "PictureLater", &RM::laterTextEN, &RM::laterTextKR},
-    {"rateText", "PictureRate", &RM::rateTextEN, &RM::rateTextKR},
-    {"reviewText", "PictureReview", &RM::reviewTextEN, &RM::reviewTextKR},
-    {"optionLang", "PictureOptionLang", &RM::optionLangEN, &RM::optionLangKR},
-    {"errorText", "PictureError", &RM::errorTextEN, &RM::errorTextKR},
-    {"playButton", "PicturePlay", &RM::playButtonEN, &RM::playButtonKR},
+constexpr PicturePair Pair(std::string_view name, std::string_view key, std::string RM::*english,
+                           std::string RM::*korean) {
+    return {name, key, english, korean, -1, false};
+}
+constexpr PicturePair Banner(std::string_view sprite, std::string_view key) {
+    return {sprite, key, nullptr, nullptr, -1, true};
+}
+constexpr PicturePair ItemName(std::string_view sprite, std::string_view key, TextCode code) {
+    return {sprite, key, nullptr, nullptr, static_cast<int>(code), true};
+}
+
+constexpr std::array<PicturePair, 36> pairs = {{
+    Pair("levelFailText", "PictureLevelFail", &RM::levelFailTextEN, &RM::levelFailTextKR),
+    Pair("missionOutText", "PictureMissionOut", &RM::missionOutTextEN, &RM::missionOutTextKR),
+    Pair("timeOutText", "PictureTimeOut", &RM::timeOutTextEN, &RM::timeOutTextKR),
+    Pair("challengeText", "PictureChallenge", &RM::challengeTextEN, &RM::challengeTextKR),
+    Pair("noLinkNibboText", "PictureNoLinkNibbo", &RM::noLinkNibboTextEN, &RM::noLinkNibboTextKR),
+    Pair("newRankModeOpenText", "PictureNewRankModeOpen", &RM::newRankModeOpenTextEN, &RM::newRankModeOpenTextKR),
+    Pair("newRankModeText", "PictureNewRankMode", &RM::newRankModeTextEN, &RM::newRankModeTextKR),
+    Pair("newStarText", "PictureNewStar", &RM::newStarTextEN, &RM::newStarTextKR),
+    Pair("QuitGameText", "PictureQuitGame", &RM::QuitGameTextEN, &RM::QuitGameTextKR),
+    Pair("laterText", "PictureLater", &RM::laterTextEN, &RM::laterTextKR),
+    Pair("rateText", "PictureRate", &RM::rateTextEN, &RM::rateTextKR),
+    Pair("reviewText", "PictureReview", &RM::reviewTextEN, &RM::reviewTextKR),
+    Pair("optionLang", "PictureOptionLang", &RM::optionLangEN, &RM::optionLangKR),
+    Pair("errorText", "PictureError", &RM::errorTextEN, &RM::errorTextKR),
+    Pair("playButton", "PicturePlay", &RM::playButtonEN, &RM::playButtonKR),
+    Pair("loadQuestionEN", "PictureLoadQuestion", &RM::loadQuestionEN, nullptr),
+    Pair("loadSuccessEN", "PictureLoadSuccess", &RM::loadSuccessEN, nullptr),
+    Pair("saveSuccessEN", "PictureSaveSuccess", &RM::saveSuccessEN, nullptr),
+    Banner("banner_clear", "PictureBannerClear"),
+    Banner("banner_complete", "PictureBannerComplete"),
+    Banner("banner_continue", "PictureBannerContinue"),
+    Banner("banner_fever_time", "PictureBannerFeverTime"),
+    Banner("banner_game_over", "PictureBannerGameOver"),
+    Banner("banner_go", "PictureBannerGo"),
+    Banner("banner_level_up", "PictureBannerLevelUp"),
+    Banner("banner_mission", "PictureBannerMission"),
+    Banner("banner_new_record", "PictureBannerNewRecord"),
+    Banner("banner_ready", "PictureBannerReady"),
+    Banner("banner_stage_clear", "PictureBannerStageClear"),
+    Banner("banner_time_up", "PictureBannerTimeUp"),
+    Banner("banner_win", "PictureBannerWin"),
+    Banner("hud_combo_word", "PictureComboWord"),
+    ItemName("item_caption_hammer", "PictureItemHammer", TextCode::ItemHammer),
+    ItemName("item_caption_rainbow", "PictureItemRainbow", TextCode::ItemRainbow),
+    ItemName("item_caption_palette", "PictureItemPalette", TextCode::ItemColorLight),
+    ItemName("item_caption_bomb", "PictureItemBomb", TextCode::ItemBomb),
 }};
+
+// The English lettering of a pair ("" for none); the Korean one ("" when Korean reads the caption).
+std::string_view EnglishSprite(const ResourceManager& art, const PicturePair& pair) {
+    return pair.english != nullptr ? std::string_view(art.*pair.english) : pair.name;
+}
+std::string_view KoreanSprite(const ResourceManager& art, const PicturePair& pair) {
+    return pair.korean != nullptr ? std::string_view(art.*pair.korean) : std::string_view();
+}
 
 // The lettering of the pictures is drawn this big (canvas units), in cream with a dark edge, so
 // a drawn caption reads like the lettered pictures beside it.
 constexpr float pictureCaptionFontSize = 60.0f;
+constexpr float pictureCaptionHeightShare = 0.6f; // of the picture's height, when it has one
 constexpr float pictureCaptionOutline = 5.0f;
 constexpr Color pictureCaptionColor{1.0f, 0.965f, 0.855f, 1.0f};
 constexpr Color pictureCaptionOutlineColor{0.29f, 0.12f, 0.43f, 1.0f};
@@ -110,9 +151,9 @@ const PicturePair* PairNamed(std::string_view name) {
 
 const PicturePair* FindPair(const ResourceManager& art, std::string_view sprite, std::string_view caption) {
     for (const PicturePair& pair : pairs) {
-        if ((!sprite.empty() && (art.*pair.english == sprite || art.*pair.korean == sprite ||
-                                 (pair.name == "playButton" && art.playButtonJP == sprite))) ||
-            (!caption.empty() && pair.captionKey == caption))
+        const bool shows = !sprite.empty() && (EnglishSprite(art, pair) == sprite || KoreanSprite(art, pair) == sprite ||
+                                               (pair.name == "playButton" && art.playButtonJP == sprite));
+        if (shows || (!caption.empty() && pair.captionKey == caption))
             return &pair;
     }
     return nullptr;
@@ -126,32 +167,55 @@ void ApplyPicture(UIImage& image, LanguageType lang, const ResourceManager& art,
                   const TextMaster* texts) {
     Node& node = *image.node;
     const bool isPlayButton = pair.name == "playButton";
-    const bool lettered = lang == LanguageType::English || lang == LanguageType::Korean ||
-                          (isPlayButton && lang == LanguageType::Japanese);
+    const std::string_view korean = KoreanSprite(art, pair);
+    std::string_view lettered;
+    if (lang == LanguageType::English)
+        lettered = EnglishSprite(art, pair);
+    else if (lang == LanguageType::Korean && !korean.empty())
+        lettered = korean;
+    else if (isPlayButton && lang == LanguageType::Japanese)
+        lettered = art.playButtonJP;
     TextLabel& caption = node.text() != nullptr ? *node.text() : node.AddText();
     caption.caption = std::string(pair.captionKey);
-    caption.textCode = -1;
+    caption.textCode = pair.textCode;
     caption.language = ShapingCode(lang);
-    if (lettered) {
-        image.sprite = isPlayButton ? art.PlayButton(lang) : ResourceManager::ByLanguage(lang, art.*pair.english, art.*pair.korean);
-        SetNativeSizeOf(image);
+    if (!lettered.empty()) {
+        image.sprite = std::string(lettered);
+        if (!pair.keepsAuthoredSize)
+            SetNativeSizeOf(image);
         caption.text.clear();
         return;
     }
     // The plate takes the English picture's room, so the layout and the caption's frame are the
     // same in every language.
-    image.sprite = art.*pair.english;
-    SetNativeSizeOf(image);
+    if (!pair.keepsAuthoredSize) {
+        image.sprite = std::string(EnglishSprite(art, pair));
+        SetNativeSizeOf(image);
+    }
     image.sprite = art.captionPlateSprite;
-    const std::string* words = texts != nullptr ? texts->GetCaption(pair.captionKey, lang) : nullptr;
+    const std::string* words = nullptr;
+    if (texts != nullptr)
+        words = pair.textCode >= 0 ? &texts->GetText(static_cast<TextCode>(pair.textCode), lang)
+                                   : texts->GetCaption(pair.captionKey, lang);
     caption.text = words != nullptr ? *words : std::string();
-    caption.fontSize = pictureCaptionFontSize;
+    const UIRect* room = node.rect();
+    caption.fontSize = room != nullptr && room->size.y > 0.0f ? room->size.y * pictureCaptionHeightShare
+                                                              : pictureCaptionFontSize;
     caption.bold = true;
     caption.outline = pictureCaptionOutline;
     caption.outlineColor = pictureCaptionOutlineColor;
     caption.color = pictureCaptionColor;
     caption.align = TextAlign::Center;
     caption.maxWidth = 0.0f;
+}
+
+void ApplySprite(UIImage& image, const std::string& sprite, LanguageType lang, const ResourceManager& art,
+                 const TextMaster* texts) {
+    if (const PicturePair* pair = FindPair(art, sprite)) {
+        ApplyPicture(image, lang, art, *pair, texts);
+        return;
+    }
+    image.sprite = sprite;
 }
 
 void Apply(Node& root, LanguageType lang, const TextMaster& texts, const ResourceManager* art, bool isSignedIn) {

@@ -27,12 +27,16 @@ struct UIImage;
 
 namespace LanguageUI {
 
-/// A lettered picture pair of the sprite table, with the caption key of its words.
+/// A lettered picture: an English/Korean pair of the sprite table, or an English-only picture
+/// (a banner, an item's name) that every other language reads as text over the plate.
 struct PicturePair {
-    std::string_view name;       ///< the pair's field name without EN/KR ("levelFailText")
+    std::string_view name;       ///< the pair's field name without EN/KR ("levelFailText"), or the sprite
     std::string_view captionKey; ///< its caption in captions.json ("PictureLevelFail")
-    std::string ResourceManager::*english;
-    std::string ResourceManager::*korean;
+    std::string ResourceManager::*english = nullptr; ///< null: the sprite is `name` itself
+    std::string ResourceManager::*korean = nullptr;  ///< null: Korean reads the caption too
+    int textCode = -1;                               ///< its words come from the text table instead
+    /// The picture keeps the size the scene gave it (a banner) instead of its native size.
+    bool keepsAuthoredSize = false;
 };
 
 /// Every pair the sprite table holds.
@@ -47,6 +51,10 @@ const PicturePair* FindPair(const ResourceManager& art, std::string_view sprite,
 /// caption then is the English picture's words from captions.json, or nothing.
 void ApplyPicture(UIImage& image, LanguageType lang, const ResourceManager& art, const PicturePair& pair,
                   const TextMaster* texts);
+
+/// Sets sprite on image; a lettered picture is shown in lang as ApplyPicture does.
+void ApplySprite(UIImage& image, const std::string& sprite, LanguageType lang, const ResourceManager& art,
+                 const TextMaster* texts);
 
 /// Applies lang to every label and text picture under root, inactive ones included. art may be
 /// null (no pictures are switched). isSignedIn chooses the sign-in button's label.

@@ -386,7 +386,14 @@ void UIManager::SetItemButtonEffect(int index, bool isOn) {
     const auto i = static_cast<size_t>(index);
     Show(imageItemText, isOn);
     if (isOn) {
-        if (const ResourceManager* art = ResourceManager::getInstance()) {
+        const ResourceManager* art = ResourceManager::getInstance();
+        if (art != nullptr && imageItemText != nullptr) {
+            // The item's name is lettered in English only: other languages read it as text.
+            const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+            LanguageUI::ApplySprite(*imageItemText, ResourceManager::At(art->itemEffectTexts, index),
+                                    profile != nullptr ? profile->langType : LanguageType::English, *art,
+                                    TextMaster::getInstance());
+        } else if (art != nullptr) {
             SetSprite(imageItemText, ResourceManager::At(art->itemEffectTexts, index));
         }
     }
