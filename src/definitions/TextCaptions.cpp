@@ -19,27 +19,28 @@ TextCaptions TextCaptions::Parse(std::string_view jsonText, std::string_view ori
     try {
         root = nlohmann::json::parse(jsonText);
     } catch (const nlohmann::json::parse_error& error) {
-        result.ReportProblem(
-            fmt::format("{}: not valid JSON, no captions loaded; scenes show their own text ({})", origin,
-                        error.what()));
+        result.ReportProblem(fmt::format(
+            "{}: not valid JSON, no captions loaded; scenes show their own text ({})", origin, error.what()));
         return result;
     }
     const auto captions = root.is_object() ? root.find("captions") : root.end();
     if (captions == root.end() || !captions->is_object()) {
-        result.ReportProblem(
-            fmt::format("{}: no \"captions\" object, no captions loaded; scenes show their own text", origin));
+        result.ReportProblem(fmt::format(
+            "{}: no \"captions\" object, no captions loaded; scenes show their own text", origin));
         return result;
     }
     for (const auto& [key, languages] : captions->items()) {
         if (!languages.is_object()) {
-            result.ReportProblem(fmt::format("{}: caption \"{}\" is not an object of languages; skipped", origin, key));
+            result.ReportProblem(
+                fmt::format("{}: caption \"{}\" is not an object of languages; skipped", origin, key));
             continue;
         }
         Texts texts;
         for (const auto& [code, text] : languages.items()) {
             const std::optional<LanguageType> lang = SystemLanguage::ParseLanguageCode(code);
             if (!lang) {
-                result.ReportProblem(fmt::format("{}: {}: unknown language \"{}\" skipped", origin, key, code));
+                result.ReportProblem(
+                    fmt::format("{}: {}: unknown language \"{}\" skipped", origin, key, code));
                 continue;
             }
             if (!text.is_string() || text.get_ref<const std::string&>().empty()) {
@@ -49,9 +50,9 @@ TextCaptions TextCaptions::Parse(std::string_view jsonText, std::string_view ori
             texts[static_cast<size_t>(*lang)] = text.get<std::string>();
         }
         if (!texts[static_cast<size_t>(LanguageType::English)]) {
-            result.ReportProblem(
-                fmt::format("{}: caption \"{}\" has no English text; skipped (its labels keep their scene text)",
-                            origin, key));
+            result.ReportProblem(fmt::format(
+                "{}: caption \"{}\" has no English text; skipped (its labels keep their scene text)", origin,
+                key));
             continue;
         }
         std::string missing;
@@ -61,8 +62,8 @@ TextCaptions TextCaptions::Parse(std::string_view jsonText, std::string_view ori
                                        SystemLanguage::LanguageCode(static_cast<LanguageType>(lang)));
         }
         if (!missing.empty())
-            result.ReportProblem(
-                fmt::format("{}: caption \"{}\" has no {}; the English text is shown there", origin, key, missing));
+            result.ReportProblem(fmt::format("{}: caption \"{}\" has no {}; the English text is shown there",
+                                             origin, key, missing));
         result.captions.emplace(key, std::move(texts));
     }
     return result;

@@ -256,8 +256,8 @@ public:
             return;
         }
         CheckKeys(value, path,
-                  {"text", "fontSize", "color", "align", "maxWidth", "code", "caption", "captionArgs", "language", "bold",
-                   "outline", "outlineColor"});
+                  {"text", "fontSize", "color", "align", "maxWidth", "code", "caption", "captionArgs",
+                   "language", "bold", "outline", "outlineColor"});
         TextLabel& label = node.AddText();
         ReadString(value, path, "text", label.text);
         ReadNonNegative(value, path, "fontSize", label.fontSize);

@@ -31,7 +31,8 @@ constexpr std::array<PicturePair, 36> pairs = {{
     Pair("timeOutText", "PictureTimeOut", &RM::timeOutTextEN, &RM::timeOutTextKR),
     Pair("challengeText", "PictureChallenge", &RM::challengeTextEN, &RM::challengeTextKR),
     Pair("noLinkNibboText", "PictureNoLinkNibbo", &RM::noLinkNibboTextEN, &RM::noLinkNibboTextKR),
-    Pair("newRankModeOpenText", "PictureNewRankModeOpen", &RM::newRankModeOpenTextEN, &RM::newRankModeOpenTextKR),
+    Pair("newRankModeOpenText", "PictureNewRankModeOpen", &RM::newRankModeOpenTextEN,
+         &RM::newRankModeOpenTextKR),
     Pair("newRankModeText", "PictureNewRankMode", &RM::newRankModeTextEN, &RM::newRankModeTextKR),
     Pair("newStarText", "PictureNewStar", &RM::newStarTextEN, &RM::newStarTextKR),
     Pair("QuitGameText", "PictureQuitGame", &RM::QuitGameTextEN, &RM::QuitGameTextKR),
@@ -107,7 +108,8 @@ void ApplyLabel(Node& at, TextLabel& label, LanguageType lang, const TextMaster&
     }
     if (!label.caption.empty()) {
         if (const std::string* caption = texts.GetCaption(label.caption, own))
-            label.text = label.captionArgs.empty() ? *caption : TextCaptions::Format(*caption, label.captionArgs);
+            label.text =
+                label.captionArgs.empty() ? *caption : TextCaptions::Format(*caption, label.captionArgs);
         return;
     }
     if (at.name == "textOptionLogin") {
@@ -119,7 +121,8 @@ void ApplyLabel(Node& at, TextLabel& label, LanguageType lang, const TextMaster&
         label.text = texts.GetLabel(found->second, own);
 }
 
-void Visit(Node& at, LanguageType lang, const TextMaster& texts, const ResourceManager* art, bool isSignedIn) {
+void Visit(Node& at, LanguageType lang, const TextMaster& texts, const ResourceManager* art,
+           bool isSignedIn) {
     if (CanvasScaler* canvas = at.canvas())
         canvas->language = ShapingCode(lang);
     if (UIImage* image = at.image(); image != nullptr && art != nullptr) {
@@ -129,7 +132,8 @@ void Visit(Node& at, LanguageType lang, const TextMaster& texts, const ResourceM
         }
     }
     // A picture's caption was just set by ApplyPicture; every other label by its own rule.
-    if (TextLabel* label = at.text(); label != nullptr && (at.image() == nullptr || label->caption.rfind("Picture", 0) != 0))
+    if (TextLabel* label = at.text();
+        label != nullptr && (at.image() == nullptr || label->caption.rfind("Picture", 0) != 0))
         ApplyLabel(at, *label, lang, texts, isSignedIn);
     for (const auto& child : at.Children())
         Visit(*child, lang, texts, art, isSignedIn);
@@ -151,8 +155,9 @@ const PicturePair* PairNamed(std::string_view name) {
 
 const PicturePair* FindPair(const ResourceManager& art, std::string_view sprite, std::string_view caption) {
     for (const PicturePair& pair : pairs) {
-        const bool shows = !sprite.empty() && (EnglishSprite(art, pair) == sprite || KoreanSprite(art, pair) == sprite ||
-                                               (pair.name == "playButton" && art.playButtonJP == sprite));
+        const bool shows =
+            !sprite.empty() && (EnglishSprite(art, pair) == sprite || KoreanSprite(art, pair) == sprite ||
+                                (pair.name == "playButton" && art.playButtonJP == sprite));
         if (shows || (!caption.empty() && pair.captionKey == caption))
             return &pair;
     }
@@ -218,7 +223,8 @@ void ApplySprite(UIImage& image, const std::string& sprite, LanguageType lang, c
     image.sprite = sprite;
 }
 
-void Apply(Node& root, LanguageType lang, const TextMaster& texts, const ResourceManager* art, bool isSignedIn) {
+void Apply(Node& root, LanguageType lang, const TextMaster& texts, const ResourceManager* art,
+           bool isSignedIn) {
     Visit(root, lang, texts, art, isSignedIn);
 }
 

@@ -44,7 +44,8 @@ std::span<const PicturePair> PicturePairs();
 /// The pair of that name ("levelFailText"); null when none.
 const PicturePair* PairNamed(std::string_view name);
 /// The pair whose English or Korean picture is sprite, or whose caption key is caption; null when none.
-const PicturePair* FindPair(const ResourceManager& art, std::string_view sprite, std::string_view caption = {});
+const PicturePair* FindPair(const ResourceManager& art, std::string_view sprite,
+                            std::string_view caption = {});
 
 /// Shows pair on image in lang (see the file comment). The caption is the image node's own
 /// label (made when missing), empty while a lettered picture shows. texts may be null: the
@@ -58,7 +59,8 @@ void ApplySprite(UIImage& image, const std::string& sprite, LanguageType lang, c
 
 /// Applies lang to every label and text picture under root, inactive ones included. art may be
 /// null (no pictures are switched). isSignedIn chooses the sign-in button's label.
-void Apply(Node& root, LanguageType lang, const TextMaster& texts, const ResourceManager* art, bool isSignedIn);
+void Apply(Node& root, LanguageType lang, const TextMaster& texts, const ResourceManager* art,
+           bool isSignedIn);
 
 /// The language code a label is shaped in for lang ("ja", "zh-Hant", "ar").
 std::string ShapingCode(LanguageType lang);

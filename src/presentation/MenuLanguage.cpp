@@ -1,7 +1,5 @@
 // The menu's half of the languages: applying the player's language to the whole scene and the
 // option popup's language choice (content/scenes/language.json).
-#include "presentation/MenuManager.h"
-
 #include "definitions/SystemLanguage.h"
 #include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
@@ -9,6 +7,7 @@
 #include "platform/SceneBinder.h"
 #include "platform/SceneLoader.h"
 #include "presentation/LanguageUI.h"
+#include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
 #include "profile/PlayerInfoManager.h"
 #include "services/GameServiceManager.h"

@@ -5,16 +5,16 @@
 
 #include "presentation/UIManager.h"
 
-#include "platform/ObjectPool.h"
+#include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/ObjectPool.h"
 #include "platform/SceneLoader.h"
 #include "presentation/CanvasPointer.h"
 #include "presentation/HudOps.h"
-#include "presentation/ReleaseEffect.h"
-#include "definitions/TextMaster.h"
 #include "presentation/LanguageUI.h"
+#include "presentation/ReleaseEffect.h"
 #include "presentation/ResourceManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -283,7 +283,8 @@ void UIManager::Init() {
     if (art != nullptr) {
         const LanguageType language = profile != nullptr ? profile->langType : LanguageType::English;
         auto pick = [language, art](UIImage* image, std::string_view pairName) {
-            if (const LanguageUI::PicturePair* pair = LanguageUI::PairNamed(pairName); image != nullptr && pair) {
+            if (const LanguageUI::PicturePair* pair = LanguageUI::PairNamed(pairName);
+                image != nullptr && pair) {
                 LanguageUI::ApplyPicture(*image, language, *art, *pair, TextMaster::getInstance());
             }
         };

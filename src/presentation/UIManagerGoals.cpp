@@ -4,14 +4,13 @@
 // Index: [SECTION] Limits and stage, Goal kinds, Goal slots, Counters, Star flights, Damage labels
 
 #include "board/Ball.h"
+#include "definitions/TextMaster.h"
 #include "platform/ObjectPool.h"
 #include "presentation/AudioManager.h"
 #include "presentation/HudOps.h"
 #include "presentation/ReleaseEffect.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
-
-#include "definitions/TextMaster.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <algorithm>

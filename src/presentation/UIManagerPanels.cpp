@@ -5,8 +5,8 @@
 // Panel queries
 
 #include "definitions/DBManager.h"
-#include "presentation/HudOps.h"
 #include "definitions/TextMaster.h"
+#include "presentation/HudOps.h"
 #include "presentation/LanguageUI.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
@@ -230,7 +230,8 @@ void UIManager::ShowGameContinueUI(LimitType type) {
         const LanguageUI::PicturePair* pair =
             LanguageUI::PairNamed(type == LimitType::Time ? "timeOutText" : "missionOutText");
         if (imageMultiLangMissionOut != nullptr && pair != nullptr) {
-            LanguageUI::ApplyPicture(*imageMultiLangMissionOut, language, *art, *pair, TextMaster::getInstance());
+            LanguageUI::ApplyPicture(*imageMultiLangMissionOut, language, *art, *pair,
+                                     TextMaster::getInstance());
         }
     }
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {

@@ -102,7 +102,8 @@ protected:
     }
 };
 
-TEST_P(WholeGameLanguage, GivenALanguageChosenInTheOptions_WhenTheWholeSceneIsRead_ThenEveryLabelIsInItAndFitsItsFrame) {
+TEST_P(WholeGameLanguage,
+       GivenALanguageChosenInTheOptions_WhenTheWholeSceneIsRead_ThenEveryLabelIsInItAndFitsItsFrame) {
     const LanguageType lang = GetParam();
     const std::string code(SystemLanguage::LanguageCode(lang));
     MenuManager& menu = *game->Scene().menu;
@@ -157,9 +158,9 @@ TEST_P(WholeGameLanguage, GivenALanguageChosenInTheOptions_WhenTheWholeSceneIsRe
             look.bold = label.bold;
             look.outlinePixels = label.outline > 0.0f ? std::max(1, px(label.outline)) : 0;
             const int nominal = std::max(1, px(label.fontSize));
-            const int size = FitLabelPixelSize(renderer, label.text, shapeIn, nominal, px(label.maxWidth),
-                                               px(frame->size.x), px(frame->size.y), look,
-                                               LabelFrame::minFitScale);
+            const int size =
+                FitLabelPixelSize(renderer, label.text, shapeIn, nominal, px(label.maxWidth),
+                                  px(frame->size.x), px(frame->size.y), look, LabelFrame::minFitScale);
             look.outlinePixels = look.outlinePixels * size / nominal;
             TextStyle style;
             style.pixelSize = size;
@@ -181,7 +182,6 @@ TEST_P(WholeGameLanguage, GivenALanguageChosenInTheOptions_WhenTheWholeSceneIsRe
     }
     EXPECT_GT(checked, 50u) << "the walk found too few framed labels: is the scene built?";
 }
-
 
 class LanguagePopup : public ::testing::Test {
 protected:
@@ -217,7 +217,8 @@ TEST_F(LanguagePopup, GivenTheLanguagePopup_WhenAButtonIsTapped_ThenTheChoiceIsS
     EXPECT_EQ(game->Scene().profile->langType, LanguageType::Thai);
     EXPECT_EQ(game->Settings().Get(StoreKeys::language), 12);
     EXPECT_EQ(Find("textPauseResume")->text()->language, "th");
-    EXPECT_EQ(Find("textLanguageOptionTitle")->text()->text, texts.GetText(TextCode::LanguageSelect, LanguageType::Thai));
+    EXPECT_EQ(Find("textLanguageOptionTitle")->text()->text,
+              texts.GetText(TextCode::LanguageSelect, LanguageType::Thai));
     EXPECT_EQ(Find("textLang1")->text()->text, "한국어");
     EXPECT_EQ(Find("buttonLang12")->image()->sprite, "ui_button_green");
     EXPECT_EQ(Find("buttonLang0")->image()->sprite, "ui_button_blue");
@@ -276,9 +277,12 @@ TEST_F(LanguagePopup, GivenALetteredPicture_WhenTheLanguageChanges_ThenOnlyKorea
 }
 
 INSTANTIATE_TEST_SUITE_P(Scene, WholeGameLanguage,
-                         ::testing::Values(LanguageType::English, LanguageType::Korean, LanguageType::Japanese,
-                                           LanguageType::French, LanguageType::Arabic, LanguageType::Thai),
-                         [](const auto& info) { return std::string(SystemLanguage::LanguageCode(info.param)); });
+                         ::testing::Values(LanguageType::English, LanguageType::Korean,
+                                           LanguageType::Japanese, LanguageType::French, LanguageType::Arabic,
+                                           LanguageType::Thai),
+                         [](const auto& info) {
+                             return std::string(SystemLanguage::LanguageCode(info.param));
+                         });
 
 } // namespace
 } // namespace nibbora::test

@@ -661,13 +661,16 @@ void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& c
     // The frame is the label's rect at canvas scale: a tween's pop scales the drawn picture, not
     // the room the text has.
     const UIRect* frame = node.rect();
-    const auto pixels = [scale](float canvasUnits) { return static_cast<int>(std::lround(canvasUnits * scale)); };
-    const SDL_Color outline{ToByte(label.outlineColor.r), ToByte(label.outlineColor.g), ToByte(label.outlineColor.b),
-                            ToByte(label.outlineColor.a)};
+    const auto pixels = [scale](float canvasUnits) {
+        return static_cast<int>(std::lround(canvasUnits * scale));
+    };
+    const SDL_Color outline{ToByte(label.outlineColor.r), ToByte(label.outlineColor.g),
+                            ToByte(label.outlineColor.b), ToByte(label.outlineColor.a)};
     const TextKey key{label.text,
-                      !label.language.empty()                                             ? label.language
-                      : canvasNode.canvas() != nullptr && !canvasNode.canvas()->language.empty() ? canvasNode.canvas()->language
-                                                                                                  : languageCode,
+                      !label.language.empty() ? label.language
+                      : canvasNode.canvas() != nullptr && !canvasNode.canvas()->language.empty()
+                          ? canvasNode.canvas()->language
+                          : languageCode,
                       std::max(1, pixels(label.fontSize)),
                       pixels(label.maxWidth),
                       static_cast<int>(label.align),

@@ -86,7 +86,7 @@ private:
         int pixelSize;
         int wrapPixels;
         int align;
-        int frameWidth;  // drawable pixels the label must fit in; 0: no limit
+        int frameWidth; // drawable pixels the label must fit in; 0: no limit
         int frameHeight;
         bool bold;
         int outlinePixels;

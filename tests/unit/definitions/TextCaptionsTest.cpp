@@ -24,10 +24,10 @@ TEST(TextCaptions, GivenAFile_WhenACaptionIsAskedInALanguage_ThenItsOwnTextOrThe
     const Case cases[] = {
         {"HudFree", LanguageType::French, "Gratuit"},
         {"HudFree", LanguageType::Korean, "무료"},
-        {"HudFree", LanguageType::Thai, "Free"},                        // no Thai text: English
-        {"HudFree", static_cast<LanguageType>(42), "Free"},             // out of range: English
-        {"HudBest", LanguageType::Japanese, "Best"},                    // its Japanese entry is not a text
-        {"NoEnglish", LanguageType::French, nullptr},                   // a key without English is dropped
+        {"HudFree", LanguageType::Thai, "Free"},            // no Thai text: English
+        {"HudFree", static_cast<LanguageType>(42), "Free"}, // out of range: English
+        {"HudBest", LanguageType::Japanese, "Best"},        // its Japanese entry is not a text
+        {"NoEnglish", LanguageType::French, nullptr},       // a key without English is dropped
         {"NotAnObject", LanguageType::English, nullptr},
         {"Unknown", LanguageType::English, nullptr},
     };
@@ -47,9 +47,9 @@ TEST(TextCaptions, GivenAFile_WhenACaptionIsAskedInALanguage_ThenItsOwnTextOrThe
     std::string all;
     for (const std::string& problem : captions.Problems())
         all += problem + "\n";
-    for (const char* expected : {"HudBest: unknown language \"xx\"", "HudBest.ja is not a text",
-                                 "\"NoEnglish\" has no English text", "\"NotAnObject\" is not an object",
-                                 "\"HudFree\" has no zh-Hans"})
+    for (const char* expected :
+         {"HudBest: unknown language \"xx\"", "HudBest.ja is not a text", "\"NoEnglish\" has no English text",
+          "\"NotAnObject\" is not an object", "\"HudFree\" has no zh-Hans"})
         EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
 }
 
@@ -82,8 +82,8 @@ TEST(TextCaptions, GivenPlaceholders_WhenFormatted_ThenArgumentsFillThemAndStray
         {"Level {0}\nStage {1}", {"3", "4"}, "Level 3\nStage 4"},
         {"{1} / {0}", {"a", "b"}, "b / a"},
         {"Lv {0} {0}", {"2-1"}, "Lv 2-1 2-1"},
-        {"Lv {1}", {"2-1"}, "Lv {1}"},     // no such argument: kept as written
-        {"{x} {} {", {"1"}, "{x} {} {"},   // not placeholders
+        {"Lv {1}", {"2-1"}, "Lv {1}"},   // no such argument: kept as written
+        {"{x} {} {", {"1"}, "{x} {} {"}, // not placeholders
         {"{12}", {}, "{12}"},
     };
     for (const Case& c : cases)

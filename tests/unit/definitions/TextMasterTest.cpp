@@ -43,7 +43,8 @@ TEST(TextMasterTest, GivenTheSceneManagerDestroyed_WhenAskedAgain_ThenNoOtherObj
     EXPECT_EQ(TextMaster::getInstance(), nullptr);
 }
 
-TEST(TextMasterTest, GivenALanguageWithoutALabelSet_WhenAFixedLabelIsAsked_ThenItsCaptionOrTheEnglishSetAnswers) {
+TEST(TextMasterTest,
+     GivenALanguageWithoutALabelSet_WhenAFixedLabelIsAsked_ThenItsCaptionOrTheEnglishSetAnswers) {
     const TextTable table;
     const TextLabels labels = TextLabels::Parse(
         R"({"labelSets": {"en": {"PauseTitle": "PAUSE", "OptionLogin": "Login"}, "ja": {"PauseTitle": "ポーズ"}}})",
@@ -61,7 +62,7 @@ TEST(TextMasterTest, GivenALanguageWithoutALabelSet_WhenAFixedLabelIsAsked_ThenI
     const Case cases[] = {
         {FixedLabel::PauseTitle, LanguageType::Thai, "หยุดชั่วคราว"},
         {FixedLabel::PauseTitle, LanguageType::Japanese, "ポーズ"}, // the set wins over a caption
-        {FixedLabel::PauseTitle, LanguageType::German, "PAUSE"},     // no German words: the English set
+        {FixedLabel::PauseTitle, LanguageType::German, "PAUSE"},    // no German words: the English set
         {FixedLabel::PauseTitle, LanguageType::English, "PAUSE"},
         {FixedLabel::OptionLogin, LanguageType::Arabic, "تسجيل الدخول"},
     };

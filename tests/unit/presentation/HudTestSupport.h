@@ -4,9 +4,9 @@
 
 #include "board/Ball.h"
 #include "definitions/TextMaster.h"
-#include "platform/ObjectPool.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
+#include "platform/ObjectPool.h"
 #include "platform/SpriteManifest.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"

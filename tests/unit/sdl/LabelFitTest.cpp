@@ -27,15 +27,17 @@ TEST(LabelFit, GivenFramesOfSeveralSizes_WhenFitted_ThenTheLargestSizeThatFitsIs
         int frameHeight;
     };
     const Case cases[] = {
-        {"Rekord", "de", 0, 400, 0},                                 // fits: unchanged
+        {"Rekord", "de", 0, 400, 0},                                      // fits: unchanged
         {"Tippe auf einen Nibbo, um ihn zu entfernen", "de", 0, 300, 46}, // too wide: shrinks
         {"ทำลายสถิติของคุณ!", "th", 0, 150, 40},
         {"حطّم رقمك القياسي!", "ar", 0, 140, 0},
-        {"全ステージクリア！新しいステージをお楽しみに。", "ja", 260, 0, 90}, // wrapped: too tall, re-wraps smaller
+        {"全ステージクリア！新しいステージをお楽しみに。", "ja", 260, 0,
+         90}, // wrapped: too tall, re-wraps smaller
     };
     const int nominal = 32;
     for (const Case& c : cases) {
-        const int size = FitLabelPixelSize(text, c.utf8, c.lang, nominal, c.wrap, c.frameWidth, c.frameHeight, {}, 0.3f);
+        const int size =
+            FitLabelPixelSize(text, c.utf8, c.lang, nominal, c.wrap, c.frameWidth, c.frameHeight, {}, 0.3f);
         const Point2 drawn = MeasureAt(text, c.utf8, c.lang, size, c.wrap);
         if (c.frameWidth > 0) {
             EXPECT_LE(drawn.x, c.frameWidth) << c.utf8;
