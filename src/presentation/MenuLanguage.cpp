@@ -78,11 +78,8 @@ void MenuManager::OnClickedOpenLanguagePopup() {
     } else if (objOptionLangPopup != nullptr) {
         objOptionLangPopup->SetActive(true);
     }
-    if (objLangBackgroundBlack != nullptr) {
-        objLangBackgroundBlack->SetActive(true);
-    }
-    if (objOptionLangPopup != nullptr) {
-        if (Tween* slide = objOptionLangPopup->GetTween("tweenPositionPopupLang")) {
+    if (Node* panel = objOptionLangPopup != nullptr ? objOptionLangPopup->FindDeep("objOptionLangPanel") : nullptr) {
+        if (Tween* slide = panel->GetTween("tweenPositionPopupLang")) {
             slide->Restart();
         }
     }
@@ -90,11 +87,11 @@ void MenuManager::OnClickedOpenLanguagePopup() {
 }
 
 void MenuManager::OnClickedCloseLanguagePopup() {
-    if (objOptionLangPopup != nullptr) {
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+        profile != nullptr && profile->objOptionLangPopup == objOptionLangPopup) {
+        profile->HideOptionLangPopup();
+    } else if (objOptionLangPopup != nullptr) {
         objOptionLangPopup->SetActive(false);
-    }
-    if (objLangBackgroundBlack != nullptr) {
-        objLangBackgroundBlack->SetActive(false);
     }
 }
 

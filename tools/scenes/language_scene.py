@@ -46,13 +46,16 @@ def popup():
         *[language_button(i, code) for i, code in enumerate(LANGUAGES)],
         image("buttonCloseLangPopup", "ui_btn_close", (290, 510), (84, 84), button=True),
     ]
-    n = node("objOptionLangPopup", (0, 0), kids, active=False, tweens=[slide])
-    return n
+    # The dimming is part of the popup, so whoever hides the popup (the profile's option popups,
+    # the close-all) takes the dimming with it; only the panel slides in.
+    panel = node("objOptionLangPanel", (0, 0), kids, tweens=[slide])
+    return node("objOptionLangPopup", (0, 0), [dim("objLangBackgroundBlack", 0.6, active=True), panel],
+                active=False)
 
 
 def scene():
     opener = image("buttonOpenLanguage", "ui_btn_globe", (-300, -560), (84, 84), button=True)
-    return node("LanguageLayer", (0, 0), [opener, dim("objLangBackgroundBlack", 0.6), popup()])
+    return node("LanguageLayer", (0, 0), [opener, popup()])
 
 
 def main():
