@@ -110,6 +110,20 @@ void MenuManager::MarkChosenLanguage() {
     }
 }
 
+void MenuManager::RaiseLanguagePopup() {
+    // Opened from the option popup, it is drawn over every other popup of the menu's canvas;
+    // the touch blocks and the fades stay over it. The globe button stays with the map.
+    if (objOptionLangPopup == nullptr) {
+        return;
+    }
+    objOptionLangPopup->SetParent(*node);
+    for (Node* over : {objTouchBlockBlack, objTouchBlockInvisible, objAllBlackFrame}) {
+        if (over != nullptr && over->Parent() == node) {
+            over->SetParent(*node);
+        }
+    }
+}
+
 void MenuManager::BuildLanguagePopup() {
     Scene scene = SceneLoader::LoadFile(ContentPaths::Content(std::string("scenes/") + languageSceneFile));
     bindErrors.insert(bindErrors.end(), scene.errors.begin(), scene.errors.end());
@@ -141,6 +155,7 @@ void MenuManager::BuildLanguagePopup() {
         close->onClick = [this] { OnClickedCloseLanguagePopup(); };
     }
     bindErrors.insert(bindErrors.end(), binder.Errors().begin(), binder.Errors().end());
+    RaiseLanguagePopup();
     // The profile owns the option popups; it shows and hides this one unless a scene gave it its own.
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance();
         profile != nullptr && profile->objOptionLangPopup == nullptr) {

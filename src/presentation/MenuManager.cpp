@@ -164,6 +164,8 @@ void MenuManager::Awake() {
 
 void MenuManager::Start() {
     SetDragThreshold();
+    // Popups other parts of the scene added after the menu woke are below it from now on.
+    RaiseLanguagePopup();
 }
 
 void MenuManager::Update() {

@@ -188,6 +188,7 @@ private:
     bool PlayedStepHasStarsNow() const;
     void FinishTitleLoad();
     void BuildLanguagePopup();
+    void RaiseLanguagePopup();
     void MarkChosenLanguage();
 
     Sequence FadeIn(float delay);
