@@ -92,10 +92,6 @@ const std::unordered_map<std::string_view, FixedLabel>& FixedLabelWidgets() {
     return widgets;
 }
 
-void SetNativeSizeOf(UIImage& image) {
-    image.SetNativeSize();
-}
-
 void ApplyLabel(Node& at, TextLabel& label, LanguageType lang, const TextMaster& texts, bool isSignedIn) {
     LanguageType own = lang;
     if (!label.ownLanguage.empty()) {
@@ -187,7 +183,7 @@ void ApplyPicture(UIImage& image, LanguageType lang, const ResourceManager& art,
     if (!lettered.empty()) {
         image.sprite = std::string(lettered);
         if (!pair.keepsAuthoredSize)
-            SetNativeSizeOf(image);
+            image.SetNativeSize();
         caption.text.clear();
         return;
     }
@@ -195,7 +191,7 @@ void ApplyPicture(UIImage& image, LanguageType lang, const ResourceManager& art,
     // same in every language.
     if (!pair.keepsAuthoredSize) {
         image.sprite = std::string(EnglishSprite(art, pair));
-        SetNativeSizeOf(image);
+        image.SetNativeSize();
     }
     image.sprite = art.captionPlateSprite;
     const std::string* words = nullptr;
