@@ -122,10 +122,12 @@ public:
                                                     .angularDamping = b.angularDamping,
                                                     .gravityScale = b.gravityScale,
                                                     .mass = b.mass}));
-            ball.body->AddCircle(b.radius, {},
-                                 {.layer = PhysicsLayers::Ball, .friction = b.friction, .restitution = b.restitution});
-            ball.body->AddCircle(b.touchRadius, {},
-                                 {.layer = PhysicsLayers::Touch, .isTrigger = true, .node = ball.FindDeep("CheckCol")});
+            ball.body->AddCircle(
+                b.radius, {},
+                {.layer = PhysicsLayers::Ball, .friction = b.friction, .restitution = b.restitution});
+            ball.body->AddCircle(
+                b.touchRadius, {},
+                {.layer = PhysicsLayers::Touch, .isTrigger = true, .node = ball.FindDeep("CheckCol")});
             balls.push_back(&ball);
         }
     }

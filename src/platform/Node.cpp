@@ -239,7 +239,8 @@ bool PlainCoordinates(float x, float y) {
 
 Point3 Node::LocalToWorld(Point3 local) const {
     if (OnlyTranslates() && PlainCoordinates(local.x, local.y)) {
-        const Point3 inParent{local.x + localPosition.x, local.y + localPosition.y, local.z + localPosition.z};
+        const Point3 inParent{local.x + localPosition.x, local.y + localPosition.y,
+                              local.z + localPosition.z};
         return parent != nullptr ? parent->LocalToWorld(inParent) : inParent;
     }
     float c = 1.0f;

@@ -172,7 +172,8 @@ SpriteManifest SpriteManifest::LoadText(const std::string& text, const std::stri
         if (area->is_number_integer() && area->get<int64_t>() >= 0 && area->get<int64_t>() <= INT32_MAX)
             manifest.onDemandArea = area->get<int>();
         else
-            reader.Error("/onDemandArea", "must be a whole number of pixels >= 0; nothing is loaded on demand by size");
+            reader.Error("/onDemandArea",
+                         "must be a whole number of pixels >= 0; nothing is loaded on demand by size");
     }
     if (const auto folders = root.find("canvasFolders"); folders != root.end()) {
         bool valid = folders->is_array();
@@ -181,7 +182,8 @@ SpriteManifest SpriteManifest::LoadText(const std::string& text, const std::stri
         if (valid)
             manifest.canvasFolders = folders->get<std::vector<std::string>>();
         else
-            reader.Error("/canvasFolders", "must be a list of folder names; every picture is rasterised at the world's scale");
+            reader.Error("/canvasFolders",
+                         "must be a list of folder names; every picture is rasterised at the world's scale");
     }
     const auto sprites = root.find("sprites");
     if (sprites == root.end() || !sprites->is_array()) {

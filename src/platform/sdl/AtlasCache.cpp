@@ -273,14 +273,16 @@ bool LoadSprite(const std::filesystem::path& file, const Key& key, SDL_Surface* 
         return false;
     }
     std::string packed;
-    if (!read.GetBytes(packed, packedSize) || !DiskCache::Unpack(picture->pixels, PixelBytes(picture), packed)) {
+    if (!read.GetBytes(packed, packedSize) ||
+        !DiskCache::Unpack(picture->pixels, PixelBytes(picture), packed)) {
         why = "cached picture is damaged";
         return false;
     }
     return true;
 }
 
-bool SaveSprite(const std::filesystem::path& file, const Key& key, const SDL_Surface* picture, std::string& why) {
+bool SaveSprite(const std::filesystem::path& file, const Key& key, const SDL_Surface* picture,
+                std::string& why) {
     if (!IsTight(picture)) {
         why = "the picture has row padding";
         return false;

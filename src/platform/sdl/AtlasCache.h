@@ -27,7 +27,8 @@ using Key = DiskCache::Key;
 
 /// The key of the art of `manifest` rasterised at `rasterScale` (canvas pictures at
 /// `canvasScale`) onto pages of `pageSize`.
-Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding, float canvasScale = 0.0f);
+Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding,
+            float canvasScale = 0.0f);
 
 /// The file of a key in `directory`.
 std::filesystem::path FileFor(const std::filesystem::path& directory, const Key& key);
@@ -52,6 +53,7 @@ Key MakeSpriteKey(const SpriteManifest& manifest, const SpriteInfo& sprite, int 
 std::filesystem::path SpriteFileFor(const std::filesystem::path& directory, const Key& key);
 /// Fills `picture` (ARGB8888 at its final size) from the file; false with the reason otherwise.
 bool LoadSprite(const std::filesystem::path& file, const Key& key, SDL_Surface* picture, std::string& why);
-bool SaveSprite(const std::filesystem::path& file, const Key& key, const SDL_Surface* picture, std::string& why);
+bool SaveSprite(const std::filesystem::path& file, const Key& key, const SDL_Surface* picture,
+                std::string& why);
 
 } // namespace nibbora::AtlasCache

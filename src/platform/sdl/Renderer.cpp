@@ -174,7 +174,8 @@ SDL_Texture* Renderer::PageTexture(int page) {
 
 void Renderer::TrimOnDemandPages() {
     for (size_t i = 0; i < pages.size(); ++i) {
-        if (pages[i] && atlas.IsOnDemandPage(static_cast<int>(i)) && frame - pageUsedFrame[i] > kOnDemandKeepFrames) {
+        if (pages[i] && atlas.IsOnDemandPage(static_cast<int>(i)) &&
+            frame - pageUsedFrame[i] > kOnDemandKeepFrames) {
             SDL_DestroyTexture(pages[i]);
             pages[i] = nullptr;
         }

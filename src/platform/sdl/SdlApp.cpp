@@ -342,8 +342,8 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
         progress(1.0f);
     DrawLoadingBar(1.0f);
     Log::Info("Art: {} sprites on {} page(s) and {} loaded on demand, at {:.2f}x in {:.2f} s",
-              atlas.Manifest().sprites.size(), atlas.SharedPageCount(), atlas.PageCount() - atlas.SharedPageCount(),
-              atlas.RasterScale(), Now() - started);
+              atlas.Manifest().sprites.size(), atlas.SharedPageCount(),
+              atlas.PageCount() - atlas.SharedPageCount(), atlas.RasterScale(), Now() - started);
     for (const std::string& problem : atlas.Errors())
         Log::Error("Art: {}", problem);
 }

@@ -257,7 +257,8 @@ void SpriteAtlas::BeginBuild(float scale, float canvasScale) {
         regions[manifest.sprites[shared[k]].name] = regionOf(k, shared[k]);
     for (size_t i : onDemandSprites) {
         const int page = static_cast<int>(pageSizes.size());
-        regions[manifest.sprites[i].name] = Region{page, 0, 0, sizes[i].width, sizes[i].height, &manifest.sprites[i]};
+        regions[manifest.sprites[i].name] =
+            Region{page, 0, 0, sizes[i].width, sizes[i].height, &manifest.sprites[i]};
         pageSizes.push_back({sizes[i].width, sizes[i].height});
     }
     placeholder = regionOf(shared.size(), manifest.sprites.size());

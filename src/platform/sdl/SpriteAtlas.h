@@ -8,6 +8,10 @@
 // while building; everything else happens on the caller's thread. A sprite whose file is missing or broken
 // becomes the placeholder (a visible checker) and its error is kept. The pages live in memory; each Renderer
 // uploads them to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
+//
+// Sprites marked on demand (large, rarely shown) are left off the shared pages: each has a page of
+// its own whose pixels are made only when a renderer asks (MakeOnDemandPage), from the cache or
+// rasterised; after a build a background thread fills the cache with the ones it lacks.
 
 #include "platform/SpriteManifest.h"
 #include "platform/sdl/AtlasCache.h"

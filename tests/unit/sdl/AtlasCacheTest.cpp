@@ -148,7 +148,8 @@ TEST_F(AtlasCacheTest, GivenAnEditedPicture_WhenKeyed_ThenTheKeyChanges) {
     EXPECT_NE(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2), before);
     EXPECT_EQ(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2), AtlasCache::MakeKey(manifest, 2.0f, 2048, 2));
     // The canvas pictures' scale is part of the art too.
-    EXPECT_NE(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.0f), AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.5f));
+    EXPECT_NE(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.0f),
+              AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.5f));
 }
 
 // The pixels of a region, row after row.
@@ -167,7 +168,8 @@ std::string FileBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST_F(AtlasCacheTest, GivenAPictureLoadedOnDemand_WhenMadeColdWarmOrFromADamagedFile_ThenItIsTheSharedPagesPicture) {
+TEST_F(AtlasCacheTest,
+       GivenAPictureLoadedOnDemand_WhenMadeColdWarmOrFromADamagedFile_ThenItIsTheSharedPagesPicture) {
     SpriteAtlas shared(SpriteManifest::LoadFile(kArt / "sprites.json"));
     shared.Build(2.0f);
     const SpriteAtlas::Region& inPage = shared.Find("dot");

@@ -88,7 +88,8 @@ TEST_F(RendererTest,
     EXPECT_EQ(screen.Drawing()->LastStats().sprites, 1);
 }
 
-TEST_F(RendererTest, GivenAPictureLoadedOnDemand_WhenShownHiddenAndGone_ThenItsTextureLivesOnlyWhileItIsDrawn) {
+TEST_F(RendererTest,
+       GivenAPictureLoadedOnDemand_WhenShownHiddenAndGone_ThenItsTextureLivesOnlyWhileItIsDrawn) {
     SpriteManifest manifest = DrawableFixture();
     manifest.sprites[0].onDemand = true; // the dot
     SpriteAtlas lazy(std::move(manifest));

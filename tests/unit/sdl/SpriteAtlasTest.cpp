@@ -104,7 +104,8 @@ TEST(SpriteAtlasTest,
     SDL_FreeSurface(surface);
 }
 
-TEST(SpriteAtlasTest, GivenOnDemandPicturesThatAreMissingOrBroken_WhenBuiltAndMade_ThenTheyShowThePlaceholder) {
+TEST(SpriteAtlasTest,
+     GivenOnDemandPicturesThatAreMissingOrBroken_WhenBuiltAndMade_ThenTheyShowThePlaceholder) {
     SpriteManifest manifest = SpriteManifest::LoadFile(kArt / "sprites.json");
     for (SpriteInfo& sprite : manifest.sprites)
         sprite.onDemand = true;
@@ -130,7 +131,7 @@ TEST(SpriteAtlasTest, GivenACanvasPicture_WhenBuiltWithACanvasScale_ThenItAloneI
         sprite.canvas = sprite.name == "panel";
     SpriteAtlas atlas(std::move(manifest));
     atlas.Build(2.0f, {}, 0.5f);
-    EXPECT_EQ(atlas.Find("dot").width, 80); // 40 at the world's 2x
+    EXPECT_EQ(atlas.Find("dot").width, 80);   // 40 at the world's 2x
     EXPECT_EQ(atlas.Find("panel").width, 24); // 48 at the canvas's 0.5x
     EXPECT_EQ(atlas.Find("panel").height, 12);
     // Without a canvas scale every picture takes the one scale.

@@ -83,7 +83,8 @@ TEST(SpriteManifestTest, GivenNoFileOrBrokenJson_WhenLoading_ThenTheManifestIsEm
     EXPECT_TRUE(broken.sprites.empty());
 }
 
-TEST(SpriteManifestTest, GivenAnOnDemandArea_WhenLoading_ThenLargePicturesLoadOnDemandUnlessTheySayOtherwise) {
+TEST(SpriteManifestTest,
+     GivenAnOnDemandArea_WhenLoading_ThenLargePicturesLoadOnDemandUnlessTheySayOtherwise) {
     const SpriteManifest manifest = SpriteManifest::LoadText(R"({"onDemandArea": 1000, "sprites": [
         {"name": "small", "file": "dot.svg", "width": 31, "height": 32},
         {"name": "exact", "file": "dot.svg", "width": 40, "height": 25},
