@@ -30,7 +30,7 @@ from artlib.core import save_outline_cache  # noqa: E402
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PIXELS_PER_UNIT = 100
 # Pictures this large (reference pixels) load when first shown and leave memory when no longer shown.
-ON_DEMAND_AREA = 60000
+ON_DEMAND_AREA = 30000
 # Folders whose pictures are drawn only on canvases (HUD units), rasterised at the canvas's scale.
 CANVAS_FOLDERS = ["hud", "menu", "text", "tutorial", "ui"]
 
@@ -374,8 +374,8 @@ and fills the sprite table `ResourceManager`. All files are written by `tools/ar
 - `width`, `height`: raster size in the atlas. HUD sprites are in canvas units of the 720 x 1280
   reference resolution (1 px = 1 canvas unit). One SVG may back several sprites at different
   sizes (the goal icons reuse the ball pictures at 72 px).
-- `onDemandArea` 60000: sprites of at least this many pixels (width x height: the tutorial
-  cards, the full-screen backgrounds, banners, the boss, the blasts) stay off the shared atlas pages; each is rasterised (or read
+- `onDemandArea` 30000: sprites of at least this many pixels (width x height: the tutorial
+  cards, the full-screen backgrounds, banners, panels, the boss, the blasts) stay off the shared atlas pages; each is rasterised (or read
   from the cache) when first drawn and freed once it has not been drawn for a while. A sprite's own
   `"onDemand": true/false` overrides the size rule.
 - `canvasFolders`: the folders whose pictures are drawn only on canvases (HUD units). They are
