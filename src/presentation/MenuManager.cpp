@@ -158,6 +158,7 @@ void MenuManager::Awake() {
     bindErrors = Bind(*node);
     if (objCanvas != nullptr) {
         WireButtons();
+        LoadPopups(*node);
     }
 }
 
@@ -453,8 +454,6 @@ void MenuManager::SetActiveMissionStepTutoArrow(bool isOn) {
     }
 }
 
-void MenuManager::OnClickClosePopupButton() {}
-
 bool MenuManager::IsSwitching() const {
     return (objAllBlackFrame != nullptr && objAllBlackFrame->ActiveSelf()) ||
            sequences.IsRunning("PlayChangeGameMode") || sequences.IsRunning("PlayStageEndChange");
@@ -564,6 +563,8 @@ void MenuManager::FinishTitleLoad() {
     if (scrollRect != nullptr) {
         scrollRect->SetVerticalNormalizedPosition(0.0f);
     }
+    // The map's rank-mode area (its side buttons) comes with the map.
+    SetActiveRankGameFrame(true);
     titleDone = true;
 }
 
