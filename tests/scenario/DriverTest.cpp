@@ -546,6 +546,8 @@ TEST(DriverMenuTest, GivenTheTitle_WhenTheMapIsOpenedScrolledAndASlotTapped_Then
     ASSERT_TRUE(driver.Send(R"({"cmd":"scroll","slot":[1,1]})")["ok"].get<bool>());
     const json opened = driver.Send(R"({"cmd":"tap","slot":[1,1]})");
     EXPECT_TRUE(opened["opened"].get<bool>()) << opened.dump();
+    EXPECT_EQ(driver.Send(R"({"cmd":"popups"})")["popups"], json::array({"objInfoPopup"}));
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"btnInfoStart"})")["ok"].get<bool>());
     EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "switching");
     EXPECT_FALSE(driver.Send(R"({"cmd":"tap","widget":"buttonFocus"})")["ok"].get<bool>())
         << "the touch block covers the map during the switch";
