@@ -128,8 +128,8 @@ def goal_panels():
 
 
 def mission_tabs():
-    kids = [label("textMissionInfoCaption", "Missions", (-40, 70), 28, LILAC, caption="PopupMissions", align="right"),
-            *[image(f"objMissionInfoCountImage{i}", f"combo_digit_{i + 1}", (-10, 70), (30, 40), active=i == 0,
+    kids = [label("textMissionInfoCaption", "Missions", (-20, 64), 28, LILAC, caption="PopupMissions", align="right"),
+            *[image(f"objMissionInfoCountImage{i}", f"combo_digit_{i + 1}", (10, 64), (30, 40), active=i == 0,
                     raycast=False) for i in range(3)]]
     for i, x in enumerate((-160, 0, 160)):
         kids.append(image(f"objMissionInfoStepButtons{i}", "hud_mission_step_frame", (x, 0), (140, 72), [
@@ -138,40 +138,43 @@ def mission_tabs():
                   raycast=False)], active=i == 0, button=True))
     for i, x in enumerate((0, 160)):
         kids.append(image(f"objMissionInfoStepLock{i}", "hud_mission_lock", (x, 0), (52, 52), raycast=False))
-    return node("objMissionInfoTabs", (0, -250), kids)
+    return node("objMissionInfoTabs", (0, -310), kids)
 
 
 def stage_info_popup():
-    size = (660, 1000)
+    size = (660, 1060)
     stars = []
     for i, x in enumerate((-170, 0, 170)):
-        stars.append(image(f"objScoreStarBack{i}", "hud_score_star_empty", (x, 300), (96, 96), [
+        stars.append(image(f"objScoreStarBack{i}", "hud_score_star_empty", (x, 260), (96, 96), [
             image(f"objScoreStar{i}", "hud_score_star_full", (0, 0), (96, 96), active=False, raycast=False)],
             raycast=False))
-        stars.append(label(f"textScoreStar{i}", "0", (x, 226), 30, CREAM))
-    limit = node("objInfoLimit", (0, 120), [
-        node("objInfoLimitTurn", (0, 0), [
-            image("objInfoLimitTurnIcon", "hud_limit_turn", (-80, 0), (100, 100), raycast=False),
-            label("textLimitTurnCaption", "Moves", (10, 20), 26, LILAC, caption="PopupLimitMoves", align="left"),
-            label("textLimitTurnCount", "0", (10, -18), 44, GOLD, align="left")], active=False),
-        node("objInfoLimitTime", (0, 0), [
-            image("objInfoLimitTimeIcon", "hud_limit_time", (-80, 0), (100, 100), raycast=False),
-            label("textLimitTimeCaption", "Seconds", (10, 20), 26, LILAC, caption="PopupLimitSeconds", align="left"),
-            label("textLimitTimeCount", "0", (10, -18), 44, GOLD, align="left")], active=False)])
-    goals = node("objInfoGoals", (0, -60), [
+        stars.append(label(f"textScoreStar{i}", "0", (x, 188), 30, CREAM))
+
+    def limit_group(name, sprite, caption, value, count):
+        return node(name, (0, 0), [
+            image(name + "Icon", sprite, (-70, 0), (112, 112), raycast=False),
+            label(count, "0", (-70, 0), 44, GOLD),
+            label(name + "Caption", value, (10, 0), 32, LILAC, caption=caption, align="left")], active=False)
+
+    limit = node("objInfoLimit", (0, 70), [
+        limit_group("objInfoLimitTurn", "hud_limit_turn", "PopupLimitMoves", "Moves", "textLimitTurnCount"),
+        limit_group("objInfoLimitTime", "hud_limit_time", "PopupLimitSeconds", "Seconds", "textLimitTimeCount")])
+    goals = node("objInfoGoals", (0, -120), [
         image("objInfoGoalFrame", "hud_goal_frame", (0, -10), (580, 190), raycast=False),
-        label("textInfoGoalCaption", "Goal", (0, 102), 28, LILAC, caption="PopupGoal"),
+        label("textInfoGoalCaption", "Goal", (0, 104), 28, LILAC, caption="PopupGoal"),
         node("objInfoGoalRow", (0, 6), goal_panels())])
-    title = node("objInfoTitle", (0, 440), [
+    title = node("objInfoTitle", (0, 460), [
         image("objInfoTitleRibbon", "ui_ribbon", (0, 0), (560, 110), raycast=False),
-        label("textStagePopupStageCaption", "Stage", (-40, 10), 36, GOLD, caption="PopupStage", align="right"),
-        label("textStagePopupLevelNum", "1", (-20, 10), 40, GOLD, align="left"),
-        label("textStagePopupDash", "-", (56, 10), 40, GOLD),
-        label("textStagePopupStageNum", "1", (76, 10), 40, GOLD, align="left")])
-    start = caption_button("btnInfoStart", "ui_button_green", (0, -400), (320, 110), "Play", code=CODE_PLAY,
+        label("textStagePopupStageCaption", "Stage", (0, 10), 40, GOLD, caption="PopupStage", max_width=360)])
+    numbers = node("objInfoStageNumbers", (0, 360), [
+        label("textStagePopupLevelNum", "1", (-18, 0), 56, GOLD, align="right"),
+        label("textStagePopupDash", "-", (0, 0), 56, GOLD),
+        label("textStagePopupStageNum", "1", (18, 0), 56, GOLD, align="left")])
+    start = caption_button("btnInfoStart", "ui_button_green", (0, -440), (320, 110), "Play", code=CODE_PLAY,
                            icon="ui_btn_play", font=40)
-    kids = [title, *stars, limit, goals, mission_tabs(), start, close_button("btnInfoClose", (size[0], size[1] - 60))]
-    return popup("objInfoPopup", size, kids, "tweenPositionPopupInfo")
+    kids = [title, numbers, *stars, limit, goals, mission_tabs(), start,
+            close_button("btnInfoClose", (size[0], size[1] - 60))]
+    return popup("objInfoPopup", size, kids, "tweenPositionPopupInfo", y=20)
 
 
 # [SECTION] Rank popups --------------------------------------------------------------------------
@@ -184,6 +187,13 @@ MODES = [
     ("Combo", "mode_combo", "objRankGameCombo", "textRankGameComboBest", "PopupModeCombo"),
     ("Over", "mode_link", "objRankGameLink", "textRankGameLinkBest", "PopupModeOver"),
 ]
+MODE_TEXTS = {
+    "Turn": "Score as much as you can in a limited number of moves.",
+    "Time": "Score as much as you can before the time runs out.",
+    "Survive": "Reach each level's score to go on. How far can you get?",
+    "Combo": "Chain again and again without a pause to grow your combo.",
+    "Over": "Link more Nibbos than the line asks, again and again.",
+}
 
 
 def rank_select_popup():
@@ -208,7 +218,7 @@ def rank_info_popup():
         kids.append(node(panel_name, (0, 0), [
             header(panel_name + "Header", name, 380, caption=caption),
             image(panel_name + "Icon", icon, (0, 200), (170, 170), raycast=False),
-            label(panel_name + "Text", "", (0, 50), 28, CREAM, caption=caption + "Text", max_width=540),
+            label(panel_name + "Text", MODE_TEXTS[name], (0, 50), 30, CREAM, caption=caption + "Text", max_width=540),
             image(panel_name + "BestBack", "ui_panel_small", (0, -120), (360, 150), raycast=False),
             label(panel_name + "BestCaption", "Best", (0, -80), 28, LILAC, caption="PopupBest"),
             label(best_name, "0", (0, -135), 52, GOLD)], active=False))
@@ -225,16 +235,16 @@ def option_popup():
     toggles = []
     for name, sprite, x, caption, value in (("ImageOptionMusic", "option_bgm_on", -120, "PopupMusic", "Music"),
                                              ("ImageOptionSE", "option_se_on", 120, "PopupSound", "Sound")):
-        toggles.append(image(name, sprite, (x, 210), (132, 132), button=True))
-        toggles.append(label(name + "Caption", value, (x, 118), 28, CREAM, caption=caption))
+        toggles.append(image(name, sprite, (x, 240), (132, 132), button=True))
+        toggles.append(label(name + "Caption", value, (x, 150), 28, CREAM, caption=caption))
     kids = [header("objOptionHeader", "Options", 380, caption="PopupOptions"), *toggles,
-            image("ImageOptionLogin", "option_login", (-150, -10), (112, 112), button=True),
-            label("textOptionLogin", "Login", (-70, -10), 36, CREAM, align="left"),
-            caption_button("btnOptionLanguage", "ui_button_purple", (0, -150), (420, 96), "Language",
+            image("ImageOptionLogin", "option_login", (-150, 40), (112, 112), button=True),
+            label("textOptionLogin", "Login", (-70, 40), 36, CREAM, align="left"),
+            caption_button("btnOptionLanguage", "ui_button_purple", (0, -90), (420, 96), "Language",
                            caption="PopupLanguage", icon="ui_btn_globe", font=32),
-            caption_button("btnOptionSave", "ui_button_blue", (0, -262), (420, 96), "Cloud save",
+            caption_button("btnOptionSave", "ui_button_blue", (0, -200), (420, 96), "Cloud save",
                            caption="PopupCloudSave", icon="ui_btn_cloud_up", font=32),
-            caption_button("btnOptionTip", "ui_button_yellow", (0, -374), (420, 96), "How to play",
+            caption_button("btnOptionTip", "ui_button_yellow", (0, -310), (420, 96), "How to play",
                            caption="PopupHowToPlay", icon="ui_btn_question", font=32),
             close_button("btnOptionClose", (size[0], size[1] - 80))]
     return popup("objOptionPopup", size, kids)
@@ -286,7 +296,7 @@ def charge_popup():
         image("objChargeIcon", "reward_gold", (0, 130), (160, 140), raycast=False),
         label("textChargeBody", "Watch a video for 200 gold, or win gold in the rank modes.", (0, -10), 30, CREAM,
               caption="PopupChargeText", max_width=520),
-        caption_button("btnChargeVideo", "ui_button_green", (0, -140), (420, 100), "+200", caption="PopupGoldVideo",
+        caption_button("btnChargeVideo", "ui_button_green", (0, -140), (420, 100), "+200",
                        icon="ui_btn_video"),
         caption_button("btnChargeRankGame", "ui_button_blue", (0, -256), (420, 100), "Rank mode", code=CODE_RANK_MODE,
                        icon="ui_btn_trophy", font=32),
@@ -303,7 +313,7 @@ def item_add_popup():
     kids.append(image("imageItemText", "ui_panel_small", (0, -30), (170, 170), raycast=False))
     for i, code in enumerate(CODE_ITEM_TEXTS):
         kids.append(label(f"textItemText{i}", "", (0, -30), 30, CREAM, code=code, max_width=500, active=False))
-    kids.append(label("textItemAddCount", "x3", (0, 70), 30, LILAC, caption="PopupRefillCount"))
+    kids.append(label("textItemAddCount", "x3", (0, 70), 30, LILAC))
     kids.append(image("btnItemRecharge", "ui_button_green", (0, -210), (340, 110), [
         image("btnItemRechargeCoin", "coin_icon", (-110, 4), (56, 56), raycast=False),
         label("textUseGoldCount", "0", (20, 4), 40, CREAM)], button=True))
