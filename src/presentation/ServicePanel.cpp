@@ -141,6 +141,7 @@ Node* ServicePanel::CreateWidgets(Node& parent, std::vector<std::string>& proble
     wire("btnServiceBoards", [this] { OnClickShowLeaderBoardButton(); });
     wire("btnServiceAchievements", [this] { OnClickShowAchievementsButton(); });
     wire("btnServiceOverlayClose", [this] { CloseOverlay(); });
+    wire("btnServiceButtonsClose", [this] { SetButtonsShown(false); });
     wire("btnServiceLoadOK", [this] { OnClickLoadGameButton(); });
     wire("btnServiceLoadCancel", [this] { OnClickedCloseSavePopup(); });
     for (int32_t i = 0; i < GameServiceManager::boardCount; ++i)

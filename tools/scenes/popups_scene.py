@@ -304,17 +304,21 @@ def charge_popup():
 
 
 def item_add_popup():
-    size = (600, 760)
-    kids = [image("imageItemName", "ui_ribbon", (0, 320), (560, 120), raycast=False)]
+    size = (600, 680)
+    kids = [image("imageItemName", "ui_ribbon", (0, 280), (560, 120), raycast=False)]
     for i, code in enumerate(CODE_ITEM_NAMES):
-        kids.append(label(f"textItemName{i}", ["Hammer", "Rainbow", "Color Lightning", "Magic Marble"][i], (0, 330),
+        kids.append(label(f"textItemName{i}", ["Hammer", "Rainbow", "Color Lightning", "Magic Marble"][i], (0, 290),
                           40, GOLD, code=code, max_width=360, active=False))
-    kids.append(image("imageItemIcon", "item_hammer", (0, 150), (112, 112), raycast=False))
-    kids.append(image("imageItemText", "ui_panel_small", (0, -30), (170, 170), raycast=False))
+    kids.append(image("imageItemIcon", "item_hammer", (0, 120), (112, 112), raycast=False))
+    # The badge says how many a refill gives, as the item buttons of a play show their count.
+    kids.append(image("imageItemText", "hud_item_count_badge", (62, 70), (48, 48), [
+        label("textItemAddCount", "3", (0, 2), 28, CREAM)], raycast=False))
     for i, code in enumerate(CODE_ITEM_TEXTS):
-        kids.append(label(f"textItemText{i}", "", (0, -30), 30, CREAM, code=code, max_width=500, active=False))
-    kids.append(label("textItemAddCount", "x3", (0, 70), 30, LILAC))
-    kids.append(image("btnItemRecharge", "ui_button_green", (0, -210), (340, 110), [
+        kids.append(label(f"textItemText{i}", ["Clears a Nibbo or an item", "You can connect Nibbos apart from each other",
+                                                  "You can eliminate all the Nibbos of one color",
+                                                  "You can eliminate all the Nibbo within a certain range"][i],
+                          (0, -40), 32, CREAM, code=code, max_width=500, active=False))
+    kids.append(image("btnItemRecharge", "ui_button_green", (0, -190), (340, 110), [
         image("btnItemRechargeCoin", "coin_icon", (-110, 4), (56, 56), raycast=False),
         label("textUseGoldCount", "0", (20, 4), 40, CREAM)], button=True))
     kids.append(close_button("btnItemAddClose", (size[0], size[1] - 80)))
