@@ -355,7 +355,10 @@ void MenuManager::OnClickStageEndButton() {
 
 void MenuManager::ShowGameLayerNow() {
     SkipTitle();
+    // Closing the popups hides the black frame too; the fade under way keeps it until it clears.
+    const bool fading = objAllBlackFrame != nullptr && objAllBlackFrame->ActiveSelf();
     OnClickClosePopupButton();
+    SetAllBlackFrame(fading);
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->HideHeartUI();
     }

@@ -263,6 +263,8 @@ void PlayerInfoManager::OnClickStageStartButton() {
         return;
     }
     MenuOnClickClosePopupButton();
+    // Closing the popups brings back the top bar of the map; over the next play it would hide the limit.
+    HideHeartUI();
     GameStartNextStage();
 }
 

@@ -215,6 +215,12 @@ TEST_F(MenuPopupsTest, GivenTheRankSelectPopup_WhenAModeIsChosenAndStarted_ThenT
     Click("btnRankGameStart");
     EXPECT_TRUE(Profile().isBackKeyBlock) << "no back key while the game switches to the play";
     EXPECT_TRUE(Menu().IsSwitching());
+    // The black of the fade covers the switch from its first frame to its last.
+    int32_t frames = 0;
+    for (; Menu().IsSwitching() && frames < 600; ++frames) {
+        ASSERT_TRUE(Menu().objAllBlackFrame->ActiveSelf()) << "frame " << frames;
+        game->RunFrames(1);
+    }
     ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
     EXPECT_EQ(Board().mode.rankGameType, RankGameType::Survive);
 
@@ -341,10 +347,31 @@ TEST_F(MenuPopupsTest, GivenTheNextStepsInfoAfterAClear_WhenBackIsPressed_ThenTh
     Board().OnClickedNextStageButton();
     ASSERT_TRUE(game->RunUntil([this] { return Menu().IsActivedInfoPopup(); }, 5.0f));
     EXPECT_EQ(Text("textStagePopupStageNum"), "3") << "the next step's information";
+    EXPECT_TRUE(Menu().IsActivedPopup());
     Profile().OnBackKey();
     ASSERT_TRUE(game->RunUntil([this] { return Menu().ShownLayer() == "menu"; }, 5.0f));
     EXPECT_FALSE(Menu().IsActivedPopup());
     EXPECT_EQ(Profile().stepNum, 2) << "declining the next step selects the cleared one again";
+}
+
+TEST_F(MenuPopupsTest, GivenTheNextStepsInfoAfterAClear_WhenStartIsPressed_ThenTheNextPlayOpensWithoutTheTopBar) {
+    StartPlay(1, 2);
+    Profile().Setcore(500);
+    GameMaster::GoalState& goals = Board().goals;
+    for (bool* flag : {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal,
+                       &goals.isClearBossGoal, &goals.isClearRockGoal, &goals.isClearJellyGoal,
+                       &goals.isClearDropGoal, &goals.isClearUFOGoal, &goals.isClearOverGoal,
+                       &goals.isClearComboGoal, &goals.isClearAllStarGoal}) {
+        *flag = true;
+    }
+    Board().CheckCompleteAllGoal();
+    ASSERT_TRUE(game->RunUntil([this] { return game->Scene().ui->IsActivedClearPopup(); }, 10.0f));
+    Board().OnClickedNextStageButton();
+    ASSERT_TRUE(PressInfoStart());
+    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+    EXPECT_EQ(Profile().stepNum, 3);
+    EXPECT_FALSE(Menu().IsActivedPopup());
+    EXPECT_GT(Profile().objHeartUI->LocalPosition().y, 1000.0f) << "the top bar is off screen over a play";
 }
 
 } // namespace
