@@ -376,3 +376,39 @@ TEST_F(MenuPopupsTest, GivenTheNextStepsInfoAfterAClear_WhenStartIsPressed_ThenT
 
 } // namespace
 } // namespace nibbora::test
+
+namespace nibbora::test {
+namespace {
+
+TEST_F(MenuPopupsTest, GivenTheMapsSideButtons_ThenTheStarCounterMoreGamesAndErrorPopupShowWhatTheyShould) {
+    OpenMap();
+    // The star-reward counter: stars towards the first reward of 5, marked once it is reached.
+    Profile().SetStarReward(3);
+    EXPECT_EQ(Text("textstarRewardMain"), "3 /5");
+    EXPECT_FALSE(Menu().objStarRewardIconMark->ActiveSelf());
+    Profile().SetStarReward(5);
+    EXPECT_EQ(Text("textstarRewardMain"), "5 /5");
+    EXPECT_TRUE(Menu().objStarRewardIconMark->ActiveSelf());
+
+    // Each more-games button opens its own store page.
+    Click("btnMoreGame");
+    ASSERT_TRUE(Profile().IsActivedMoreGamePopup());
+    Click("btnMoreGame3");
+    const std::vector<std::string>& links = game->Scene().shell->Record().links;
+    ASSERT_FALSE(links.empty());
+    EXPECT_EQ(links.back(), Profile().moreGameLinks[3]);
+    Click("btnMoreGameClose");
+    EXPECT_FALSE(Profile().IsActivedMoreGamePopup());
+
+    // A failed cloud request: the error popup over the dimmed map, gone with its OK.
+    Menu().ShowErrorPopup();
+    EXPECT_EQ(Menu().OpenPopupNames(), std::vector<std::string>{"objErrorPopup"});
+    EXPECT_EQ(Profile().imageErrorText->sprite, PlayerInfoManager::ErrorTextSprite(Profile().langType));
+    Click("btnErrorOK");
+    EXPECT_TRUE(Menu().OpenPopupNames().empty());
+    EXPECT_FALSE(Menu().objBackgroundBlack->ActiveSelf());
+    EXPECT_TRUE(Menu().objRankGameFrame->ActiveSelf());
+}
+
+} // namespace
+} // namespace nibbora::test
