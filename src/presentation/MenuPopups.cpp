@@ -8,11 +8,11 @@
 // Closing and queries
 
 #include "definitions/DBManager.h"
+#include "platform/ContentPaths.h"
 #include "platform/DesktopShell.h"
 #include "platform/Log.h"
 #include "platform/SceneBinder.h"
 #include "platform/SceneLoader.h"
-#include "platform/ContentPaths.h"
 #include "presentation/AudioManager.h"
 #include "presentation/MenuManager.h"
 #include "presentation/MenuRewards.h"
@@ -388,7 +388,8 @@ void MenuManager::SetMissionInfoFrameUI(int32_t missionStep) {
     std::vector<Node*> row;
     const ColourList starGoals = db->GetStarGoalList(stage, step, missionStep).value_or(ColourList{});
     const ColourList clearStars = db->GetClearStarList(stage, step, missionStep).value_or(ColourList{});
-    const bool allColours = std::none_of(clearStars.begin(), clearStars.end(), [](int32_t v) { return v == 0; });
+    const bool allColours =
+        std::none_of(clearStars.begin(), clearStars.end(), [](int32_t v) { return v == 0; });
     for (size_t j = 0; j < starGoals.size(); ++j) {
         const bool shown = !allColours && !(starGoals[j] < 1 && clearStars[j] < 1);
         SetShown(transSlotGoalStars[j], shown);
@@ -434,9 +435,12 @@ void MenuManager::SetMissionInfoFrameUI(int32_t missionStep) {
         }
     };
     counted(GoalType::Boss, transSlotGoalBoss, textGoalBossCount, db->GetBossCount(stage, step, missionStep));
-    counted(GoalType::Rock, transSlotGoalRock, textGoalRockCount, db->GetRockGoalCount(stage, step, missionStep));
-    counted(GoalType::Jelly, transSlotGoalJelly, textGoalJellyCount, db->GetJellyGoalCount(stage, step, missionStep));
-    counted(GoalType::Drop, transSlotGoalDrop, textGoalDropCount, db->GetDropGoalCount(stage, step, missionStep));
+    counted(GoalType::Rock, transSlotGoalRock, textGoalRockCount,
+            db->GetRockGoalCount(stage, step, missionStep));
+    counted(GoalType::Jelly, transSlotGoalJelly, textGoalJellyCount,
+            db->GetJellyGoalCount(stage, step, missionStep));
+    counted(GoalType::Drop, transSlotGoalDrop, textGoalDropCount,
+            db->GetDropGoalCount(stage, step, missionStep));
     const ColourList ufos = db->GetUFOGoalList(stage, step, missionStep).value_or(ColourList{});
     int32_t ufoSum = 0;
     for (const int32_t count : ufos) {
@@ -447,7 +451,8 @@ void MenuManager::SetMissionInfoFrameUI(int32_t missionStep) {
     if (has(GoalType::Over) && imageOverGoalInfo != nullptr) {
         const int32_t line = db->GetOverCount(stage, step, missionStep);
         if (const ResourceManager* art = Art()) {
-            imageOverGoalInfo->sprite = ResourceManager::At(art->overGoalSprite, line >= 5 && line <= 15 ? line - 4 : 0);
+            imageOverGoalInfo->sprite =
+                ResourceManager::At(art->overGoalSprite, line >= 5 && line <= 15 ? line - 4 : 0);
         }
         imageOverGoalInfo->node->SetNativeSize();
     }
@@ -697,8 +702,9 @@ void MenuManager::OnClickClosePopupButton() {
         profile->ShowHeartUI();
         profile->HideErrorPopup();
     }
-    for (Node* popup : {objBackgroundBlack, objAllBlackFrame, objInfoPopup, objRankGameSelectPopup,
-                        objUpdateGamePopup, objRankGamePopup, objExitGamePopup, objOptionPopup, objTipPopup}) {
+    for (Node* popup :
+         {objBackgroundBlack, objAllBlackFrame, objInfoPopup, objRankGameSelectPopup, objUpdateGamePopup,
+          objRankGamePopup, objExitGamePopup, objOptionPopup, objTipPopup}) {
         SetShown(popup, false);
     }
     if (MenuRewards* rewards = MenuRewards::getInstance()) {
@@ -717,9 +723,10 @@ void MenuManager::OnClickClosePopupButton() {
 bool MenuManager::IsActivedPopup() const {
     const ServicePanel* panel = ServicePanel::getInstance();
     const PlayerInfoManager* profile = Profile();
-    return IsShown(objInfoPopup) || IsShown(objUpdateGamePopup) || IsActivedRewardPopup() || IsActivedEventPopup() ||
-           IsShown(objRankGamePopup) || IsShown(objExitGamePopup) || IsShown(objRankGameSelectPopup) ||
-           IsShown(objOptionPopup) || (panel != nullptr && panel->AreButtonsShown()) || IsShown(objTipPopup) ||
+    return IsShown(objInfoPopup) || IsShown(objUpdateGamePopup) || IsActivedRewardPopup() ||
+           IsActivedEventPopup() || IsShown(objRankGamePopup) || IsShown(objExitGamePopup) ||
+           IsShown(objRankGameSelectPopup) || IsShown(objOptionPopup) ||
+           (panel != nullptr && panel->AreButtonsShown()) || IsShown(objTipPopup) ||
            (profile != nullptr && (profile->IsActivedErrorPopup() || profile->IsActivedChargePopup()));
 }
 
@@ -750,18 +757,20 @@ std::vector<std::string> MenuManager::OpenPopupNames() const {
     const PlayerInfoManager* profile = Profile();
     const MenuRewards* rewards = MenuRewards::getInstance();
     const ServicePanel* panel = ServicePanel::getInstance();
-    std::vector<const Node*> popups = {objUnlockModePopup, objInfoPopup,   objRankGameSelectPopup, objRankGamePopup,
-                                       objOptionPopup,     objTipPopup,    objUpdateGamePopup,     objExitGamePopup};
+    std::vector<const Node*> popups = {objUnlockModePopup, objInfoPopup,    objRankGameSelectPopup,
+                                       objRankGamePopup,   objOptionPopup,  objTipPopup,
+                                       objUpdateGamePopup, objExitGamePopup};
     if (profile != nullptr) {
-        for (const Node* popup : {profile->objOptionLangPopup, profile->objChargePopup, profile->objItemAddPopup,
-                                  profile->objMoreGameFrame, profile->objRewardStepPopup, profile->objErrorPopup,
-                                  profile->objStarRewardPopup}) {
+        for (const Node* popup :
+             {profile->objOptionLangPopup, profile->objChargePopup, profile->objItemAddPopup,
+              profile->objMoreGameFrame, profile->objRewardStepPopup, profile->objErrorPopup,
+              profile->objStarRewardPopup}) {
             popups.push_back(popup);
         }
     }
     if (rewards != nullptr) {
-        for (const Node* popup : {rewards->objDailyRewardPopup, rewards->objDailyRewardResultPopup,
-                                  rewards->objEventPopup}) {
+        for (const Node* popup :
+             {rewards->objDailyRewardPopup, rewards->objDailyRewardResultPopup, rewards->objEventPopup}) {
             popups.push_back(popup);
         }
     }

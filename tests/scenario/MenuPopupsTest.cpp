@@ -38,33 +38,61 @@ protected:
     void Click(const std::string& name) { ASSERT_TRUE(Widget(name).button()->Click()) << name; }
 };
 
-TEST_F(MenuPopupsTest, GivenRealSteps_WhenTheirSlotIsTouched_ThenTheInfoPopupShowsTheirStarsLimitGoalsAndTabs) {
+TEST_F(MenuPopupsTest,
+       GivenRealSteps_WhenTheirSlotIsTouched_ThenTheInfoPopupShowsTheirStarsLimitGoalsAndTabs) {
     struct Case {
         const char* what;
         int32_t stage, step;
         int32_t furtherMissions;
         const char* limitPanel;
         std::vector<const char*> goalPanels;
-        std::map<std::string, float> iconX;             // counted icons shown, at their x
-        std::map<std::string, std::string> labels;      // label texts
-        std::vector<const char*> hidden;                // widgets that must not show
+        std::map<std::string, float> iconX;        // counted icons shown, at their x
+        std::map<std::string, std::string> labels; // label texts
+        std::vector<const char*> hidden;           // widgets that must not show
     };
     const Case cases[] = {
-        {"three missions, UFOs", 7, 8, 2, "objInfoLimitTurn", {"objInfoGoalUFO"},
-         {{"transSlotGoalUFO", 0.0f}}, {{"textGoalUFOCount", "2"}, {"textLimitTurnCount", "39"}}, {}},
-        {"clear every ball of a colour", 15, 1, 0, nullptr, {"objInfoGoalStars"}, {}, {}, {"transSlotGoalStars5"}},
+        {"three missions, UFOs",
+         7,
+         8,
+         2,
+         "objInfoLimitTurn",
+         {"objInfoGoalUFO"},
+         {{"transSlotGoalUFO", 0.0f}},
+         {{"textGoalUFOCount", "2"}, {"textLimitTurnCount", "39"}},
+         {}},
+        {"clear every ball of a colour",
+         15,
+         1,
+         0,
+         nullptr,
+         {"objInfoGoalStars"},
+         {},
+         {},
+         {"transSlotGoalStars5"}},
         // The score goal is not counted in the row: the over icon alone takes the middle.
-        {"over line 7 with a score", 10, 10, 0, nullptr, {"objInfoGoalScore", "objInfoGoalOver"},
-         {{"transSlotGoalOver", 0.0f}}, {{"textGoalOverCount", "3"}}, {}},
-        {"jelly, drop and over in one row", 23, 8, 0, nullptr,
+        {"over line 7 with a score",
+         10,
+         10,
+         0,
+         nullptr,
+         {"objInfoGoalScore", "objInfoGoalOver"},
+         {{"transSlotGoalOver", 0.0f}},
+         {{"textGoalOverCount", "3"}},
+         {}},
+        {"jelly, drop and over in one row",
+         23,
+         8,
+         0,
+         nullptr,
          {"objInfoGoalJelly", "objInfoGoalDrop", "objInfoGoalOver"},
          {{"transSlotGoalJelly", -150.0f}, {"transSlotGoalDrop", 0.0f}, {"transSlotGoalOver", 150.0f}},
-         {{"textGoalJellyCount", "7"}, {"textGoalDropCount", "1"}}, {}},
+         {{"textGoalJellyCount", "7"}, {"textGoalDropCount", "1"}},
+         {}},
         {"a two-digit combo", 19, 3, 0, nullptr, {"objInfoGoalCombo"}, {}, {}, {}},
     };
-    const char* allPanels[] = {"objInfoGoalStars", "objInfoGoalSpecials", "objInfoGoalScore", "objInfoGoalBoss",
-                               "objInfoGoalRock",  "objInfoGoalJelly",    "objInfoGoalDrop",  "objInfoGoalUFO",
-                               "objInfoGoalOver",  "objInfoGoalCombo"};
+    const char* allPanels[] = {
+        "objInfoGoalStars", "objInfoGoalSpecials", "objInfoGoalScore", "objInfoGoalBoss", "objInfoGoalRock",
+        "objInfoGoalJelly", "objInfoGoalDrop",     "objInfoGoalUFO",   "objInfoGoalOver", "objInfoGoalCombo"};
     OpenMap();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,9 +111,9 @@ TEST_F(MenuPopupsTest, GivenRealSteps_WhenTheirSlotIsTouched_ThenTheInfoPopupSho
         }
         EXPECT_NE(Shown("objInfoLimitTurn"), Shown("objInfoLimitTime")) << "exactly one limit shows";
         for (const char* panel : allPanels) {
-            const bool expected =
-                std::find_if(c.goalPanels.begin(), c.goalPanels.end(),
-                             [panel](const char* p) { return std::string(p) == panel; }) != c.goalPanels.end();
+            const bool expected = std::find_if(c.goalPanels.begin(), c.goalPanels.end(),
+                                               [panel](const char* p) { return std::string(p) == panel; }) !=
+                                  c.goalPanels.end();
             EXPECT_EQ(Shown(panel), expected) << panel;
         }
         for (const auto& [icon, x] : c.iconX) {
@@ -142,7 +170,8 @@ TEST_F(MenuPopupsTest, GivenSpecialGoalIcons_ThenColourClearMarksOverPictureAndC
         const char* ten;
         const char* one; // null: hidden
     };
-    for (const ComboCase c : {ComboCase{19, 3, "combo_digit_1", "combo_digit_0"}, ComboCase{8, 5, "combo_digit_9", nullptr}}) {
+    for (const ComboCase c :
+         {ComboCase{19, 3, "combo_digit_1", "combo_digit_0"}, ComboCase{8, 5, "combo_digit_9", nullptr}}) {
         SCOPED_TRACE(c.stage * 100 + c.step);
         Menu().OnClickPopupItemButton(c.stage, c.step);
         EXPECT_EQ(Menu().imageGoalComboCountTen->sprite, c.ten);
@@ -183,7 +212,8 @@ TEST_F(MenuPopupsTest, GivenSlotsOfTheSpecialAndUnusedStages_WhenTouched_ThenRan
     Menu().OnClickPopupItemButton(98, 5);
     EXPECT_TRUE(Menu().IsActivedRankGamePopup());
     EXPECT_TRUE(Shown("objRankGameLink")) << "98-5 is the Over mode";
-    for (const char* other : {"objRankGameTurn", "objRankGameTime", "objRankGameSurvive", "objRankGameCombo"}) {
+    for (const char* other :
+         {"objRankGameTurn", "objRankGameTime", "objRankGameSurvive", "objRankGameCombo"}) {
         EXPECT_FALSE(Shown(other)) << other;
     }
     EXPECT_EQ(Text("textRankGameLinkBest"), "4321");
@@ -196,7 +226,8 @@ TEST_F(MenuPopupsTest, GivenSlotsOfTheSpecialAndUnusedStages_WhenTouched_ThenRan
     }
 }
 
-TEST_F(MenuPopupsTest, GivenTheRankSelectPopup_WhenAModeIsChosenAndStarted_ThenTheBackKeyIsBlockedAsForAStep) {
+TEST_F(MenuPopupsTest,
+       GivenTheRankSelectPopup_WhenAModeIsChosenAndStarted_ThenTheBackKeyIsBlockedAsForAStep) {
     Profile().SetRankSurviveLevelMax(12);
     OpenMap();
     Click("btnRankGame");
@@ -252,8 +283,9 @@ TEST_F(MenuPopupsTest, GivenTheOptionPopup_ThenSoundButtonsToggleAndTheLoginCapt
         LanguageType language;
         const char* caption;
     };
-    for (const LoginCase c : {LoginCase{LanguageType::English, "Login"}, LoginCase{LanguageType::Japanese, "ログイン"},
-                              LoginCase{LanguageType::Korean, "로그인"}, LoginCase{LanguageType::French, "Login"}}) {
+    for (const LoginCase c :
+         {LoginCase{LanguageType::English, "Login"}, LoginCase{LanguageType::Japanese, "ログイン"},
+          LoginCase{LanguageType::Korean, "로그인"}, LoginCase{LanguageType::French, "Login"}}) {
         Profile().SetLangType(c.language);
         Menu().OnClickedOptionButton();
         EXPECT_EQ(Menu().textOptionLogin->text, c.caption);
@@ -332,14 +364,15 @@ TEST_F(MenuPopupsTest, GivenAPopupOpenOnTheMap_WhenBackIsPressed_ThenTheTopmostO
     }
 }
 
-TEST_F(MenuPopupsTest, GivenTheNextStepsInfoAfterAClear_WhenBackIsPressed_ThenThePlayerIsBackOnTheMapAtTheClearedStep) {
+TEST_F(MenuPopupsTest,
+       GivenTheNextStepsInfoAfterAClear_WhenBackIsPressed_ThenThePlayerIsBackOnTheMapAtTheClearedStep) {
     StartPlay(1, 2);
     Profile().Setcore(500);
     GameMaster::GoalState& goals = Board().goals;
-    for (bool* flag : {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal,
-                       &goals.isClearBossGoal, &goals.isClearRockGoal, &goals.isClearJellyGoal,
-                       &goals.isClearDropGoal, &goals.isClearUFOGoal, &goals.isClearOverGoal,
-                       &goals.isClearComboGoal, &goals.isClearAllStarGoal}) {
+    for (bool* flag :
+         {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal, &goals.isClearBossGoal,
+          &goals.isClearRockGoal, &goals.isClearJellyGoal, &goals.isClearDropGoal, &goals.isClearUFOGoal,
+          &goals.isClearOverGoal, &goals.isClearComboGoal, &goals.isClearAllStarGoal}) {
         *flag = true;
     }
     Board().CheckCompleteAllGoal();
@@ -354,14 +387,15 @@ TEST_F(MenuPopupsTest, GivenTheNextStepsInfoAfterAClear_WhenBackIsPressed_ThenTh
     EXPECT_EQ(Profile().stepNum, 2) << "declining the next step selects the cleared one again";
 }
 
-TEST_F(MenuPopupsTest, GivenTheNextStepsInfoAfterAClear_WhenStartIsPressed_ThenTheNextPlayOpensWithoutTheTopBar) {
+TEST_F(MenuPopupsTest,
+       GivenTheNextStepsInfoAfterAClear_WhenStartIsPressed_ThenTheNextPlayOpensWithoutTheTopBar) {
     StartPlay(1, 2);
     Profile().Setcore(500);
     GameMaster::GoalState& goals = Board().goals;
-    for (bool* flag : {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal,
-                       &goals.isClearBossGoal, &goals.isClearRockGoal, &goals.isClearJellyGoal,
-                       &goals.isClearDropGoal, &goals.isClearUFOGoal, &goals.isClearOverGoal,
-                       &goals.isClearComboGoal, &goals.isClearAllStarGoal}) {
+    for (bool* flag :
+         {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal, &goals.isClearBossGoal,
+          &goals.isClearRockGoal, &goals.isClearJellyGoal, &goals.isClearDropGoal, &goals.isClearUFOGoal,
+          &goals.isClearOverGoal, &goals.isClearComboGoal, &goals.isClearAllStarGoal}) {
         *flag = true;
     }
     Board().CheckCompleteAllGoal();
