@@ -172,9 +172,12 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
         CanvasPointer::ButtonAt(*canvas, CanvasPoint(widget, *canvas)) != widget.button()) {
         return fmt::format("{} is covered or out of view", widget.name);
     }
-    // The menu canvas is drawn over the HUD: its blocks and fades cover the HUD's buttons.
-    if (canvas != menu->node && CanvasPointer::IsCoveredAt(*menu->node, CanvasPoint(widget, *canvas))) {
-        return fmt::format("{} is covered by the menu layer", widget.name);
+    // A canvas drawn above (the menu over the HUD, the service panels over the menu) takes the
+    // press where it has a target, as the canvas's own pointer does.
+    const CanvasPointer* pointer = canvas->GetBehaviour<CanvasPointer>();
+    const Node* cover = pointer != nullptr ? pointer->cover : (canvas != menu->node ? menu->node : nullptr);
+    if (cover != nullptr && CanvasPointer::IsCoveredAt(*cover, CanvasPoint(widget, *canvas))) {
+        return fmt::format("{} is covered by the {} layer", widget.name, cover == menu->node ? "menu" : cover->name);
     }
     return std::nullopt;
 }

@@ -237,7 +237,13 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
         // cover them all.
-        scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
+        Node* services = scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
+        // Its panels lie over the menu's popups: where they are drawn the menu takes no press.
+        if (services != nullptr && scene.menu != nullptr) {
+            if (auto* pointer = scene.menu->node->GetBehaviour<CanvasPointer>()) {
+                pointer->cover = services;
+            }
+        }
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

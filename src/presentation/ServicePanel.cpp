@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/MenuManager.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
@@ -216,7 +217,10 @@ void ServicePanel::ShowToast(std::string text) {
 void ServicePanel::ShowError() {
     ++errorPopupCount;
     ShowToast(Localized(TextCode::NetworkError, "Network error"));
-    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
+    // On the map the menu closes what is open (this panel too) and shows the error over its dimming.
+    if (MenuManager* menu = MenuManager::getInstance())
+        menu->ShowErrorPopup();
+    else if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
         profile->ShowErrorPopup();
 }
 
