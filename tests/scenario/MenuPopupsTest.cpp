@@ -6,8 +6,10 @@
 #include "definitions/DBManager.h"
 #include "platform/DesktopShell.h"
 #include "presentation/AudioManager.h"
+#include "presentation/CanvasPointer.h"
 #include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/ServicePanel.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 
@@ -24,6 +26,8 @@ protected:
 
     void OpenMap() {
         Menu().SkipTitle();
+        // The title's touch block ends with the title's own sequence, which SkipTitle stops.
+        Menu().SetWaitFrameInvisible(false);
         Profile().ShowHeartUI();
     }
     // The HUD's mission card uses some of the same names: the menu's own are looked up.
@@ -442,6 +446,34 @@ TEST_F(MenuPopupsTest, GivenTheMapsSideButtons_ThenTheStarCounterMoreGamesAndErr
     EXPECT_TRUE(Menu().OpenPopupNames().empty());
     EXPECT_FALSE(Menu().objBackgroundBlack->ActiveSelf());
     EXPECT_TRUE(Menu().objRankGameFrame->ActiveSelf());
+}
+
+} // namespace
+} // namespace nibbora::test
+
+namespace nibbora::test {
+namespace {
+
+TEST_F(MenuPopupsTest,
+       GivenTheServicePanelOverTheOptions_WhenTheMouseClicksOneOfItsButtons_ThenOnlyThatButtonActs) {
+    OpenMap();
+    Click("btnOption");
+    ServicePanel& panel = *ServicePanel::getInstance();
+    panel.SetButtonsShown(true);
+    // "Achievements" lies over the options' "How to play" button; a click there is the panel's alone.
+    const Point2 canvas{0.0f, -250.0f};
+    ASSERT_EQ(CanvasPointer::ButtonAt(*Menu().node, canvas), Widget("btnOptionTip").button());
+    const Point2 pixels{canvas.x + 360.0f, canvas.y + 640.0f};
+    const Point3 world = game->GetEngine().camera.ScreenToWorldPoint(pixels);
+    game->GetInput().Press({world.x, world.y});
+    game->RunFrames(2);
+    game->GetInput().Release();
+    game->RunFrames(2);
+    // Nobody is signed in: the service signs in first, then shows the list.
+    EXPECT_TRUE(
+        game->RunUntil([&panel] { return panel.overlay == ServicePanel::Overlay::Achievements; }, 5.0f));
+    EXPECT_FALSE(Menu().objTipPopup->ActiveSelf()) << "the button under the panel took the click too";
+    EXPECT_TRUE(Shown("objOptionPopup"));
 }
 
 } // namespace
