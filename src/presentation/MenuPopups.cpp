@@ -8,6 +8,7 @@
 // Closing and queries
 
 #include "definitions/DBManager.h"
+#include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/DesktopShell.h"
 #include "platform/Log.h"
@@ -244,7 +245,7 @@ void MenuManager::WirePopupButtons(Node& root) {
     wire("ImageOptionMusic", [this] { OnClickedOptionMusicButton(); });
     wire("ImageOptionSE", [this] { OnClickedOptionSEButton(); });
     wire("ImageOptionLogin", [this] { OnClickedOptionLoginButton(); });
-    wire("btnOptionLanguage", profileCall(&PlayerInfoManager::ShowOptionLangPopup));
+    wire("btnOptionLanguage", [this] { OnClickedOpenLanguagePopup(); });
     wire("btnOptionSave", [] {
         if (ServicePanel* panel = ServicePanel::getInstance()) {
             panel->SetButtonsShown(true);
@@ -579,16 +580,11 @@ void MenuManager::SetOptionLoginButton() {
     if (const ResourceManager* art = Art()) {
         SetSprite(ImageOptionLogin, signedIn ? art->LogoutSprite : art->LoginSprite);
     }
-    if (textOptionLogin != nullptr) {
-        const PlayerInfoManager* profile = Profile();
-        const LanguageType lang = profile != nullptr ? profile->langType : LanguageType::English;
-        if (lang == LanguageType::Japanese) {
-            textOptionLogin->text = signedIn ? "ログアウト" : "ログイン";
-        } else if (lang == LanguageType::Korean) {
-            textOptionLogin->text = signedIn ? "로그아웃" : "로그인";
-        } else {
-            textOptionLogin->text = signedIn ? "Logout" : "Login";
-        }
+    const TextMaster* texts = TextMaster::getInstance();
+    const PlayerInfoManager* profile = Profile();
+    if (textOptionLogin != nullptr && texts != nullptr) {
+        textOptionLogin->text =
+            texts->GetLoginLabel(profile != nullptr ? profile->langType : LanguageType::English, signedIn);
     }
 }
 

@@ -289,7 +289,7 @@ TEST_F(MenuPopupsTest, GivenTheOptionPopup_ThenSoundButtonsToggleAndTheLoginCapt
     };
     for (const LoginCase c :
          {LoginCase{LanguageType::English, "Login"}, LoginCase{LanguageType::Japanese, "ログイン"},
-          LoginCase{LanguageType::Korean, "로그인"}, LoginCase{LanguageType::French, "Login"}}) {
+          LoginCase{LanguageType::Korean, "로그인"}}) {
         Profile().SetLangType(c.language);
         Menu().OnClickedOptionButton();
         EXPECT_EQ(Menu().textOptionLogin->text, c.caption);

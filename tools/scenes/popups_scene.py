@@ -35,10 +35,22 @@ POPUP_Y = 40
 
 
 def label(name, value, pos, font=32, color=CREAM, caption=None, code=None, align="center", max_width=0,
-          active=True):
+          active=True, frame=None):
     n = text(name, value, pos, font, color, align=align, code=code, max_width=max_width, active=active)
     if caption is not None:
         n["text"]["caption"] = caption
+    # Words from the tables get a frame to shrink into when a translation is longer; a left or
+    # right aligned label's frame starts or ends at its position.
+    if frame is None and (caption is not None or code is not None):
+        width = max_width or 280
+        lines = 3 if max_width >= 400 else 1
+        frame = (width, round(font * (1.4 * lines + 0.4)))
+    if frame is not None:
+        n["size"] = list(frame)
+        if align == "left":
+            n["pivot"] = [0, 0.5]
+        elif align == "right":
+            n["pivot"] = [1, 0.5]
     return n
 
 
@@ -239,7 +251,7 @@ def option_popup():
         toggles.append(label(name + "Caption", value, (x, 150), 28, CREAM, caption=caption))
     kids = [header("objOptionHeader", "Options", 380, caption="PopupOptions"), *toggles,
             image("ImageOptionLogin", "option_login", (-150, 40), (112, 112), button=True),
-            label("textOptionLogin", "Login", (-70, 40), 36, CREAM, align="left"),
+            label("textOptionLogin", "Login", (-70, 40), 36, CREAM, align="left", frame=(300, 56)),
             caption_button("btnOptionLanguage", "ui_button_purple", (0, -90), (420, 96), "Language",
                            caption="PopupLanguage", icon="ui_btn_globe", font=32),
             caption_button("btnOptionSave", "ui_button_blue", (0, -200), (420, 96), "Cloud save",
@@ -333,16 +345,19 @@ def error_popup():
         shade=True)
 
 
-MORE_GAMES = ["Nibbo Garden", "Nibbo Bakery", "Star Sailor", "Moon Pond", "Comet Catch", "Planet Pals", "Orbit Pop"]
-MORE_GAME_BUTTONS = ["ui_button_blue", "ui_button_green", "ui_button_orange", "ui_button_pink", "ui_button_purple",
-                     "ui_button_yellow", "ui_button_blue"]
+# Each of our other games is shown by its hero's picture (the store page says the rest).
+MORE_GAME_ICONS = ["icon_goal_yellow", "icon_goal_green", "icon_goal_red", "icon_goal_purple", "icon_goal_blue",
+                   "icon_goal_ufo", "icon_goal_boss"]
+MORE_GAME_BUTTONS = ["ui_button_yellow", "ui_button_green", "ui_button_pink", "ui_button_purple", "ui_button_blue",
+                     "ui_button_orange", "ui_button_blue"]
 
 
 def more_game_popup():
     size = (620, 1060)
     kids = [header("objMoreGameHeader", "More games", 460, caption="PopupMoreGames")]
-    for i, (title, sprite) in enumerate(zip(MORE_GAMES, MORE_GAME_BUTTONS)):
-        kids.append(caption_button(f"btnMoreGame{i}", sprite, (0, 320 - 112 * i), (460, 96), title, font=32))
+    for i, (icon, sprite) in enumerate(zip(MORE_GAME_ICONS, MORE_GAME_BUTTONS)):
+        kids.append(image(f"btnMoreGame{i}", sprite, (0, 320 - 112 * i), (460, 96), [
+            image(f"btnMoreGame{i}Icon", icon, (0, 4), (72, 72), raycast=False)], button=True))
     kids.append(close_button("btnMoreGameClose", (size[0], size[1] - 80)))
     return popup("objMoreGameFrame", size, kids, shade=True)
 
