@@ -257,13 +257,17 @@ bool ReplayPlayer::Start(std::string& error) {
     if (replay.version != NIBBORA_VERSION)
         std::cerr << "nibbora: the replay was recorded by version " << replay.version << ", this is "
                   << NIBBORA_VERSION << "; it may diverge\n";
-    if (replay.driverStart && scene.profile)
-        scene.profile->SetItemUnlock(replay.stage, replay.step);
     // The play's waits and fixed steps fall as they did when it was recorded.
     if (replay.clock)
         engine.SetClock(*replay.clock);
-    return Bootstrap::StartStep(scene, {replay.stage, replay.step}, replay.seed, error,
-                                Bootstrap::StartWith::Fade);
+    if (!Bootstrap::StartStep(scene, {replay.stage, replay.step}, replay.seed, error,
+                              Bootstrap::StartWith::Fade))
+        return false;
+    // As the driver's start does: the step's items, set after the start (which sets them from
+    // the profile's own progress).
+    if (replay.driverStart && scene.profile)
+        scene.profile->SetItemUnlock(replay.stage, replay.step);
+    return true;
 }
 
 int64_t ReplayPlayer::Score() const {
