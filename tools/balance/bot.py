@@ -39,9 +39,11 @@ MAX_MOVES = 120
 def casual_move(planner, rng):
     """Goal-blind: the longest chain of each group of touching same-kind balls, and the bombs;
     one of them at random, weighted by length (a bomb weighs as a six-chain)."""
+    # A UFO counts as a ball of its colour: a goal-blind player sees its colour, not its goal.
+    colour = lambda b: b["ufoType"] if b["ballType"] == "UFO" else b["ballType"]  # noqa: E731
     groups, seen = [], set()
     for ball in planner.chainable:
-        if ball["id"] in seen or ball["ballType"] not in ptc.COLOURS:
+        if ball["id"] in seen or colour(ball) not in ptc.COLOURS:
             continue
         group, todo = [], [ball]
         seen.add(ball["id"])
@@ -49,7 +51,7 @@ def casual_move(planner, rng):
             b = todo.pop()
             group.append(b)
             for o in planner.near[b["id"]]:
-                if o["id"] not in seen and o["ballType"] == ball["ballType"]:
+                if o["id"] not in seen and colour(o) == colour(ball):
                     seen.add(o["id"])
                     todo.append(o)
         if len(group) >= 3:
@@ -57,7 +59,8 @@ def casual_move(planner, rng):
     options = []
     for group in groups:
         chain = longest_chain(planner, group)
-        if len(chain) >= 3:
+        # A chain through a UFO pops only with three balls besides it.
+        if len(chain) >= 3 + any(b["ballType"] == "UFO" for b in chain):
             options.append((len(chain), ("chain", chain)))
     for b in planner.balls:
         if b["ballType"] == "Bomb":
@@ -678,6 +681,7 @@ def main(argv=None):
     rep.add_argument("csv")
     rep.add_argument("--out", required=True)
     rep.add_argument("--designer", help="the stage_designer executable (for the difficulty column)")
+    rep.add_argument("--note", default="", help="a line for the report's head (how the run was made)")
     cal = sub.add_parser("calibrate", help="the stage designer's measurements from CSVs of plays")
     cal.add_argument("csv", nargs="+", help="plays.csv, or plays.csv@SCALE for a run with --limit-scale")
     cal.add_argument("--table", default=table_default, help="the table the plays were measured on")
@@ -723,7 +727,7 @@ def main(argv=None):
         os.makedirs(args.out, exist_ok=True)
         with open(os.path.join(args.out, "plays.csv"), "w", encoding="utf-8") as f:
             write_csv(rows, f)
-        write_report(rows, args.out, designer_steps(args.designer))
+        write_report(rows, args.out, designer_steps(args.designer), args.note)
         return 0
 
     os.makedirs(args.out, exist_ok=True)
