@@ -343,7 +343,7 @@ def probe_content(table_path, scale, where):
     source = repo_path("content")
     os.makedirs(os.path.join(where, "stages"), exist_ok=True)
     for name in os.listdir(source):
-        if name != "stages":
+        if name != "stages" and not os.path.lexists(os.path.join(where, name)):
             os.symlink(os.path.join(os.path.abspath(source), name), os.path.join(where, name))
     with open(table_path, encoding="utf-8") as f:
         text = f.read()
