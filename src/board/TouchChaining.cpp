@@ -65,6 +65,12 @@ void GameMaster::CheckTouchInput() {
     }
 
     if (!flags.isTouched) {
+        // A press on a tutorial card's button belongs to the button (it closes the card).
+        const Point2 pixels = mouseDown ? input.MousePosition() : input.GetTouch(0).position;
+        if (const UIManager* ui = UIManager::getInstance(); ui != nullptr && ui->IsTutorialButtonAt(pixels)) {
+            touch.isPressUsed = true;
+            return;
+        }
         flags.isTouched = true;
         flags.isTargetBoss = false;
         flags.isTargetUFO = false;
