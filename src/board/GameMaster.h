@@ -750,6 +750,7 @@ public:
     bool RunTutorialScript(TutorialScript script);
     /// Tutorial rows at height specialSpawnY, tutorialRowGap apart, one ball per frame.
     static constexpr float tutorialRowGap = 0.7f;
+    static constexpr float ufoRowGap = 0.82f;
     static constexpr float tutorialPollSeconds = 0.1f;
     Sequence CreateTutorialBalls(int32_t count);
     Sequence CreateTutorialUFONBalls(int32_t count);

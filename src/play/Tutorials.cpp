@@ -137,13 +137,16 @@ Sequence GameMaster::CreateTutorialBalls(int32_t count) {
 
 Sequence GameMaster::CreateTutorialUFONBalls(int32_t count) {
     tutorial.row.clear();
-    const float startX = -tutorialRowGap * static_cast<float>((count + 1) / 2);
+    // A UFO does not roll: overlapping it at the drop would throw its neighbours out of reach of
+    // the chain, so this row is laid out a ball's width apart.
+    const float gap = ufoRowGap;
+    const float startX = -gap * static_cast<float>((count + 1) / 2);
     // With four the UFO comes third, with three last; it has as many points as the row has balls.
     const int32_t ufoIndex = count == 4 ? 2 : count == 3 ? 3 : -1;
     BallHandle ufo;
     int32_t placed = 0;
     for (int32_t i = 0; placed < count || i == ufoIndex; ++i) {
-        const Point3 at{startX + tutorialRowGap * static_cast<float>(i), specialSpawnY, 0.0f};
+        const Point3 at{startX + gap * static_cast<float>(i), specialSpawnY, 0.0f};
         if (i == ufoIndex) {
             goals.ufoHpMax = count;
             ufo = CreateUFOBall(static_cast<int32_t>(BallType::Yellow));

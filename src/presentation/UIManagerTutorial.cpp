@@ -69,7 +69,7 @@ const std::array<FocusTarget, 10>& FocusTargets() {
     static const std::array<FocusTarget, 10> targets = {{
         {"ScoreBlock", {170.0f, 150.0f}, "textTutoFocus0"},
         {"objLimitTurn", {150.0f, 150.0f}, "textTutoFocus1"},
-        {"objItemUseButton1", {112.0f, 112.0f}, "textTutoFocus2"},
+        {"objItemUseButton1", {112.0f, 112.0f}, ""}, // its card says what to do
         {"objItemUseButton0", {112.0f, 112.0f}, "textTutorialFocusBox"},
         {"objItemUseButton1", {112.0f, 112.0f}, "textTutorialFocusBox"},
         {"objItemUseButton2", {112.0f, 112.0f}, "textTutorialFocusBox"},
@@ -385,7 +385,8 @@ void UIManager::ShowTutoFocusObject(int step) {
     SetFocusArrowPos(isTop);
 
     // The popup sits past the arrow, kept on the screen.
-    Show(imageNewItemPopup, true);
+    const std::string label = target.label;
+    Show(imageNewItemPopup, !label.empty());
     if (imageNewItemPopup != nullptr) {
         float y = 0.0f;
         if (!isMiddle) {
@@ -400,7 +401,6 @@ void UIManager::ShowTutoFocusObject(int step) {
     if (imageNewItemPopupBack != nullptr) {
         imageNewItemPopupBack->node->SetLocalScale({1.0f, isTop && !isMiddle ? -1.0f : 1.0f, 1.0f});
     }
-    const std::string label = target.label;
     Show(textTutorialFocusBox, label == "textTutorialFocusBox");
     if (objTutoFocusHints != nullptr) {
         for (const auto& child : objTutoFocusHints->Children()) {
