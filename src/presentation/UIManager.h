@@ -24,6 +24,7 @@
 #include "board/BallHandle.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
+#include "definitions/TextTable.h"
 #include "platform/Behaviour.h"
 #include "platform/Sequence.h"
 #include "platform/Types.h"
@@ -407,6 +408,7 @@ private:
     Point3 forceButtonHomePos;
     bool isForceButtonLifted = false;
     void ShowTutoCaption(const std::string& name);
+    void SetFocusBoxText(TextCode code);
     void SlideTutoFrameIn(float restY);
 
     void PreparePools();

@@ -350,6 +350,7 @@ void UIManager::ShowTutoFocusObject(int step) {
             }
         }
         Show(textTutorialFocusBox, true);
+        SetFocusBoxText(TextCode::NewItem);
         return;
     }
     const FocusTarget& target = targets[static_cast<size_t>(step)];
@@ -408,14 +409,17 @@ void UIManager::ShowTutoFocusObject(int step) {
         }
     }
     // Box 7 explains the over line in place of announcing an item.
-    if (textTutorialFocusBox != nullptr) {
-        textTutorialFocusBox->textCode = static_cast<int>(step == 7 ? TextCode::ConnectMore : TextCode::NewItem);
-        if (const TextMaster* texts = TextMaster::getInstance()) {
-            const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
-            textTutorialFocusBox->text =
-                texts->GetText(static_cast<TextCode>(textTutorialFocusBox->textCode),
-                               profile != nullptr ? profile->langType : LanguageType::English);
-        }
+    SetFocusBoxText(step == 7 ? TextCode::ConnectMore : TextCode::NewItem);
+}
+
+void UIManager::SetFocusBoxText(TextCode code) {
+    if (textTutorialFocusBox == nullptr) {
+        return;
+    }
+    textTutorialFocusBox->textCode = static_cast<int>(code);
+    if (const TextMaster* texts = TextMaster::getInstance()) {
+        const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+        textTutorialFocusBox->text = texts->GetText(code, profile != nullptr ? profile->langType : LanguageType::English);
     }
 }
 
