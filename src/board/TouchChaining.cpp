@@ -269,13 +269,10 @@ int32_t GameMaster::RequiredChainLength() const {
         switch (tutorial.tutorialStep) {
         case 0:
             return 3;
+        // The item lessons (25 to 27) wait for the box and the item, never for a chain.
         case 1:
         case 20:
         case 23:
-        case 24:
-        case 25:
-        case 26:
-        case 27:
             return 6;
         case 9:
             return 7;
