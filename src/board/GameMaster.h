@@ -748,9 +748,8 @@ public:
     // [SECTION] Tutorials (play/Tutorials.cpp)
     /// Starts the script as the sequence "PlayTutorial"; false for a script the game lacks.
     bool RunTutorialScript(TutorialScript script);
-    /// Tutorial rows at height specialSpawnY, tutorialRowGap apart, one ball per frame.
-    static constexpr float tutorialRowGap = 0.7f;
-    static constexpr float ufoRowGap = 0.82f;
+    /// Tutorial rows at height specialSpawnY, a ball's width apart, one ball per frame.
+    static constexpr float tutorialRowGap = 0.8f;
     static constexpr float tutorialPollSeconds = 0.1f;
     Sequence CreateTutorialBalls(int32_t count);
     Sequence CreateTutorialUFONBalls(int32_t count);

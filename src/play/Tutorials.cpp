@@ -125,7 +125,9 @@ bool GameMaster::RunTutorialScript(TutorialScript script) {
 
 Sequence GameMaster::CreateTutorialBalls(int32_t count) {
     tutorial.row.clear();
-    const float startX = -tutorialRowGap * static_cast<float>(count / 2);
+    // Balls dropped overlapping push each other apart when they land, sometimes out of reach of
+    // the chain: the row is laid out a ball's width apart, centred, so it lands as one line.
+    const float startX = -tutorialRowGap * static_cast<float>(count - 1) * 0.5f;
     for (int32_t i = 0; i < count; ++i) {
         if (Ball* ball = CreateTypeBall(BallType::Yellow)) {
             ball->transform->SetLocalPosition({startX + tutorialRowGap * static_cast<float>(i), specialSpawnY, 0.0f});
@@ -137,10 +139,9 @@ Sequence GameMaster::CreateTutorialBalls(int32_t count) {
 
 Sequence GameMaster::CreateTutorialUFONBalls(int32_t count) {
     tutorial.row.clear();
-    // A UFO does not roll: overlapping it at the drop would throw its neighbours out of reach of
-    // the chain, so this row is laid out a ball's width apart.
-    const float gap = ufoRowGap;
-    const float startX = -gap * static_cast<float>((count + 1) / 2);
+    // Laid out as the plain rows are (the UFO among them), so the row lands as one line.
+    const float gap = tutorialRowGap;
+    const float startX = -gap * static_cast<float>(count) * 0.5f;
     // With four the UFO comes third, with three last; it has as many points as the row has balls.
     const int32_t ufoIndex = count == 4 ? 2 : count == 3 ? 3 : -1;
     BallHandle ufo;
