@@ -51,6 +51,7 @@ constexpr float frameOutY = 1100.0f;
 constexpr float shortDragSeconds = 1.5f;
 constexpr float longDragSeconds = 2.5f;
 constexpr float focusMargin = 18.0f;
+constexpr float focusEdge = 4.0f;
 constexpr float arrowGap = 56.0f;
 constexpr float arrowBob = 15.0f;
 constexpr float popupGap = 96.0f;
@@ -368,7 +369,14 @@ void UIManager::ShowTutoFocusObject(int step) {
         size = widget->rect()->size;
     }
     size = size + Point2{focusMargin * 2.0f, focusMargin * 2.0f};
-    SetLocalPosition(transTutorialFocusBox, centre);
+    // A box at the screen's side is narrowed to stay on it, keeping its outer edge at the side.
+    const float overflow = std::fabs(centre.x) + size.x * 0.5f - (canvasHalfWidth - focusEdge);
+    Point2 boxCentre = centre;
+    if (overflow > 0.0f) {
+        size.x -= overflow;
+        boxCentre.x -= std::copysign(overflow * 0.5f, centre.x);
+    }
+    SetLocalPosition(transTutorialFocusBox, boxCentre);
     if (transTutorialFocusBox->rect() != nullptr) {
         transTutorialFocusBox->rect()->size = isMiddle ? Point2{} : size;
     }
@@ -381,7 +389,7 @@ void UIManager::ShowTutoFocusObject(int step) {
     Show(objFocusArrow, !isMiddle);
     if (objFocusArrow != nullptr) {
         const float reach = size.y * 0.5f + arrowGap;
-        objFocusArrow->SetLocalPosition({0.0f, isTop ? -reach : reach, 0.0f});
+        objFocusArrow->SetLocalPosition({centre.x - boxCentre.x, isTop ? -reach : reach, 0.0f});
     }
     SetFocusArrowPos(isTop);
 
@@ -395,7 +403,7 @@ void UIManager::ShowTutoFocusObject(int step) {
             y = isTop ? -reach : reach;
         }
         const float limit = canvasHalfWidth - popupHalfWidth;
-        const float x = std::clamp(centre.x, -limit, limit) - centre.x;
+        const float x = std::clamp(centre.x, -limit, limit) - boxCentre.x;
         imageNewItemPopup->SetLocalPosition({x, y, 0.0f});
     }
     // The bubble's tail points at the box: turned over when the popup is under it.

@@ -98,9 +98,13 @@ TEST(TutorialLayer, GivenFocusBoxes_WhenShown_ThenEachFramesItsWidgetWithTheArro
         hud.ui->ShowTutoFocusObject(c.step);
         const Point2 box = CentreOf(hud, "transTutorialFocusBox");
         const Point2 widget = CentreOf(hud, c.widget);
-        EXPECT_NEAR(box.x, widget.x, near);
+        // The box frames the widget, narrowed where the screen's side cuts it.
+        const Point2 size = hud.Find("transTutorialFocusBox")->rect()->size;
+        EXPECT_LE(std::fabs(box.x - widget.x), size.x * 0.5f);
         EXPECT_NEAR(box.y, widget.y, near);
+        EXPECT_LE(std::fabs(box.x) + size.x * 0.5f, 360.0f);
         const Point2 arrow = CentreOf(hud, "objFocusArrow");
+        EXPECT_NEAR(arrow.x, widget.x, near) << "the arrow points at the widget itself";
         EXPECT_EQ(arrow.y < box.y, c.arrowBelow);
         const Node* label = hud.Find(c.label);
         ASSERT_NE(label, nullptr);
