@@ -774,7 +774,8 @@ Sequence GameMaster::PlayTutorial27() {
     co_await WaitSeconds(1.5f);
     HudHideTutoFocusObject();
     flags.isTuturialMission = false;
-    flags.isPlayable = true;
+    // The notice held a running board; one still starting is opened by its start sequence.
+    flags.isPlayable = flags.isPlayable || flags.isGameMode;
     co_await WaitSeconds(0.5f);
     if (UIManager* ui = Hud()) {
         ui->ShowStartUI(StartBannerDelay(mode.limitType));

@@ -156,6 +156,14 @@ def play(exe, stage, step, policy, seed, record=None):
                 break
             if not p["isPlayable"]:
                 break
+            # A lesson card waits for its button, as a player reads it and taps it away.
+            tutorial = p.get("tutorial", {})
+            if tutorial.get("frameButton") or tutorial.get("focusBoxButton"):
+                widget = "objTutoFrameButton" if tutorial.get("frameButton") else "objTutoboxButton"
+                run({"cmd": "tap", "widget": widget})
+                run({"cmd": "wait", "seconds": 0.5})
+                state = settle(run)
+                continue
             move = choose(ptc.Planner(state), rng)
             if move is None:
                 # Nothing to link: the heap moves on its own (or the time runs down).
