@@ -791,6 +791,11 @@ Sequence GameMaster::PlayTutorial14(ItemType item) {
     tutorial.tutorialStep = itemLessonStep;
     flags.isTuturialMission = true;
     co_await WaitSeconds(0.485f);
+    // The item being taught is on its button, whatever the map has unlocked so far.
+    if (ui != nullptr) {
+        ui->SetItemButton(index, true);
+    }
+    ResetItemCountText();
     HudShowTutoFocusObject(index + 3);
     co_await WaitSeconds(1.0f);
     ShowTutoboxButton();

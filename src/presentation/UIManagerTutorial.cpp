@@ -33,12 +33,14 @@ constexpr int itemLessonStep = 93;
 constexpr int rainbowPicture = 13;
 
 /// Sizes of the frame's back around a card, a small picture and a caption alone.
-constexpr Point2 cardBackSize{660.0f, 470.0f};
+constexpr Point2 cardBackSize{660.0f, 500.0f};
 constexpr Point2 smallBackSize{660.0f, 230.0f};
 constexpr Point2 captionBackSize{660.0f, 120.0f};
 /// Where the picture and the caption sit in the frame for each of those.
-constexpr float cardPictureY = 36.0f;
-constexpr float cardCaptionY = -186.0f;
+constexpr float cardPictureY = 50.0f;
+constexpr float cardCaptionY = -166.0f;
+constexpr float cardTapHintY = -216.0f;
+constexpr float smallTapHintY = -140.0f;
 constexpr float smallPictureY = 24.0f;
 constexpr float smallCaptionY = -80.0f;
 
@@ -55,6 +57,7 @@ constexpr float focusEdge = 4.0f;
 constexpr float arrowGap = 56.0f;
 constexpr float arrowBob = 15.0f;
 constexpr float popupGap = 96.0f;
+constexpr float popupTextLift = 14.0f;
 /// A popup stays this far inside the screen's sides.
 constexpr float popupHalfWidth = 175.0f;
 constexpr float canvasHalfWidth = 360.0f;
@@ -114,6 +117,11 @@ const TextLabel* UIManager::ShownTutoCaption() const {
 }
 
 void UIManager::SlideTutoFrameIn(float restY) {
+    // A card shown with a focus box at the top of the screen waits lower, clear of its popup.
+    if (restY == tutoCardY && shownTutoFocus >= 0 && IsShown(transTutorialFocusBox) &&
+        CanvasPositionOf(transTutorialFocusBox).y > 0.0f) {
+        restY = tutoCardLowY;
+    }
     for (Tween* tween : {tweenPosTutoIn, tweenPosTutoOut}) {
         if (tween != nullptr) {
             tween->enabled = false;
@@ -156,6 +164,7 @@ Sequence UIManager::PlayShowTutoObject(int step) {
         imageTutorialFrameBack->node->rect()->size = hasPicture ? cardBackSize : captionBackSize;
     }
     SetLocalPosition(objTutorialCaptions, Point2{0.0f, hasPicture ? cardCaptionY : 0.0f});
+    SetLocalPosition(textTutoTapToContinue, Point2{0.0f, cardTapHintY});
     ShowTutoCaption(CardCaptionName(step, shownPicture));
     SetActiveTutoTapHint(false);
 
@@ -234,6 +243,7 @@ Sequence UIManager::PlayShowTutoSmallObject(int index) {
         imageTutorialFrameBack->node->rect()->size = smallBackSize;
     }
     SetLocalPosition(objTutorialCaptions, Point2{0.0f, smallCaptionY});
+    SetLocalPosition(textTutoTapToContinue, Point2{0.0f, smallTapHintY});
     ShowTutoCaption(fmt::format("textTutoSmall{}", shown));
     SetActiveTutoTapHint(false);
     HideTutorialHand();
@@ -407,8 +417,13 @@ void UIManager::ShowTutoFocusObject(int step) {
         imageNewItemPopup->SetLocalPosition({x, y, 0.0f});
     }
     // The bubble's tail points at the box: turned over when the popup is under it.
+    const bool isTurnedOver = isTop && !isMiddle;
     if (imageNewItemPopupBack != nullptr) {
-        imageNewItemPopupBack->node->SetLocalScale({1.0f, isTop && !isMiddle ? -1.0f : 1.0f, 1.0f});
+        imageNewItemPopupBack->node->SetLocalScale({1.0f, isTurnedOver ? -1.0f : 1.0f, 1.0f});
+    }
+    // The lines sit in the bubble's body, away from its tail.
+    for (Node* lines : {NodeOf(textTutorialFocusBox), objTutoFocusHints}) {
+        SetLocalPosition(lines, Point2{0.0f, isTurnedOver ? -popupTextLift : popupTextLift});
     }
     Show(textTutorialFocusBox, label == "textTutorialFocusBox");
     if (objTutoFocusHints != nullptr) {
