@@ -332,7 +332,7 @@ public:
     /// The hand picture's fingertip, from its centre: a hand placed at P points at P + this.
     static constexpr Point2 handFingertip{-12.0f, 65.0f};
     /// Where the frame rests with a text card, with a small picture, and with a caption alone.
-    static constexpr float tutoCardY = 120.0f;
+    static constexpr float tutoCardY = 100.0f;
     static constexpr float tutoCardLowY = -90.0f;
     static constexpr float tutoSmallY = 262.0f;
     static constexpr float tutoCaptionY = 250.0f;
