@@ -344,6 +344,8 @@ public:
     /// Slides the frame out; half a second later the frame and the black frame are hidden.
     void HideTutoObject();
     void SetActiveTutorialFrame(bool isOn);
+    /// The frame and the hand gone at once, the dimming left as it is (a result panel comes).
+    void ClearTutoObject();
     /// The row the hand drags across on the chain cards, as board positions of its two ends.
     /// Cleared by Init; without one the hand drags along the bottom of the container.
     void SetTutorialHandRow(Point2 fromPos, Point2 toPos);

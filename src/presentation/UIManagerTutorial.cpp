@@ -273,6 +273,16 @@ Sequence UIManager::PlayHideTutoObject() {
     SetActiveBlackFrame(false);
 }
 
+void UIManager::ClearTutoObject() {
+    sequences.Stop("PlayShowTutoObject");
+    sequences.Stop("PlayHideTutoObject");
+    HideTutorialHand();
+    SetActiveTutoTapHint(false);
+    Show(objGameTutorialFrame, false);
+    shownTutoStep = -1;
+    shownTutoSmall = -1;
+}
+
 void UIManager::SetActiveTutorialFrame(bool isOn) {
     // A pause hides the layer with the frame; shown again, it comes back as it was.
     Show(objTutorialLayer, isOn);
