@@ -331,6 +331,8 @@ public:
     static constexpr Point2 handParkPos{0.0f, -740.0f};
     /// The hand picture's fingertip, from its centre: a hand placed at P points at P + this.
     static constexpr Point2 handFingertip{-12.0f, 65.0f};
+    /// Targets below this height (the bottom bar) are tapped from above.
+    static constexpr float handFromAboveY = -500.0f;
     /// Where the frame rests with a text card, with a small picture, and with a caption alone.
     static constexpr float tutoCardY = 100.0f;
     static constexpr float tutoCardLowY = -90.0f;
@@ -412,6 +414,7 @@ private:
     bool isForceButtonLifted = false;
     void ShowTutoCaption(const std::string& name);
     void SetFocusBoxText(TextCode code);
+    void PointTutorialHand(Point2 pos);
     void SlideTutoFrameIn(float restY);
 
     void PreparePools();

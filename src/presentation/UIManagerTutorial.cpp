@@ -306,6 +306,9 @@ void UIManager::PlayTutorialHandMove(Point2 from, Point2 to, float duration) {
         SetLocalPosition(imageTutorialHand, to - handFingertip);
         return;
     }
+    if (imageTutorialHand != nullptr) {
+        imageTutorialHand->node->SetLocalRotation(0.0f);
+    }
     const Point2 start = from - handFingertip;
     const Point2 end = to - handFingertip;
     tweenPosTutorialHand->from = {start.x, start.y, 0.0f, 0.0f};
@@ -321,15 +324,25 @@ void UIManager::StopTutorialHandMove() {
     }
 }
 
-void UIManager::PlayTutorialHandClick(Point2 pos) {
+void UIManager::PointTutorialHand(Point2 pos) {
     Show(imageTutorialHand, true);
-    SetLocalPosition(imageTutorialHand, pos - handFingertip);
+    // The hand reaches up from below, except to the bottom bar's buttons, which it taps from
+    // above (turned over) so that it stays on the screen.
+    const bool isFromAbove = pos.y < handFromAboveY;
+    if (imageTutorialHand != nullptr) {
+        imageTutorialHand->node->SetLocalRotation(isFromAbove ? 180.0f : 0.0f);
+    }
+    const Point2 tip = isFromAbove ? Point2{-handFingertip.x, -handFingertip.y} : handFingertip;
+    SetLocalPosition(imageTutorialHand, pos - tip);
+}
+
+void UIManager::PlayTutorialHandClick(Point2 pos) {
+    PointTutorialHand(pos);
     Restart(tweenScaleTutorialHand);
 }
 
 void UIManager::SetPositionTutorialHandClick(Point2 pos) {
-    Show(imageTutorialHand, true);
-    SetLocalPosition(imageTutorialHand, pos - handFingertip);
+    PointTutorialHand(pos);
 }
 
 void UIManager::StopTutorialHandClick() {
@@ -354,7 +367,9 @@ Point2 UIManager::TutorialHandTarget() const {
     if (imageTutorialHand == nullptr) {
         return handParkPos;
     }
-    return CanvasPositionOf(imageTutorialHand->node) + handFingertip;
+    const bool isFromAbove = imageTutorialHand->node->LocalRotation() != 0.0f;
+    const Point2 tip = isFromAbove ? Point2{-handFingertip.x, -handFingertip.y} : handFingertip;
+    return CanvasPositionOf(imageTutorialHand->node) + tip;
 }
 
 // [SECTION] Focus box
