@@ -22,7 +22,7 @@ std::unique_ptr<HeadlessGame> HeldChainBoard(bool specials = false) {
     options.seed = 3;
     auto game = std::make_unique<HeadlessGame>(options);
     StageInfo record = HeadlessGame::PlainRecord({0, 0, 200, 0, 0});
-    game->StartBoard(1, 1, record);
+    game->StartBoard(1, 2, record);
     if (specials) {
         GameMaster& board = game->Game();
         std::vector<Ball*> all = game->Balls();

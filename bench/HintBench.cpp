@@ -20,7 +20,7 @@ std::unique_ptr<HeadlessGame> SettledBoard() {
     HeadlessGameOptions options;
     options.seed = 5;
     auto game = std::make_unique<HeadlessGame>(options);
-    game->StartBoard(1, 1, HeadlessGame::PlainRecord({200, 200, 200, 200, 200}));
+    game->StartBoard(1, 2, HeadlessGame::PlainRecord({200, 200, 200, 200, 200}));
     return game;
 }
 

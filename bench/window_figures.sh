@@ -43,7 +43,7 @@ idle_between() {
 
 # [SECTION] Idle: a paused play, then the result panel of a lost play
 cat >"$work/idle.jsonl" <<SCRIPT
-{"cmd":"start","stage":1,"step":1}
+{"cmd":"start","stage":1,"step":2}
 {"cmd":"until","flag":"isPlayable","value":true,"timeout":20}
 {"cmd":"tap","widget":"buttonPause"}
 {"cmd":"wait","seconds":1}

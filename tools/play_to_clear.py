@@ -186,6 +186,14 @@ def play_step(exe, stage, step, seed, max_moves=80):
                 break
             if not play["isGameMode"] or (not play["isPlayable"] and not play["isWaitGameOver"]):
                 break
+            # A lesson card waits for its button, as a player reads it and taps it away.
+            tutorial = play["tutorial"]
+            if tutorial["frameButton"] or tutorial["focusBoxButton"]:
+                widget = "objTutoFrameButton" if tutorial["frameButton"] else "objTutoboxButton"
+                driver.send({"cmd": "tap", "widget": widget})
+                driver.send({"cmd": "wait", "seconds": 0.5})
+                state = settle(driver)
+                continue
             planner = Planner(state)
             bomb = planner.bomb()
             if bomb is not None:

@@ -4,6 +4,7 @@
 #include "board/GameMaster.h"
 #include "definitions/EnumNames.h"
 #include "platform/Node.h"
+#include "presentation/UIManager.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -91,6 +92,45 @@ std::vector<std::string_view> FlagNames() {
 
 // [SECTION] Play
 
+// What the tutorial layer shows and what its hand points at, so a script can follow a lesson.
+nlohmann::json Tutorial(const GameMaster& game) {
+    nlohmann::json tutorial = {{"card", nullptr}, {"small", nullptr}, {"focus", nullptr}, {"caption", nullptr},
+                               {"hand", nullptr}, {"handBall", nullptr}, {"row", nlohmann::json::array()},
+                               {"frameButton", false}, {"focusBoxButton", false}};
+    for (const Ball* ball : game.tutorial.row) {
+        if (ball != nullptr && !ball->isDead) {
+            tutorial["row"].push_back(ball->id);
+        }
+    }
+    if (const Ball* target = game.tutorial.handTarget; target != nullptr && !target->isDead) {
+        tutorial["handBall"] = target->id;
+    }
+    tutorial["frameButton"] = game.objTutoFrameButton != nullptr && game.objTutoFrameButton->ActiveInHierarchy();
+    tutorial["focusBoxButton"] =
+        game.items.objTutoboxButton != nullptr && game.items.objTutoboxButton->ActiveInHierarchy();
+    const UIManager* ui = UIManager::getInstance();
+    if (ui == nullptr) {
+        return tutorial;
+    }
+    if (ui->shownTutoStep >= 0) {
+        tutorial["card"] = ui->shownTutoStep;
+    }
+    if (ui->shownTutoSmall >= 0) {
+        tutorial["small"] = ui->shownTutoSmall;
+    }
+    if (ui->shownTutoFocus >= 0) {
+        tutorial["focus"] = ui->shownTutoFocus;
+    }
+    if (const TextLabel* caption = ui->ShownTutoCaption()) {
+        tutorial["caption"] = caption->text;
+    }
+    if (ui->IsTutorialHandShown()) {
+        const Point2 at = ui->TutorialHandTarget();
+        tutorial["hand"] = {{"x", Rounded(at.x)}, {"y", Rounded(at.y)}};
+    }
+    return tutorial;
+}
+
 nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, float timeScale) {
     nlohmann::json play = nlohmann::json::object();
     if (profile != nullptr) {
@@ -172,6 +212,9 @@ nlohmann::json Play(const GameMaster& game, const PlayerInfoManager* profile, fl
         hint.push_back(ball->id);
     }
     play["recommandList"] = std::move(hint);
+    play["tutorialStep"] = game.tutorial.tutorialStep;
+    play["isTimerFrozen"] = game.tutorial.isTimerFrozen;
+    play["tutorial"] = Tutorial(game);
     return play;
 }
 

@@ -14,10 +14,8 @@
 //   board/UFOs.cpp               UFOs, their badges and the guide mark
 //   board/MatchSearch.cpp        the group search behind the chain's candidate glow and the hint
 //   board/Items.cpp              item selection and effects, the push and the shuffle gauge
-//   board/GameMasterPending.cpp  the calls into later issues (tutorials, menu, ads, games
-//                                service); each names its issue
 //   play/*.cpp                   the play half (lifecycle, limits, fever, goals, results, the
-//                                rank modes and the tutorial triggers)
+//                                rank modes, the tutorial triggers and the tutorial scripts)
 //
 // Balls are never owned here: they live in `ballPool` and the lists hold handles (BallHandle). Everything
 // runs on the engine's main thread; touch is read in the fixed step.
@@ -40,6 +38,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -277,6 +276,12 @@ public:
 
     struct TutorialState {
         int32_t tutorialStep = 0;
+        /// A lesson holds the play timer: the seconds stay while its panels are up.
+        bool isTimerFrozen = false;
+        /// The ball the hand points at while the script waits for it to be touched.
+        BallHandle handTarget;
+        /// The lesson's latest row, for the hand's drag.
+        std::vector<BallHandle> row;
     };
 
     BoardLists board;
@@ -470,8 +475,7 @@ public:
     void ShowRockHitEffect(Ball* ball);
     void OnColEnterDropBall(Ball* ball);
 
-    // [SECTION] Calls of the board into later issues (GameMasterPending.cpp; each does nothing
-    // yet, and the file names the issue that completes it)
+    // [SECTION] Items (Items.cpp)
 
     // Items
     /// The selected item applied to the pressed ball, or the selection cancelled.
@@ -729,7 +733,7 @@ public:
     void ResetBestScoreCount();
     void ResetItemCountText();
 
-    // [SECTION] Calls of the play into later issues (GameMasterPending.cpp)
+    // [SECTION] Calls of the play into the board, the managers and the HUD
     // Items and the push (board/Items.cpp)
     void ResetShuffleGauge();
     void OnClickedAddForceButton(bool isCost);
@@ -741,8 +745,41 @@ public:
     void ResetBossHpUI();
     void ResetUFOHpUI(int32_t slot);
     void ChangeBossHpUI(int32_t hp);
-    // Tutorials: the scripts of the tutorial issue
+    // [SECTION] Tutorials (play/Tutorials.cpp)
+    /// Starts the script as the sequence "PlayTutorial"; false for a script the game lacks.
     bool RunTutorialScript(TutorialScript script);
+    /// Tutorial rows at height specialSpawnY, a ball's width apart, one ball per frame.
+    static constexpr float tutorialRowGap = 0.8f;
+    static constexpr float tutorialPollSeconds = 0.1f;
+    Sequence CreateTutorialBalls(int32_t count);
+    Sequence CreateTutorialUFONBalls(int32_t count);
+    Sequence CreateItemTutorialBalls(int32_t count);
+    Sequence PlayTutorial1();
+    Sequence PlayTutorial3();
+    Sequence PlayTutorial4();
+    Sequence PlayTutorial12();
+    Sequence PlayTutorial16();
+    /// The picture cards (PlayTutorial5 to 11, 20, 21): picture, then the small picture when
+    /// smallPicture is not -1.
+    Sequence PlayPictureCard(int32_t number, int32_t picture, int32_t smallPicture);
+    Sequence PlayTutorial14(ItemType item);
+    Sequence PlayTutorial17();
+    Sequence PlayTutorial22();
+    Sequence PlayTutorial24(int32_t smallPicture);
+    Sequence PlayTutorial27();
+    /// Polls every tutorialPollSeconds until tutorialStep is above `value`; meanwhile the hand
+    /// follows handTarget, and a target that is gone is replaced by pick() (when given).
+    Sequence WaitTutorialStepAbove(int32_t value, std::function<Ball*()> pick = nullptr);
+    /// The bomb on the board to point at next, or null.
+    Ball* FindTutorialBomb() const;
+    /// A living colour ball whose fill number is above 16 (the item lessons' target), or null.
+    Ball* FindItemLessonBall() const;
+    /// The frame button or the focus box button, shown with the card's "tap" line.
+    void ShowTutoFrameButton();
+    void ShowTutoboxButton();
+    /// Points the hand's drag along the lesson's row.
+    void AimHandAtRow();
+    void PointHandAt(Ball* ball);
     // Managers not in the game yet (menu, advertising) and the tutorial layer of the HUD
     void AdHideBannerAD();
     void AdShowInterstitialRankAD();
@@ -754,6 +791,9 @@ public:
     void HudShowTutoObject(int32_t step);
     void HudSetActiveTutorialFrame(bool isOn);
     void HudMoveDefaultDepthForceButton();
+    void HudShowTutoSmallObject(int32_t step);
+    void HudShowTutoFocusObject(int32_t step);
+    void HudHideTutoFocusObject();
 
 private:
     void BindPlayScene();
@@ -839,7 +879,7 @@ public:
     /// A blast on a drop: a grown one takes a hit (Drops.cpp).
     void AttackSeed(Ball* ball);
 
-    // [SECTION] Calls of the bombs and results into later issues (GameMasterPending.cpp)
+    // [SECTION] Calls of the bombs and results into the managers
     void AdShowBannerAD();
     void AdShowInterstitialAD();
     /// The advertising manager's interstitial pacing counter (1 until an interstitial shows).

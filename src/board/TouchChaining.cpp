@@ -65,6 +65,12 @@ void GameMaster::CheckTouchInput() {
     }
 
     if (!flags.isTouched) {
+        // A press on a tutorial card's button belongs to the button (it closes the card).
+        const Point2 pixels = mouseDown ? input.MousePosition() : input.GetTouch(0).position;
+        if (const UIManager* ui = UIManager::getInstance(); ui != nullptr && ui->IsTutorialButtonAt(pixels)) {
+            touch.isPressUsed = true;
+            return;
+        }
         flags.isTouched = true;
         flags.isTargetBoss = false;
         flags.isTargetUFO = false;
@@ -263,13 +269,10 @@ int32_t GameMaster::RequiredChainLength() const {
         switch (tutorial.tutorialStep) {
         case 0:
             return 3;
+        // The item lessons (25 to 27) wait for the box and the item, never for a chain.
         case 1:
         case 20:
         case 23:
-        case 24:
-        case 25:
-        case 26:
-        case 27:
             return 6;
         case 9:
             return 7;

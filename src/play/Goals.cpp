@@ -230,7 +230,8 @@ bool GameMaster::IsAllGoalClear() const {
 }
 
 void GameMaster::CheckCompleteAllGoal() {
-    if (!flags.isPlayable || flags.isFeverTime || mode.isDebugMode || !IsAllGoalClear()) {
+    // A lesson finishes before its step can: the script checks again when it hands over.
+    if (!flags.isPlayable || flags.isFeverTime || flags.isTuturialMission || mode.isDebugMode || !IsAllGoalClear()) {
         return;
     }
     // The clear sequences close the board in their first step, so a second completion in the

@@ -131,7 +131,7 @@ void GameMaster::StartAutoFindMatchBall() {
 
 bool GameMaster::TickTime() {
     UIManager* ui = Hud();
-    if (limit.leftTime > 0) {
+    if (limit.leftTime > 0 && !tutorial.isTimerFrozen) {
         --limit.leftTime;
         if (limit.leftTimeMax - limit.leftTime == 5) {
             HudHideTutoObject();

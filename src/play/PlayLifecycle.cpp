@@ -56,6 +56,7 @@ void GameMaster::BindPlayScene() {
     }
     if (UIManager* ui = Hud(); ui != nullptr && ui->node != nullptr) {
         objTutoFrameButton = ui->node->FindDeep("objTutoFrameButton");
+        items.objTutoboxButton = ui->node->FindDeep("objTutoboxButton");
         items.objShuffleGauge = ui->node->FindDeep("objShuffleGauge");
     }
 }
@@ -83,6 +84,8 @@ void GameMaster::WireHudButtons() {
     on.onClickedCloseTip = [this] { OnClickedCloseTip(); };
     on.onClickedAddForceButton = [this] { OnClickedAddForceButton(true); };
     on.onClickedUseItemButton = [this](int index) { OnClickedUseItemButton(index); };
+    on.onClickedFocusBoxButton = [this] { OnClickedFocusBoxButton(); };
+    on.onClickedTutoFrameButton = [this] { OnClickedTutoFrameButton(); };
     on.hitBossBomb = [this](BombType bombType) { HitBossBomb(bombType); };
 }
 
@@ -206,6 +209,9 @@ void GameMaster::Init() {
 void GameMaster::InitVariable() {
     // Every play flag starts false; the board values start where a play starts them.
     flags = PlayFlags{};
+    tutorial.isTimerFrozen = false;
+    tutorial.handTarget = nullptr;
+    tutorial.row.clear();
     InitBoardVariables();
     SetGameLimitType();
     SetGameGoalTypeMode();
@@ -602,9 +608,8 @@ void GameMaster::Retry() {
     if (ui != nullptr) {
         ui->SetActiveForceButton(true);
     }
-    if (!StartFullTutorial(stage, step, false)) {
-        sequences.Start("StartProcess", StartProcess());
-    }
+    // A lesson is taught by the step's start; a retry plays the step itself.
+    sequences.Start("StartProcess", StartProcess());
 }
 
 void GameMaster::NextMission() {
@@ -631,9 +636,7 @@ void GameMaster::NextMission() {
     if (ui != nullptr) {
         ui->SetActiveForceButton(true);
     }
-    if (!StartFullTutorial(StageNum(), StepNum(), false)) {
-        sequences.Start("StartProcess", StartProcess());
-    }
+    sequences.Start("StartProcess", StartProcess());
 }
 
 void GameMaster::FinishPendingPops() {
@@ -749,12 +752,18 @@ void GameMaster::OnClickedFocusBoxButton() {
     if (items.objTutoboxButton != nullptr) {
         items.objTutoboxButton->SetActive(false);
     }
+    if (UIManager* ui = Hud()) {
+        ui->SetActiveTutoTapHint(false);
+    }
 }
 
 void GameMaster::OnClickedTutoFrameButton() {
     ++tutorial.tutorialStep;
     if (objTutoFrameButton != nullptr) {
         objTutoFrameButton->SetActive(false);
+    }
+    if (UIManager* ui = Hud()) {
+        ui->SetActiveTutoTapHint(false);
     }
 }
 

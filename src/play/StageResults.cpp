@@ -105,6 +105,10 @@ Sequence GameMaster::PlayStageClear() {
     flags.isPlayable = false;
     flags.isStageClear = true;
     HideWarningEffect();
+    // A lesson's picture still up goes: the result panels come under the lesson layer.
+    if (UIManager* ui = Hud()) {
+        ui->ClearTutoObject();
+    }
     if (UIManager* ui = Hud()) {
         ui->ClearChainEffect();
         ui->SetActiveForceButtonEffect(false);

@@ -333,8 +333,25 @@ std::vector<std::string> HudWidgets::Bind(Node& root, const std::string& sceneFi
     NIBBORA_BIND(tweenPosTimeWarnCharOut);
 
     // Tutorial layer
+    b.Bind("TutorialLayer", objTutorialLayer);
     NIBBORA_BIND(objGameTutorialFrame);
+    NIBBORA_BIND(tweenPosTutoIn);
+    NIBBORA_BIND(tweenPosTutoOut);
+    NIBBORA_BIND(imageTutorialFrameBack);
+    NIBBORA_BIND(imageTutorialText);
+    NIBBORA_BIND(objTutorialCaptions);
+    NIBBORA_BIND(textTutoTapToContinue);
     NIBBORA_BIND(transTutorialFocusBox);
+    NIBBORA_BIND(textTutorialFocusBox);
+    NIBBORA_BIND(textTutoFocusTimeMode);
+    NIBBORA_BIND(objTutoFocusHints);
+    NIBBORA_BIND(objFocusArrow);
+    NIBBORA_BIND(tweenPositionFocusArrow);
+    NIBBORA_BIND(imageNewItemPopup);
+    NIBBORA_BIND(imageNewItemPopupBack);
+    NIBBORA_BIND(imageTutorialHand);
+    NIBBORA_BIND(tweenPosTutorialHand);
+    NIBBORA_BIND(tweenScaleTutorialHand);
     NIBBORA_BIND(imageUFOHelpMark);
 
     // Pools

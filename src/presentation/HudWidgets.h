@@ -291,10 +291,28 @@ struct HudWidgets {
     Tween* tweenPosTimeWarnCharIn = nullptr;
     Tween* tweenPosTimeWarnCharOut = nullptr;
 
-    // [SECTION] Tutorial layer (the overlays themselves come with the tutorials; the HUD hides
-    // them at every play start)
+    // [SECTION] Tutorial layer (content/scenes/tutorial.json, drawn over the rest of the HUD; the
+    // HUD hides it at every play start)
+    Node* objTutorialLayer = nullptr;
     Node* objGameTutorialFrame = nullptr;
+    Tween* tweenPosTutoIn = nullptr;
+    Tween* tweenPosTutoOut = nullptr;
+    UIImage* imageTutorialFrameBack = nullptr;
+    UIImage* imageTutorialText = nullptr;
+    /// One caption per card, small picture and hand step, shown one at a time.
+    Node* objTutorialCaptions = nullptr;
+    TextLabel* textTutoTapToContinue = nullptr;
     Node* transTutorialFocusBox = nullptr;
+    TextLabel* textTutorialFocusBox = nullptr;
+    TextLabel* textTutoFocusTimeMode = nullptr;
+    Node* objTutoFocusHints = nullptr;
+    Node* objFocusArrow = nullptr;
+    Tween* tweenPositionFocusArrow = nullptr;
+    Node* imageNewItemPopup = nullptr;
+    UIImage* imageNewItemPopupBack = nullptr;
+    UIImage* imageTutorialHand = nullptr;
+    Tween* tweenPosTutorialHand = nullptr;
+    Tween* tweenScaleTutorialHand = nullptr;
     UIImage* imageUFOHelpMark = nullptr;
 
     // [SECTION] Pools (a pool node holds its template as its first child)

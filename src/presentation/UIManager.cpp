@@ -1,7 +1,7 @@
 // UIManager: the scene object, Init, buttons, items, gauges and frames.
 //
-// Index: [SECTION] Scene object, Pools and wiring, Lifecycle, Gauges and items, Frames,
-// Tutorial layer
+// Index: [SECTION] Scene object, Pools and wiring, Lifecycle, Gauges and items, Frames
+// (the tutorial layer is UIManagerTutorial.cpp)
 
 #include "presentation/UIManager.h"
 
@@ -42,6 +42,15 @@ UIManager* UIManager::Create(Node& parent, std::vector<std::string>& problems) {
         return nullptr;
     }
     Node& hudRoot = parent.AddChild(std::move(scene.root));
+    // The tutorial overlays are the HUD's last child, so they are drawn over every HUD widget.
+    Scene tutorial = SceneLoader::LoadFile(ContentPaths::Content(std::string("scenes/") + tutorialSceneFile));
+    problems.insert(problems.end(), tutorial.errors.begin(), tutorial.errors.end());
+    if (tutorial.root != nullptr) {
+        hudRoot.AddChild(std::move(tutorial.root));
+    } else {
+        problems.push_back(fmt::format("{}: the tutorial overlays cannot be read", tutorialSceneFile));
+        Log::Error("{}", problems.back());
+    }
     auto* ui = hudRoot.AddBehaviour<UIManager>();
     hudRoot.AddBehaviour<CanvasPointer>();
     problems.insert(problems.end(), ui->BindErrors().begin(), ui->BindErrors().end());
@@ -127,6 +136,8 @@ const std::vector<ButtonEntry>& Buttons() {
         {"buttonRankBack", "OnClickStageEndButton", &H::onClickStageEndButton},
         {"buttonRankMissionNext", "OnClickedNextStageButton", &H::onClickedNextStageButton},
         {"buttonRankMissionBack", "OnClickStageEndButton", &H::onClickStageEndButton},
+        {"objTutoFrameButton", "OnClickedTutoFrameButton", &H::onClickedTutoFrameButton},
+        {"objTutoboxButton", "OnClickedFocusBoxButton", &H::onClickedFocusBoxButton},
     };
     return table;
 }
@@ -260,6 +271,12 @@ void UIManager::Init() {
         profile->HideRewardStepPopup();
     }
     HideTutoFocusObject();
+    HideTutorialHand();
+    SetActiveTutoTapHint(false);
+    Show(objTutorialLayer, true);
+    hasTutorialHandRow = false;
+    shownTutoStep = -1;
+    shownTutoSmall = -1;
     HideBornBomb();
     HideNewRecordEffect();
     HideGameOverUI();
@@ -478,35 +495,6 @@ Point2 UIManager::ChangeUIVector(Point2 pos) const {
         canvasSize = canvas->CanvasSize(camera.screenSize);
     }
     return {(viewport.x - 0.5f) * canvasSize.x, (viewport.y - 0.5f) * canvasSize.y};
-}
-
-// [SECTION] Tutorial layer
-
-void UIManager::HideTutoFocusObject() {
-    Show(transTutorialFocusBox, false);
-}
-
-void UIManager::SetActiveHelpMark(bool isOn, int index) {
-    Show(imageUFOHelpMark, isOn);
-    if (!isOn) {
-        return;
-    }
-    const ResourceManager* art = ResourceManager::getInstance();
-    if (art == nullptr) {
-        return;
-    }
-    const Sprite* marks[] = {&art->ufoStartMark, &art->ufoCompMark, &art->ufoHitMark};
-    if (index >= 0 && index < 3) {
-        SetSprite(imageUFOHelpMark, *marks[index]);
-    } else if (imageUFOHelpMark != nullptr) {
-        imageUFOHelpMark->SetNativeSize();
-    }
-}
-
-void UIManager::SetTargetHelpMark(Point2 pos) {
-    if (imageUFOHelpMark != nullptr && IsShown(imageUFOHelpMark)) {
-        SetLocalPosition(imageUFOHelpMark->node, ChangeUIVector(pos + Point2{0.0f, 0.9f}));
-    }
 }
 
 } // namespace nibbora

@@ -24,6 +24,7 @@
 #include "board/BallHandle.h"
 #include "definitions/DataMaster.h"
 #include "definitions/StageInfo.h"
+#include "definitions/TextTable.h"
 #include "platform/Behaviour.h"
 #include "platform/Sequence.h"
 #include "platform/Types.h"
@@ -59,6 +60,7 @@ public:
     static constexpr int16_t starPoolCount = 64;
     static constexpr int16_t scoreUpEffectPoolCount = 32;
     static constexpr const char* sceneFile = "hud.json";
+    static constexpr const char* tutorialSceneFile = "tutorial.json";
 
     // [SECTION] Scene object
     static UIManager* instance;
@@ -93,6 +95,8 @@ public:
         std::function<void()> onClickedCloseTip;
         std::function<void()> onClickedAddForceButton; ///< the push button (a push that may cost)
         std::function<void(int)> onClickedUseItemButton;
+        std::function<void()> onClickedFocusBoxButton; ///< the tutorial focus box button
+        std::function<void()> onClickedTutoFrameButton; ///< the tutorial frame button
         /// A bomb's star flight reached the boss (GameMaster::HitBossBomb).
         std::function<void(BombType)> hitBossBomb;
     };
@@ -322,11 +326,67 @@ public:
     void ShowClearCharEffect();
     void ShowTimeWarnCharEffect();
 
-    // [SECTION] Tutorial layer (the overlays come with the tutorials; Init hides these)
+    // [SECTION] Tutorial layer (UIManagerTutorial.cpp; Init hides it)
+    /// Where the hand waits out of sight, HUD units.
+    static constexpr Point2 handParkPos{0.0f, -740.0f};
+    /// The hand picture's fingertip, from its centre: a hand placed at P points at P + this.
+    static constexpr Point2 handFingertip{-12.0f, 65.0f};
+    /// Targets below this height (the bottom bar) are tapped from above.
+    static constexpr float handFromAboveY = -500.0f;
+    /// Where the frame rests with a text card, with a small picture, and with a caption alone.
+    static constexpr float tutoCardY = 100.0f;
+    static constexpr float tutoCardLowY = -90.0f;
+    static constexpr float tutoSmallY = 262.0f;
+    static constexpr float tutoCaptionY = 250.0f;
+    /// The text card `step` (the instruction picture, the hand and its caption), see the table
+    /// in the source; the frame slides in half a second later.
+    void ShowTutoObject(int step);
+    /// The small picture `step` with its caption above the board; the hand is parked.
+    void ShowTutoSmallObject(int step);
+    /// Slides the frame out; half a second later the frame and the black frame are hidden.
+    void HideTutoObject();
+    void SetActiveTutorialFrame(bool isOn);
+    /// The frame and the hand gone at once, the dimming left as it is (a result panel comes).
+    void ClearTutoObject();
+    /// The row the hand drags across on the chain cards, as board positions of its two ends.
+    /// Cleared by Init; without one the hand drags along the bottom of the container.
+    void SetTutorialHandRow(Point2 fromPos, Point2 toPos);
+    /// Hand positions are the points its fingertip touches, HUD units.
+    void PlayTutorialHandMove(Point2 from, Point2 to, float duration);
+    void StopTutorialHandMove();
+    void PlayTutorialHandClick(Point2 pos);
+    void SetPositionTutorialHandClick(Point2 pos);
+    void StopTutorialHandClick();
+    /// Stops the drag and parks the hand (handParkPos).
+    void HideTutorialHand();
+    /// Whether the hand is in sight, and the point its fingertip touches (HUD units).
+    bool IsTutorialHandShown() const;
+    Point2 TutorialHandTarget() const;
+    /// The focus box `step` around the widget it explains, with its arrow and popup.
+    void ShowTutoFocusObject(int step);
+    /// Down: the arrow under the box pointing up at it; up: over the box pointing down.
+    void SetFocusArrowPos(bool isDownPos);
     void HideTutoFocusObject();
+    /// The "tap to continue" line under a card while its frame button waits.
+    void SetActiveTutoTapHint(bool isOn);
     void SetActiveHelpMark(bool isOn, int index);
     /// While the guide mark is shown: places it just above a board position.
     void SetTargetHelpMark(Point2 pos);
+    /// The push button onto the tutorial layer (over the cards), keeping its place on screen,
+    /// and back under the bottom frame.
+    void MoveFrontDepthForceButton();
+    void MoveDefaultDepthForceButton();
+    /// The centre of a widget in HUD units (canvas origin at the screen centre).
+    Point2 CanvasPositionOf(const Node* widget) const;
+    /// Whether a shown tutorial button (the frame or focus box button) is under the pointer:
+    /// the board leaves such a press alone, it belongs to the button.
+    bool IsTutorialButtonAt(Point2 screenPixels) const;
+    /// What the tutorial layer shows: the card step, small picture and focus box (-1 for none).
+    int shownTutoStep = -1;
+    int shownTutoSmall = -1;
+    int shownTutoFocus = -1;
+    /// The caption label of the card or small picture shown, or null.
+    const TextLabel* ShownTutoCaption() const;
 
     // [SECTION] Timed sequences (started by the operations above; public for tests and the play)
     /// Counts `text` up from `from` to `to` in growing steps every 0.05 s; ends exactly on `to`.
@@ -339,9 +399,23 @@ public:
     Sequence PlayFeverHandAni();
     Sequence PlayClearCharEffect();
     Sequence PlayTimeWarnCharEffect();
+    Sequence PlayShowTutoObject(int step);
+    Sequence PlayShowTutoSmallObject(int index);
+    Sequence PlayHideTutoObject();
 
 private:
     std::vector<std::string> bindErrors;
+    /// The chain cards' row (board positions) while one is set.
+    bool hasTutorialHandRow = false;
+    Point2 tutorialHandRowFrom;
+    Point2 tutorialHandRowTo;
+    /// The push button's place under the bottom frame, kept while it is lifted.
+    Point3 forceButtonHomePos;
+    bool isForceButtonLifted = false;
+    void ShowTutoCaption(const std::string& name);
+    void SetFocusBoxText(TextCode code);
+    void PointTutorialHand(Point2 pos);
+    void SlideTutoFrameIn(float restY);
 
     void PreparePools();
     void WireButtons();

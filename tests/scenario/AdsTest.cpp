@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(AdsTest, GivenAnInterstitialAlwaysReady_WhenThePlayerMovesOnThreeTimes_ThenTheFirstAndThirdShow) {
-    StartPlay(2, 1);
+    StartPlay(2, 8);
     const int32_t expectedShown[] = {1, 1, 2};
     const int32_t expectedCount[] = {0, 1, 0};
     for (int moment = 0; moment < 3; ++moment) {
@@ -83,7 +83,7 @@ TEST_F(AdsTest, GivenAnInterstitialAlwaysReady_WhenThePlayerMovesOnThreeTimes_Th
 
 TEST_F(AdsTest, GivenNoFill_WhenThePlayerMovesOn_ThenNothingShowsTheCounterStaysAndTheNextPlayOpens) {
     Network().fill = false;
-    StartPlay(2, 1);
+    StartPlay(2, 8);
     game->RunSeconds(3.0f);
     ASSERT_TRUE(Ads().isInitAd);
     ClearStep();
@@ -91,7 +91,8 @@ TEST_F(AdsTest, GivenNoFill_WhenThePlayerMovesOn_ThenNothingShowsTheCounterStays
     EXPECT_EQ(Shown(AdPlacement::Interstitial), 0);
     EXPECT_EQ(Ads().GetAdCount(), 1) << "the next moment tries again";
     EXPECT_TRUE(Board().flags.isPlayable);
-    EXPECT_EQ(game->Profile().StepNum(), 2);
+    EXPECT_EQ(game->Profile().StageNum(), 3);
+    EXPECT_EQ(game->Profile().StepNum(), 1);
 
     // Once the network fills again, the very next moment shows one.
     Network().fill = true;
@@ -107,7 +108,7 @@ TEST_F(AdsTest, GivenAFailedStep_WhenItIsRetried_ThenStage1ShowsNoAdAndStage2One
         int32_t step; // steps with a move limit
         int32_t shownAfterTwoRetries;
     };
-    for (const Case c : {Case{1, 2, 0}, Case{2, 1, 2}}) {
+    for (const Case c : {Case{1, 2, 0}, Case{2, 8, 2}}) {
         SCOPED_TRACE(c.stage);
         SetUp();
         StartPlay(c.stage, c.step);
@@ -128,7 +129,7 @@ TEST_F(AdsTest, GivenAFailedStep_WhenItIsRetried_ThenStage1ShowsNoAdAndStage2One
 
 TEST_F(AdsTest, GivenTheAdFreeSetting_ThenNoInterstitialShowsButAVideoStillPays200Gold) {
     game->Profile().SetRemoveAds(true);
-    StartPlay(2, 1);
+    StartPlay(2, 8);
     ASSERT_TRUE(RunUntilReady(AdPlacement::Rewarded));
     ClearStep();
     MoveOn();
@@ -147,7 +148,7 @@ TEST_F(AdsTest, GivenTheAdFreeSetting_ThenNoInterstitialShowsButAVideoStillPays2
 }
 
 TEST_F(AdsTest, GivenAVideoForGold_WhenItIsClosedEarlyByButtonOrEscape_ThenNothingIsPaid) {
-    StartPlay(1, 1);
+    StartPlay(1, 2);
     for (const bool byEscape : {false, true}) {
         SCOPED_TRACE(byEscape);
         ASSERT_TRUE(RunUntilReady(AdPlacement::Rewarded));

@@ -557,6 +557,8 @@ TEST(DriverMenuTest, GivenTheTitle_WhenTheMapIsOpenedScrolledAndASlotTapped_Then
     EXPECT_FALSE(driver.Send(R"({"cmd":"tap","widget":"buttonFocus"})")["ok"].get<bool>())
         << "the touch block covers the map during the switch";
     driver.Send(R"({"cmd":"until","flag":"isPlayable","value":true,"timeout":20})");
+    // The first step's lesson opens its board at once, before the fade has cleared.
+    driver.Send(R"({"cmd":"wait","seconds":1})");
     EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "game");
 }
 

@@ -23,7 +23,7 @@ PlayRecord PlayThreeChains(bool reducedMotion) {
     options.reducedMotion = reducedMotion;
     HeadlessGame game(options);
     PlayRecord record;
-    EXPECT_TRUE(game.StartBoard(1, 1));
+    EXPECT_TRUE(game.StartBoard(1, 2));
     for (int move = 0; move < 3; ++move) {
         // The first chain of three of any colour, in ball order: the same on both runs.
         std::vector<int64_t> chain;

@@ -33,7 +33,8 @@ protected:
     GameMaster& Board() { return game->Game(); }
 
     /// Fills and settles a board of the given colour shares (no goals, no obstacles).
-    void StartBoard(const ColourList& shares) { game->StartBoard(1, 1, HeadlessGame::PlainRecord(shares)); }
+    /// Stage 1 step 2: the first step teaches with its own lesson and has no board to test on.
+    void StartBoard(const ColourList& shares) { game->StartBoard(1, 2, HeadlessGame::PlainRecord(shares)); }
     /// A board of one colour only: every path of neighbours is a chain.
     void StartOneColour(BallType colour) {
         ColourList shares{};

@@ -33,7 +33,7 @@ cat >"$work/plain.jsonl" <<SCRIPT
 {"cmd":"wait","seconds":2}
 {"cmd":"menu"}
 {"cmd":"tap","widget":"buttonStartGame"}
-{"cmd":"until","flag":"isPlayable","value":true,"timeout":10}
+{"cmd":"until","widget":"objGameTutorialFrame","active":true,"timeout":10}
 {"cmd":"state"}
 {"cmd":"prefs"}
 {"cmd":"screenshot","path":"$work/plain.png"}
@@ -50,9 +50,8 @@ sed -n 8p "$work/plain.answers" | grep -q '"stepNum":1[,}]' || { echo "plain: no
 # The first start chose and stored a language in the one plain store the window also uses.
 sed -n 9p "$work/plain.answers" | grep -q '"plain":{[^}]*"Language":[0-9]' || {
   echo "plain: no language stored"; sed -n 9p "$work/plain.answers"; exit 1; }
-# Stage 1 step 1 deals four colours; each shows on at least 1 % of the screen.
-"$check" "$work/plain.png" --min-fraction 0.01 \
-  --colour yellow=#FFCF33 --colour green=#79D84B --colour red=#FF5F6E --colour purple=#B77DFF
+# Stage 1 step 1 opens with its lesson: a row of yellow creatures to link under the lesson card.
+"$check" "$work/plain.png" --min-fraction 0.01 --colour yellow=#FFCF33
 
 cat >"$work/step.jsonl" <<SCRIPT
 {"cmd":"until","flag":"isPlayable","value":true,"timeout":10}

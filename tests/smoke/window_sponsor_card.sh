@@ -9,7 +9,7 @@ trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 
 cat >"$work/card.jsonl" <<SCRIPT
-{"cmd":"start","stage":2,"step":1}
+{"cmd":"start","stage":2,"step":8}
 {"cmd":"until","flag":"isPlayable","value":true,"timeout":10}
 {"cmd":"wait","seconds":1}
 {"cmd":"tap","widget":"buttonPause"}

@@ -206,6 +206,14 @@ def play(exe, stage, step, policy, seed, record=None, content=None):
                 break
             if not p["isPlayable"]:
                 break
+            # A lesson card waits for its button, as a player reads it and taps it away.
+            tutorial = p.get("tutorial", {})
+            if tutorial.get("frameButton") or tutorial.get("focusBoxButton"):
+                widget = "objTutoFrameButton" if tutorial.get("frameButton") else "objTutoboxButton"
+                run({"cmd": "tap", "widget": widget})
+                run({"cmd": "wait", "seconds": 0.5})
+                state = settle(run)
+                continue
             planner = ptc.Planner(state)
             planner.items = items
             move = choose(planner, rng)

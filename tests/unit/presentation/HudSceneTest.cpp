@@ -27,6 +27,8 @@ void RecordAll(UIManager::Handlers& on, std::vector<std::string>& calls) {
     on.onClickedCloseTip = record("OnClickedCloseTip");
     on.onClickedAddForceButton = record("OnClickedAddForceButton");
     on.onClickedUseItemButton = [&calls](int) { calls.emplace_back("OnClickedUseItemButton"); };
+    on.onClickedFocusBoxButton = record("OnClickedFocusBoxButton");
+    on.onClickedTutoFrameButton = record("OnClickedTutoFrameButton");
 }
 
 // Shows a node and every parent up to the HUD root.
