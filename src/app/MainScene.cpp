@@ -13,6 +13,7 @@
 #include "platform/SpriteManifest.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/FocusNavigator.h"
 #include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
@@ -228,6 +229,12 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
         // cover them all.
         scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
+    }
+    // Last of all, so its ring and tips are drawn over every layer and cover none of them.
+    scene.focus = scene.root->AddChild("FocusLayer").AddBehaviour<FocusNavigator>();
+    scene.focus->game = scene.game;
+    if (scene.cursor != nullptr) {
+        scene.cursor->focus = scene.focus;
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

@@ -1,0 +1,499 @@
+#include "presentation/FocusNavigator.h"
+
+#include "board/GameMaster.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "platform/NodeParts.h"
+#include "platform/ScrollView.h"
+#include "presentation/CanvasPointer.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace nibbora {
+
+// Index: [SECTION] Geometry, Reach, Frame, Ring and tips
+
+namespace {
+
+// A centre off the pushed line counts as this much farther per pixel it lies off it: a button
+// straight below wins over a nearer one far to the side.
+constexpr float offLineWeight = 2.0f;
+// A target at the board's centre at least this big (canvas units each way) is a popup's back or
+// a fade, which takes the keys from the board; smaller ones (banners) do not.
+constexpr float coverSize = 400.0f;
+// The ring: its thickness and gap around the button, in overlay canvas units.
+constexpr float ringThickness = 6.0f;
+constexpr float ringGap = 6.0f;
+constexpr float tipsFontSize = 26.0f;
+constexpr float tipsHeight = 48.0f;
+
+struct Area {
+    float left = -std::numeric_limits<float>::infinity();
+    float bottom = -std::numeric_limits<float>::infinity();
+    float right = std::numeric_limits<float>::infinity();
+    float top = std::numeric_limits<float>::infinity();
+
+    bool Contains(Point2 p) const { return p.x >= left && p.x <= right && p.y >= bottom && p.y <= top; }
+    Area Intersect(const Area& other) const {
+        return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
+                std::min(top, other.top)};
+    }
+};
+
+// The node's rect in canvas units of `canvasRoot` (origin at the screen centre).
+std::optional<Area> AreaOf(const Node& node, const Node& canvasRoot) {
+    const UIRect* rect = node.rect();
+    if (rect == nullptr) {
+        return std::nullopt;
+    }
+    const Point3 centre = node.WorldPosition() - canvasRoot.WorldPosition();
+    const Point3 scale = node.WorldScale();
+    const float width = rect->size.x * std::fabs(scale.x);
+    const float height = rect->size.y * std::fabs(scale.y);
+    const float left = centre.x - rect->pivot.x * width;
+    const float bottom = centre.y - rect->pivot.y * height;
+    return Area{left, bottom, left + width, bottom + height};
+}
+
+struct Found {
+    Node* node;
+    Area area;
+    ScrollView* scroll;
+};
+
+// Buttons of one canvas in drawing order; those a clipping rect hides are left out.
+void CollectButtons(Node& node, const Node& canvasRoot, Area clip, ScrollView* scroll, std::vector<Found>& out) {
+    if (!node.ActiveInHierarchy()) {
+        return;
+    }
+    const std::optional<Area> area = &node != &canvasRoot ? AreaOf(node, canvasRoot) : std::nullopt;
+    if (const Button* button = node.button();
+        button != nullptr && button->interactable && area && node.WorldAlpha() > 0.01f) {
+        const Point2 centre{(area->left + area->right) * 0.5f, (area->bottom + area->top) * 0.5f};
+        if (clip.Contains(centre) && area->right > area->left && area->top > area->bottom) {
+            out.push_back({&node, *area, scroll});
+        }
+    }
+    if (area && node.rect()->clip) {
+        clip = clip.Intersect(*area);
+    }
+    if (ScrollView* view = node.GetBehaviour<ScrollView>()) {
+        scroll = view;
+    }
+    for (const auto& child : node.Children()) {
+        CollectButtons(*child, canvasRoot, clip, scroll, out);
+    }
+}
+
+// Top-level canvases in drawing order (a canvas inside another is drawn as part of it).
+void CollectCanvases(const Node& node, std::vector<const Node*>& out) {
+    if (!node.ActiveInHierarchy()) {
+        return;
+    }
+    if (node.canvas() != nullptr) {
+        out.push_back(&node);
+        return;
+    }
+    for (const auto& child : node.Children()) {
+        CollectCanvases(*child, out);
+    }
+}
+
+float ScaleOf(const Node& canvasRoot, Point2 screenSize) {
+    return canvasRoot.canvas()->ScaleFactor(screenSize);
+}
+
+Point2 CanvasToScreen(Point2 canvasPoint, float scale, Point2 screenSize) {
+    return {canvasPoint.x * scale + screenSize.x * 0.5f, canvasPoint.y * scale + screenSize.y * 0.5f};
+}
+
+// Whether a big raycast target of that canvas lies at the point (canvas units).
+bool BigTargetAt(const Node& node, const Node& canvasRoot, Point2 point) {
+    if (!node.ActiveInHierarchy()) {
+        return false;
+    }
+    if (&node != &canvasRoot) {
+        if (const std::optional<Area> area = AreaOf(node, canvasRoot)) {
+            const UIImage* image = node.image();
+            const bool target = image != nullptr && image->raycastTarget && !image->sprite.empty() &&
+                                image->color.a > 0.0f && node.WorldAlpha() > 0.0f;
+            if (target && area->Contains(point) && area->right - area->left >= coverSize &&
+                area->top - area->bottom >= coverSize) {
+                return true;
+            }
+            if (!area->Contains(point) && node.rect()->clip) {
+                return false;
+            }
+        }
+    }
+    for (const auto& child : node.Children()) {
+        if (BigTargetAt(*child, canvasRoot, point)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// [SECTION] Geometry
+
+std::optional<size_t> FocusNavigator::NearestInDirection(Point2 from, Point2 direction,
+                                                         const std::vector<Point2>& centres) {
+    const float length = direction.Length();
+    if (!(length > 0.0f)) {
+        return std::nullopt;
+    }
+    const Point2 unit = direction * (1.0f / length);
+    const float minCos = std::cos(maxAngle * std::numbers::pi_v<float> / 180.0f);
+    std::optional<size_t> best;
+    float bestScore = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < centres.size(); ++i) {
+        const Point2 d = centres[i] - from;
+        const float distance = d.Length();
+        if (distance < 1.0f) {
+            continue; // the focused button itself
+        }
+        const float along = d.x * unit.x + d.y * unit.y;
+        if (along < distance * minCos) {
+            continue;
+        }
+        const float offLine = std::abs(d.x * unit.y - d.y * unit.x);
+        const float score = along + offLineWeight * offLine;
+        if (score < bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// [SECTION] Reach
+
+std::vector<FocusNavigator::Target> FocusNavigator::Reachable(const Node& root, Point2 screenSize) {
+    std::vector<const Node*> canvases;
+    CollectCanvases(root, canvases);
+    std::vector<Target> targets;
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        const Node& canvas = *canvases[i];
+        std::vector<Found> found;
+        CollectButtons(const_cast<Node&>(canvas), canvas, Area{}, nullptr, found);
+        const float scale = ScaleOf(canvas, screenSize);
+        for (const Found& f : found) {
+            const Point2 centre{(f.area.left + f.area.right) * 0.5f, (f.area.bottom + f.area.top) * 0.5f};
+            const Point2 pixels = CanvasToScreen(centre, scale, screenSize);
+            if (pixels.x < 0.0f || pixels.y < 0.0f || pixels.x > screenSize.x || pixels.y > screenSize.y) {
+                continue;
+            }
+            if (CanvasPointer::ButtonAt(canvas, centre) != f.node->button()) {
+                continue; // something of its own canvas is drawn over it
+            }
+            const bool covered = std::any_of(canvases.begin() + static_cast<std::ptrdiff_t>(i) + 1, canvases.end(),
+                                             [&](const Node* above) {
+                                                 return CanvasPointer::IsCoveredAt(
+                                                     *above, CanvasPointer::ScreenToCanvas(*above, pixels, screenSize));
+                                             });
+            if (!covered) {
+                const Point2 size{(f.area.right - f.area.left) * scale, (f.area.top - f.area.bottom) * scale};
+                targets.push_back({f.node, pixels, size, f.scroll});
+            }
+        }
+    }
+    return targets;
+}
+
+bool FocusNavigator::BoardHasInput() const {
+    const Engine* engine = Engine::Current();
+    if (game == nullptr || engine == nullptr || !game->flags.isGameMode) {
+        return false;
+    }
+    const Point2 screenSize = engine->camera.screenSize;
+    const Point2 centre = screenSize * 0.5f;
+    std::vector<const Node*> canvases;
+    CollectCanvases(*node->Parent(), canvases);
+    return std::none_of(canvases.begin(), canvases.end(), [&](const Node* canvas) {
+        return BigTargetAt(*canvas, *canvas, CanvasPointer::ScreenToCanvas(*canvas, centre, screenSize));
+    });
+}
+
+Node* FocusNavigator::DefaultOf(const std::vector<Target>& targets) {
+    Node* best = nullptr;
+    float bestArea = -1.0f;
+    for (const Target& target : targets) {
+        const float area = target.size.x * target.size.y;
+        if (area > bestArea + 0.5f) {
+            bestArea = area;
+            best = target.node;
+        }
+    }
+    return best;
+}
+
+// [SECTION] Frame
+
+Point2 FocusNavigator::PushedDirection(const Input& input, float deltaTime) {
+    Point2 keys;
+    keys.x += input.GetButtonDown(PadButton::Right) ? 1.0f : 0.0f;
+    keys.x -= input.GetButtonDown(PadButton::Left) ? 1.0f : 0.0f;
+    keys.y += input.GetButtonDown(PadButton::Up) ? 1.0f : 0.0f;
+    keys.y -= input.GetButtonDown(PadButton::Down) ? 1.0f : 0.0f;
+    if (keys.x != 0.0f || keys.y != 0.0f) {
+        return keys;
+    }
+    const Point2 stick = input.Stick();
+    if (stick.Length() < stickThreshold) {
+        stickPushed = false;
+        return {};
+    }
+    // A menu moves along one axis at a time: the stick's stronger one.
+    const Point2 axis = std::abs(stick.x) >= std::abs(stick.y) ? Point2{stick.x > 0 ? 1.0f : -1.0f, 0.0f}
+                                                                : Point2{0.0f, stick.y > 0 ? 1.0f : -1.0f};
+    if (!stickPushed) {
+        stickPushed = true;
+        stickWait = stickFirstRepeat;
+        return axis;
+    }
+    stickWait -= deltaTime;
+    if (stickWait > 0.0f) {
+        return {};
+    }
+    stickWait = stickRepeat;
+    return axis;
+}
+
+void FocusNavigator::Move(std::vector<Target>& targets, Point2 direction, Point2 screenSize) {
+    const auto at = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
+    if (at == targets.end()) {
+        return;
+    }
+    const Target from = *at;
+    const auto search = [&](bool sameScrollOnly) -> std::optional<size_t> {
+        std::vector<Point2> centres;
+        std::vector<size_t> index;
+        for (size_t i = 0; i < targets.size(); ++i) {
+            if (!sameScrollOnly || targets[i].scroll == from.scroll) {
+                centres.push_back(targets[i].centre);
+                index.push_back(i);
+            }
+        }
+        const Point2 origin = std::find_if(targets.begin(), targets.end(), [&](const Target& t) {
+                                  return t.node == focused;
+                              })->centre;
+        const auto nearest = NearestInDirection(origin, direction, centres);
+        return nearest ? std::optional<size_t>(index[*nearest]) : std::nullopt;
+    };
+    // In a scroll view the view scrolls on before the focus leaves it.
+    if (from.scroll != nullptr && direction.y != 0.0f && !search(true)) {
+        const float before = from.scroll->VerticalNormalizedPosition();
+        from.scroll->StopMovement();
+        from.scroll->ScrollBy((direction.y > 0.0f ? 1.0f : -1.0f) * from.scroll->ViewportHeight() * scrollShare);
+        if (from.scroll->VerticalNormalizedPosition() != before) {
+            targets = Reachable(*node->Parent(), screenSize);
+            if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; })) {
+                return;
+            }
+            if (const auto next = search(true)) {
+                focused = targets[*next].node;
+            }
+            return;
+        }
+    }
+    if (const auto next = search(false)) {
+        focused = targets[*next].node;
+    }
+}
+
+void FocusNavigator::Step(const std::vector<Target>& targets, int by) {
+    const auto at = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
+    if (at == targets.end() || targets.empty()) {
+        return;
+    }
+    const auto count = static_cast<std::ptrdiff_t>(targets.size());
+    const std::ptrdiff_t index = ((at - targets.begin()) + by + count) % count;
+    focused = targets[static_cast<size_t>(index)].node;
+}
+
+void FocusNavigator::Update() {
+    Engine* engine = Engine::Current();
+    if (engine == nullptr || node->Parent() == nullptr) {
+        return;
+    }
+    Input& input = engine->input;
+    const Point2 screenSize = engine->camera.screenSize;
+    const bool boardHasInput = BoardHasInput();
+    const bool keysUsed = input.LastDevice() != InputDevice::Pointer;
+    ShowTips(input, boardHasInput);
+    if (boardHasInput) {
+        shown = false;
+        focused = nullptr;
+        ring->SetActive(false);
+        return;
+    }
+    const Point2 direction = PushedDirection(input, engine->time.unscaledDeltaTime);
+    const int step = (input.GetButtonDown(PadButton::Next) ? 1 : 0) - (input.GetButtonDown(PadButton::Previous) ? 1 : 0);
+    const bool accept = input.GetButtonDown(PadButton::Chain) || input.GetButtonDown(PadButton::Accept);
+    const bool pushed = direction.x != 0.0f || direction.y != 0.0f || step != 0;
+    if (!pushed && !accept && !(shown && keysUsed)) {
+        shown = shown && keysUsed;
+        ring->SetActive(false);
+        return;
+    }
+    std::vector<Target> targets = Reachable(*node->Parent(), screenSize);
+    const bool stillThere =
+        std::any_of(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
+    const bool wasShown = shown && stillThere;
+    if (!stillThere) {
+        focused = DefaultOf(targets);
+    }
+    shown = focused != nullptr && keysUsed;
+    // The first push only shows where the focus is; the next ones move it.
+    if (wasShown && pushed) {
+        if (step != 0) {
+            Step(targets, step);
+        } else {
+            Move(targets, direction, screenSize);
+        }
+    }
+    for (const PadButton taken : {PadButton::Up, PadButton::Down, PadButton::Left, PadButton::Right,
+                                  PadButton::Next, PadButton::Previous}) {
+        input.ConsumeButtonDown(taken);
+    }
+    if (accept && focused != nullptr) {
+        // The press is the menu's: the board behind must not start a chain with it.
+        input.ConsumeButtonDown(PadButton::Chain);
+        input.ConsumeButtonDown(PadButton::Accept);
+        Node* clicked = focused;
+        ShowRing(targets, screenSize);
+        clicked->button()->Click();
+        return;
+    }
+    ShowRing(targets, screenSize);
+}
+
+// [SECTION] Ring and tips
+
+void FocusNavigator::Awake() {
+    CanvasScaler& canvas = node->canvas() != nullptr ? *node->canvas() : node->AddCanvas();
+    canvas.referenceResolution = {720.0f, 1280.0f};
+    canvas.matchWidthOrHeight = 1.0f;
+    ring = &node->AddChild("objFocusRing");
+    ring->AddRect();
+    // A dark edge outside a light one: the ring shows on light and on dark buttons alike.
+    const std::array<Color, 2> colours{Color{0.05f, 0.02f, 0.15f, 0.9f}, Color{1.0f, 0.86f, 0.2f, 1.0f}};
+    for (size_t layer = 0; layer < colours.size(); ++layer) {
+        for (int side = 0; side < 4; ++side) {
+            Node& bar = ring->AddChild("bar" + std::to_string(layer * 4 + static_cast<size_t>(side)));
+            bar.AddRect();
+            UIImage& image = bar.AddImage();
+            image.solid = true;
+            image.raycastTarget = false;
+            image.color = colours[layer];
+        }
+    }
+    ring->SetActive(false);
+
+    Node& tipsNode = node->AddChild("textFocusTips");
+    UIRect& tipsRect = tipsNode.AddRect();
+    tipsRect.size = {720.0f, tipsHeight};
+    UIImage& back = tipsNode.AddImage();
+    back.solid = true;
+    back.raycastTarget = false;
+    back.color = Color{0.05f, 0.02f, 0.15f, 0.7f};
+    tips = &tipsNode.AddText();
+    tips->fontSize = tipsFontSize;
+    tips->color = Color::White();
+    tipsNode.SetActive(false);
+}
+
+void FocusNavigator::ShowRing(const std::vector<Target>& targets, Point2 screenSize) {
+    const auto at = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
+    if (!shown || at == targets.end()) {
+        ring->SetActive(false);
+        return;
+    }
+    const float scale = node->canvas()->ScaleFactor(screenSize);
+    const Point2 canvasSize = node->canvas()->CanvasSize(screenSize);
+    // A button wider than the screen (the title's touch-anywhere) is ringed inside the screen.
+    const float margin = ringGap + 2.0f * ringThickness;
+    const float width = std::min(at->size.x / scale + 2.0f * ringGap, canvasSize.x - 2.0f * margin);
+    const float height = std::min(at->size.y / scale + 2.0f * ringGap, canvasSize.y - 2.0f * margin);
+    const Point2 centre{(at->centre.x - screenSize.x * 0.5f) / scale, (at->centre.y - screenSize.y * 0.5f) / scale};
+    ring->SetActive(true);
+    ring->SetLocalPosition({centre.x, centre.y, 0.0f});
+    for (size_t layer = 0; layer < 2; ++layer) {
+        // Layer 0 (dark) sits one thickness further out than layer 1 (light).
+        const float out = layer == 0 ? ringThickness : 0.0f;
+        const float w = width + 2.0f * (out + ringThickness);
+        const float h = height + 2.0f * (out + ringThickness);
+        const std::array<std::pair<Point2, Point2>, 4> sides{{
+            {{0.0f, (h - ringThickness) * 0.5f}, {w, ringThickness}},
+            {{0.0f, -(h - ringThickness) * 0.5f}, {w, ringThickness}},
+            {{-(w - ringThickness) * 0.5f, 0.0f}, {ringThickness, h}},
+            {{(w - ringThickness) * 0.5f, 0.0f}, {ringThickness, h}},
+        }};
+        for (size_t side = 0; side < 4; ++side) {
+            Node& bar = *ring->Children()[layer * 4 + side];
+            bar.SetLocalPosition({sides[side].first.x, sides[side].first.y, 0.0f});
+            bar.rect()->size = sides[side].second;
+        }
+    }
+}
+
+namespace {
+struct Glyphs {
+    const char* accept;
+    const char* back;
+    const char* chain;
+    const char* items;
+    const char* pause;
+};
+
+Glyphs GlyphsOf(InputDevice device, PadLabels labels) {
+    if (device == InputDevice::Keyboard) {
+        return {"Enter", "Esc", "Space", "1-4", "P"};
+    }
+    switch (labels) {
+    case PadLabels::Shapes:
+        return {"Cross", "Circle", "Cross", "L1 R1 L2 R2", "Options"};
+    case PadLabels::SwappedLetters:
+        return {"B", "A", "B", "L R ZL ZR", "+"};
+    case PadLabels::Letters:
+        break;
+    }
+    return {"A", "B", "A", "LB RB LT RT", "Start"};
+}
+} // namespace
+
+std::string FocusNavigator::TipsText() const {
+    return tips != nullptr && tips->node->ActiveSelf() ? tips->text : std::string();
+}
+
+void FocusNavigator::ShowTips(const Input& input, bool inPlay) {
+    Node& tipsNode = *tips->node;
+    const InputDevice device = input.LastDevice();
+    if (device == InputDevice::Pointer) {
+        tipsNode.SetActive(false);
+        return;
+    }
+    const Glyphs glyphs = GlyphsOf(device, input.LastPadLabels());
+    const std::string arrows = device == InputDevice::Keyboard ? "Arrows" : "D-pad";
+    if (inPlay) {
+        tips->text = fmt::format("[{}] Move  [{}] Hold to chain  [{}] Items  [{}] Pause", arrows, glyphs.chain,
+                                 glyphs.items, glyphs.pause);
+    } else {
+        tips->text = fmt::format("[{}] Move  [{}] Select  [{}] Back", arrows, glyphs.accept, glyphs.back);
+    }
+    const Engine* engine = Engine::Current();
+    const Point2 canvasSize = node->canvas()->CanvasSize(engine->camera.screenSize);
+    tipsNode.SetLocalPosition({0.0f, -canvasSize.y * 0.5f + tipsHeight * 0.5f, 0.0f});
+    tipsNode.rect()->size = {canvasSize.x, tipsHeight};
+    tipsNode.SetActive(true);
+}
+
+} // namespace nibbora

@@ -1,0 +1,95 @@
+#pragma once
+// Plays the menus, the map and every popup without a mouse. Whatever layer or popup is on top,
+// the buttons a click at their centre would press right now are the ones in reach (a popup's
+// back covers everything under it, a fade covers all): the arrows, the d-pad or the stick move
+// the focus to the nearest of them in the pushed direction, Tab / Shift+Tab step through them
+// in drawing order, and Space, Enter or the pad's A click the focused one. No popup needs code
+// of its own to be played this way.
+//
+// The focus shows as a ring around its button while the keyboard or a pad was used last, and a
+// line of tips names the buttons to press with the glyphs of that device. Inside a scroll view
+// (the map) a push with nothing more that way scrolls the view on first.
+//
+// While a play runs and nothing covers the board, the board cursor has the arrows and the
+// chain button instead (BoardHasInput).
+
+#include "platform/Behaviour.h"
+#include "platform/Input.h"
+#include "platform/Types.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nibbora {
+
+class GameMaster;
+class Node;
+class ScrollView;
+struct Button;
+struct TextLabel;
+
+class FocusNavigator : public Behaviour {
+public:
+    /// A button in reach, in screen pixels (origin bottom-left).
+    struct Target {
+        Node* node = nullptr;
+        Point2 centre;
+        Point2 size;
+        /// The scroll view it scrolls with, or null.
+        ScrollView* scroll = nullptr;
+    };
+
+    /// Stick deflection that counts as a push, and the waits of a held stick (seconds).
+    static constexpr float stickThreshold = 0.5f;
+    static constexpr float stickFirstRepeat = 0.35f;
+    static constexpr float stickRepeat = 0.18f;
+    /// The widest angle off the pushed direction (degrees) the focus may jump to.
+    static constexpr float maxAngle = 70.0f;
+    /// Share of a scroll view's height one push scrolls it by: less than half, so the focused
+    /// button at its edge stays in view.
+    static constexpr float scrollShare = 0.4f;
+
+    /// The one of `centres` the focus moves to from `from` when pushed along `direction`: the
+    /// nearest within maxAngle of it, a centre off the line counting as farther. None when
+    /// nothing lies that way.
+    static std::optional<size_t> NearestInDirection(Point2 from, Point2 direction, const std::vector<Point2>& centres);
+
+    /// Every shown, interactable button that a click at its centre would press now, over every
+    /// canvas under `root`, in drawing order.
+    static std::vector<Target> Reachable(const Node& root, Point2 screenSize);
+
+    /// The game the board cursor plays (may be null: then the menus always have the input).
+    GameMaster* game = nullptr;
+
+    /// Builds the ring and the tips on this node, which becomes a canvas drawn over all others:
+    /// add it as the scene root's last child.
+    void Awake() override;
+    void Update() override;
+
+    /// Whether the board cursor has the keys: a play runs and no popup or fade covers the board.
+    bool BoardHasInput() const;
+    /// The focused button's node while the focus shows, else null.
+    const Node* Focused() const { return shown ? focused : nullptr; }
+    /// The tips line as shown (empty while hidden).
+    std::string TipsText() const;
+
+private:
+    Node* focused = nullptr;
+    bool shown = false;
+    bool stickPushed = false;
+    float stickWait = 0.0f;
+    Node* ring = nullptr;
+    TextLabel* tips = nullptr;
+
+    Point2 PushedDirection(const Input& input, float deltaTime);
+    /// The button focused when the old one is gone: the biggest in reach (a popup's main button
+    /// is its biggest), the first drawn on a tie.
+    static Node* DefaultOf(const std::vector<Target>& targets);
+    void Move(std::vector<Target>& targets, Point2 direction, Point2 screenSize);
+    void Step(const std::vector<Target>& targets, int by);
+    void ShowRing(const std::vector<Target>& targets, Point2 screenSize);
+    void ShowTips(const Input& input, bool inPlay);
+};
+
+} // namespace nibbora

@@ -1,0 +1,133 @@
+// The menus without a mouse: from the title through the map into a step, its pause panel and
+// back to the map with the pad alone, and the pause panel's buttons with Tab and Enter. The
+// focus moves over whatever buttons a click could reach, so no popup has code of its own here.
+
+#include "ScenarioFixture.h"
+#include "presentation/FocusNavigator.h"
+#include "presentation/MenuManager.h"
+#include "presentation/UIManager.h"
+
+#include <string>
+
+namespace nibbora::test {
+namespace {
+
+class FocusNavigationTest : public ScenarioFixture {
+protected:
+    FocusNavigator& Focus() { return *game->Scene().focus; }
+    MenuManager& Menu() { return *game->Scene().menu; }
+    UIManager& Hud() { return *game->Scene().ui; }
+
+    /// Presses and lets go of a button in one frame, as the pad would (or the keyboard).
+    void Tap(PadButton button, InputDevice device = InputDevice::Pad) {
+        game->GetInput().Button(button, true, device);
+        game->GetInput().Button(button, false, device);
+        game->RunFrames(2);
+    }
+    std::string Focused() {
+        const Node* node = Focus().Focused();
+        return node != nullptr ? node->name : std::string("(none)");
+    }
+    /// Opens the map from a fresh start with the pad's A on the title.
+    void OpenMapByPad() {
+        ASSERT_TRUE(game->RunUntil([this] { return Menu().objTitleButton->ActiveInHierarchy(); }, 8.0f));
+        Tap(PadButton::Chain);
+        ASSERT_TRUE(game->RunUntil([this] { return !Menu().IsTitleRunning() && Menu().ShownLayer() == "menu"; }, 4.0f));
+        game->RunSeconds(0.5f);
+    }
+    /// Start pauses; the panel takes a moment to come in, as it does for a player.
+    void PauseByPad() {
+        Tap(PadButton::Pause);
+        game->RunSeconds(0.5f);
+        ASSERT_TRUE(Hud().IsActivedPausePopup());
+    }
+    void StartPlayByPad() {
+        OpenMapByPad();
+        Tap(PadButton::Chain);
+        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << "the play did not start";
+    }
+};
+
+TEST_F(FocusNavigationTest, GivenOnlyAPad_WhenTitleMapAndStart_ThenAStepStartsAndThePauseLeadsBackToTheMap) {
+    Menu().Init();
+    OpenMapByPad();
+    EXPECT_EQ(Focused(), "(none)") << "nothing is ringed before a push";
+    Tap(PadButton::Down);
+    EXPECT_EQ(Focused(), "buttonStartGame") << "the first push shows the focus on the map's biggest button";
+    Tap(PadButton::Up);
+    const std::string slot = Focused();
+    EXPECT_EQ(slot.rfind("slot_", 0), 0u) << "up from the play button reaches the map's slots: " << slot;
+    Tap(PadButton::Down);
+    Tap(PadButton::Down);
+    Tap(PadButton::Down);
+    EXPECT_EQ(Focused(), "buttonStartGame") << "down scrolls the map to its bottom, then leaves it";
+
+    Tap(PadButton::Chain);
+    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << "the play did not start";
+    EXPECT_EQ(game->Profile().stageNum, 1);
+    EXPECT_TRUE(Focus().BoardHasInput()) << "in a play the board cursor has the keys";
+    EXPECT_EQ(Focus().Focused(), nullptr);
+
+    PauseByPad();
+    EXPECT_FALSE(Focus().BoardHasInput()) << "the pause panel covers the board";
+    Tap(PadButton::Right);
+    EXPECT_EQ(Focused(), "buttonPauseResume");
+    Tap(PadButton::Down);
+    Tap(PadButton::Right);
+    EXPECT_EQ(Focused(), "buttonPauseBack");
+    Tap(PadButton::Up);
+    EXPECT_EQ(Focused(), "buttonPauseResume");
+    Tap(PadButton::Chain);
+    game->RunSeconds(0.5f);
+    EXPECT_FALSE(Hud().IsActivedPausePopup());
+    EXPECT_FALSE(Board().flags.isTouched) << "the press that resumed does not also start a chain";
+
+    PauseByPad();
+    Tap(PadButton::Down);
+    Tap(PadButton::Down);
+    Tap(PadButton::Right);
+    ASSERT_EQ(Focused(), "buttonPauseBack");
+    Tap(PadButton::Chain);
+    ASSERT_TRUE(game->RunUntil([this] { return Menu().ShownLayer() == "menu"; }, 6.0f)) << "home leads to the map";
+    EXPECT_FALSE(Board().flags.isGameMode);
+}
+
+TEST_F(FocusNavigationTest, GivenThePausePanel_WhenTabShiftTabAndEnter_ThenTheFocusStepsInDrawingOrderAndEnterClicks) {
+    Menu().Init();
+    StartPlayByPad();
+    PauseByPad();
+    Tap(PadButton::Next, InputDevice::Keyboard);
+    EXPECT_EQ(Focused(), "buttonPauseResume") << "the first Tab shows the focus";
+    EXPECT_NE(Focus().TipsText().find("[Enter] Select"), std::string::npos) << Focus().TipsText();
+
+    const char* forward[] = {"buttonPauseRetry", "buttonPauseBack", "buttonPauseResume"};
+    for (const char* expected : forward) {
+        Tap(PadButton::Next, InputDevice::Keyboard);
+        EXPECT_EQ(Focused(), expected) << "Tab goes round the panel's buttons only";
+    }
+    Tap(PadButton::Previous, InputDevice::Keyboard);
+    EXPECT_EQ(Focused(), "buttonPauseBack");
+    Tap(PadButton::Previous, InputDevice::Keyboard);
+    EXPECT_EQ(Focused(), "buttonPauseRetry");
+    Tap(PadButton::Previous, InputDevice::Keyboard);
+    Tap(PadButton::Accept, InputDevice::Keyboard);
+    game->RunSeconds(0.5f);
+    EXPECT_FALSE(Hud().IsActivedPausePopup()) << "Enter clicked Resume";
+    EXPECT_TRUE(Focus().BoardHasInput());
+}
+
+TEST_F(FocusNavigationTest, GivenThePadUsedLast_WhenTheKeyboardIsUsed_ThenTheTipsNameTheKeysAndAClickHidesThem) {
+    Menu().Init();
+    OpenMapByPad();
+    EXPECT_NE(Focus().TipsText().find("[A] Select  [B] Back"), std::string::npos) << Focus().TipsText();
+    Tap(PadButton::Down, InputDevice::Keyboard);
+    EXPECT_NE(Focus().TipsText().find("[Enter] Select  [Esc] Back"), std::string::npos) << Focus().TipsText();
+    game->GetInput().Press({0.0f, 0.0f});
+    game->GetInput().Release();
+    game->RunFrames(3);
+    EXPECT_EQ(Focus().TipsText(), "") << "a mouse player sees no tips";
+    EXPECT_EQ(Focus().Focused(), nullptr) << "nor the ring";
+}
+
+} // namespace
+} // namespace nibbora::test
