@@ -31,7 +31,7 @@ constexpr float coverSize = 400.0f;
 constexpr float ringThickness = 6.0f;
 constexpr float ringGap = 6.0f;
 constexpr float tipsFontSize = 26.0f;
-constexpr float tipsHeight = 48.0f;
+constexpr float tipsHeight = 44.0f;
 
 struct Area {
     float left = -std::numeric_limits<float>::infinity();
@@ -479,17 +479,29 @@ void FocusNavigator::ShowTips(const Input& input, bool inPlay) {
     const InputDevice device = input.LastDevice();
     if (device == InputDevice::Pointer) {
         tipsNode.SetActive(false);
+        tipsText.clear();
         return;
     }
     const Glyphs glyphs = GlyphsOf(device, input.LastPadLabels());
     const std::string arrows = device == InputDevice::Keyboard ? "Arrows" : "D-pad";
-    if (inPlay) {
-        tips->text = fmt::format("[{}] Move  [{}] Hold to chain  [{}] Items  [{}] Pause", arrows, glyphs.chain,
-                                 glyphs.items, glyphs.pause);
-    } else {
-        tips->text = fmt::format("[{}] Move  [{}] Select  [{}] Back", arrows, glyphs.accept, glyphs.back);
-    }
+    const std::string text =
+        inPlay ? fmt::format("[{}] Move  [{}] Hold to chain  [{}] Items  [{}] Pause", arrows, glyphs.chain,
+                             glyphs.items, glyphs.pause)
+               : fmt::format("[{}] Move  [{}] Select  [{}] Back", arrows, glyphs.accept, glyphs.back);
     const Engine* engine = Engine::Current();
+    // The line shows for a while after the device or the kind of screen changed, then leaves the
+    // screen to the game (it would hide the labels under the item buttons for good).
+    if (text != tipsText) {
+        tipsText = text;
+        tipsLeft = tipsSeconds;
+    } else {
+        tipsLeft -= engine->time.unscaledDeltaTime;
+    }
+    if (tipsLeft <= 0.0f) {
+        tipsNode.SetActive(false);
+        return;
+    }
+    tips->text = text;
     const Point2 canvasSize = node->canvas()->CanvasSize(engine->camera.screenSize);
     tipsNode.SetLocalPosition({0.0f, -canvasSize.y * 0.5f + tipsHeight * 0.5f, 0.0f});
     tipsNode.rect()->size = {canvasSize.x, tipsHeight};

@@ -7,7 +7,8 @@
 // of its own to be played this way.
 //
 // The focus shows as a ring around its button while the keyboard or a pad was used last, and a
-// line of tips names the buttons to press with the glyphs of that device. Inside a scroll view
+// line of tips names the buttons to press with the glyphs of that device, for a few seconds
+// after the device or the kind of screen changed. Inside a scroll view
 // (the map) a push with nothing more that way scrolls the view on first.
 //
 // While a play runs and nothing covers the board, the board cursor has the arrows and the
@@ -49,6 +50,8 @@ public:
     /// Share of a scroll view's height one push scrolls it by: less than half, so the focused
     /// button at its edge stays in view.
     static constexpr float scrollShare = 0.4f;
+    /// Seconds the tips line stays after the device or the kind of screen changed.
+    static constexpr float tipsSeconds = 6.0f;
 
     /// The one of `centres` the focus moves to from `from` when pushed along `direction`: the
     /// nearest within maxAngle of it, a centre off the line counting as farther. None when
@@ -81,6 +84,8 @@ private:
     float stickWait = 0.0f;
     Node* ring = nullptr;
     TextLabel* tips = nullptr;
+    std::string tipsText;
+    float tipsLeft = 0.0f;
 
     Point2 PushedDirection(const Input& input, float deltaTime);
     /// The button focused when the old one is gone: the biggest in reach (a popup's main button

@@ -41,10 +41,20 @@ protected:
         game->RunSeconds(0.5f);
         ASSERT_TRUE(Hud().IsActivedPausePopup());
     }
+    /// Presses A until the play starts: each press takes the focused (else the main) button of
+    /// whatever is on top, the map's play button or a popup it opens before the play.
+    bool PressAUntilPlaying() {
+        for (int press = 0; press < 4; ++press) {
+            Tap(PadButton::Chain);
+            if (game->RunUntil([this] { return Board().flags.isPlayable; }, 4.0f)) {
+                return true;
+            }
+        }
+        return false;
+    }
     void StartPlayByPad() {
         OpenMapByPad();
-        Tap(PadButton::Chain);
-        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << "the play did not start";
+        ASSERT_TRUE(PressAUntilPlaying()) << "the play did not start";
     }
 };
 
@@ -62,8 +72,7 @@ TEST_F(FocusNavigationTest, GivenOnlyAPad_WhenTitleMapAndStart_ThenAStepStartsAn
     Tap(PadButton::Down);
     EXPECT_EQ(Focused(), "buttonStartGame") << "down scrolls the map to its bottom, then leaves it";
 
-    Tap(PadButton::Chain);
-    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << "the play did not start";
+    ASSERT_TRUE(PressAUntilPlaying()) << "the play did not start";
     EXPECT_EQ(game->Profile().stageNum, 1);
     EXPECT_TRUE(Focus().BoardHasInput()) << "in a play the board cursor has the keys";
     EXPECT_EQ(Focus().Focused(), nullptr);
@@ -116,12 +125,16 @@ TEST_F(FocusNavigationTest, GivenThePausePanel_WhenTabShiftTabAndEnter_ThenTheFo
     EXPECT_TRUE(Focus().BoardHasInput());
 }
 
-TEST_F(FocusNavigationTest, GivenThePadUsedLast_WhenTheKeyboardIsUsed_ThenTheTipsNameTheKeysAndAClickHidesThem) {
+TEST_F(FocusNavigationTest, GivenThePadUsedLast_WhenTheKeyboardIsUsed_ThenTheTipsNameTheKeysForAWhileAndAClickHidesThem) {
     Menu().Init();
     OpenMapByPad();
     EXPECT_NE(Focus().TipsText().find("[A] Select  [B] Back"), std::string::npos) << Focus().TipsText();
     Tap(PadButton::Down, InputDevice::Keyboard);
     EXPECT_NE(Focus().TipsText().find("[Enter] Select  [Esc] Back"), std::string::npos) << Focus().TipsText();
+    game->RunSeconds(FocusNavigator::tipsSeconds + 0.5f);
+    EXPECT_EQ(Focus().TipsText(), "") << "the tips leave the screen to the game after a while";
+    Tap(PadButton::Down);
+    EXPECT_NE(Focus().TipsText().find("[A] Select"), std::string::npos) << "back with the pad's glyphs";
     game->GetInput().Press({0.0f, 0.0f});
     game->GetInput().Release();
     game->RunFrames(3);
