@@ -2,17 +2,19 @@
 // back to the map with the pad alone, and the pause panel's buttons with Tab and Enter. The
 // focus moves over whatever buttons a click could reach, so no popup has code of its own here.
 
-#include "ScenarioFixture.h"
+#include "PlayFixture.h"
 #include "presentation/FocusNavigator.h"
+#include "profile/GameProgress.h"
 #include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace nibbora::test {
 namespace {
 
-class FocusNavigationTest : public ScenarioFixture {
+class FocusNavigationTest : public PlayFixture {
 protected:
     FocusNavigator& Focus() { return *game->Scene().focus; }
     MenuManager& Menu() { return *game->Scene().menu; }
@@ -34,6 +36,16 @@ protected:
         Tap(PadButton::Chain);
         ASSERT_TRUE(game->RunUntil([this] { return !Menu().IsTitleRunning() && Menu().ShownLayer() == "menu"; }, 4.0f));
         game->RunSeconds(0.5f);
+    }
+    /// Runs until the button is in the focus's reach (a panel's buttons come after its reveal).
+    bool RunUntilInReach(const char* name) {
+        return game->RunUntil(
+            [this, name] {
+                const auto targets = FocusNavigator::Reachable(*game->Scene().root, game->GetEngine().camera.screenSize);
+                return std::any_of(targets.begin(), targets.end(),
+                                   [name](const FocusNavigator::Target& t) { return t.node->name == name; });
+            },
+            10.0f);
     }
     /// Start pauses; the panel takes a moment to come in, as it does for a player.
     void PauseByPad() {
@@ -123,6 +135,39 @@ TEST_F(FocusNavigationTest, GivenThePausePanel_WhenTabShiftTabAndEnter_ThenTheFo
     game->RunSeconds(0.5f);
     EXPECT_FALSE(Hud().IsActivedPausePopup()) << "Enter clicked Resume";
     EXPECT_TRUE(Focus().BoardHasInput());
+}
+
+TEST_F(FocusNavigationTest, GivenTheResultPanels_WhenOnlyThePadIsUsed_ThenAPressPlaysOnAndTheDPadReachesHome) {
+    // A clear: with no ring shown, A presses the panel's main button, Next.
+    game->Settings().SetStageStar(101, 1);
+    game->Scene().progress->InputData(101, 1);
+    StartPlay(1, 2);
+    GameMaster::GoalState& goals = Board().goals;
+    for (bool* flag : {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal,
+                       &goals.isClearBossGoal, &goals.isClearRockGoal, &goals.isClearJellyGoal, &goals.isClearDropGoal,
+                       &goals.isClearUFOGoal, &goals.isClearOverGoal, &goals.isClearComboGoal,
+                       &goals.isClearAllStarGoal}) {
+        *flag = true;
+    }
+    Board().CheckCompleteAllGoal();
+    ASSERT_TRUE(RunUntilInReach("buttonClearNext"));
+    Tap(PadButton::Chain);
+    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << "Next plays the next step";
+    EXPECT_EQ(game->Profile().stepNum, 3);
+
+    // A failure: the d-pad walks the panel's two buttons, A on home shows the map.
+    Board().mode.retryCount = -1;
+    Board().limit.leftTurn = 1;
+    ChainThree();
+    ASSERT_TRUE(RunUntilGameSet());
+    ASSERT_TRUE(RunUntilInReach("buttonGameOverRetry"));
+    Tap(PadButton::Right);
+    Tap(PadButton::Right);
+    EXPECT_EQ(Focused(), "buttonGameOverRetry");
+    Tap(PadButton::Left);
+    EXPECT_EQ(Focused(), "buttonGameOverBack");
+    Tap(PadButton::Chain);
+    ASSERT_TRUE(game->RunUntil([this] { return Menu().ShownLayer() == "menu"; }, 6.0f)) << "home leads to the map";
 }
 
 TEST_F(FocusNavigationTest, GivenThePadUsedLast_WhenTheKeyboardIsUsed_ThenTheTipsNameTheKeysForAWhileAndAClickHidesThem) {
