@@ -176,36 +176,75 @@ std::optional<size_t> FocusNavigator::NearestInDirection(Point2 from, Point2 dir
 
 // [SECTION] Reach
 
+namespace {
+// The button as a target when a click at its centre would press it: on screen, topmost on its
+// own canvas, and under no target of a canvas drawn later.
+std::optional<FocusNavigator::Target> InReach(const Found& f, const std::vector<const Node*>& canvases, size_t canvasIndex,
+                                              Point2 screenSize) {
+    const Node& canvas = *canvases[canvasIndex];
+    const float scale = ScaleOf(canvas, screenSize);
+    const Point2 centre{(f.area.left + f.area.right) * 0.5f, (f.area.bottom + f.area.top) * 0.5f};
+    const Point2 pixels = CanvasToScreen(centre, scale, screenSize);
+    if (pixels.x < 0.0f || pixels.y < 0.0f || pixels.x > screenSize.x || pixels.y > screenSize.y) {
+        return std::nullopt;
+    }
+    if (CanvasPointer::ButtonAt(canvas, centre) != f.node->button()) {
+        return std::nullopt; // something of its own canvas is drawn over it
+    }
+    for (size_t above = canvasIndex + 1; above < canvases.size(); ++above) {
+        if (CanvasPointer::IsCoveredAt(*canvases[above],
+                                       CanvasPointer::ScreenToCanvas(*canvases[above], pixels, screenSize))) {
+            return std::nullopt;
+        }
+    }
+    const Point2 size{(f.area.right - f.area.left) * scale, (f.area.top - f.area.bottom) * scale};
+    return FocusNavigator::Target{f.node, pixels, size, f.scroll};
+}
+} // namespace
+
 std::vector<FocusNavigator::Target> FocusNavigator::Reachable(const Node& root, Point2 screenSize) {
     std::vector<const Node*> canvases;
     CollectCanvases(root, canvases);
     std::vector<Target> targets;
     for (size_t i = 0; i < canvases.size(); ++i) {
-        const Node& canvas = *canvases[i];
         std::vector<Found> found;
-        CollectButtons(const_cast<Node&>(canvas), canvas, Area{}, nullptr, found);
-        const float scale = ScaleOf(canvas, screenSize);
+        CollectButtons(const_cast<Node&>(*canvases[i]), *canvases[i], Area{}, nullptr, found);
         for (const Found& f : found) {
-            const Point2 centre{(f.area.left + f.area.right) * 0.5f, (f.area.bottom + f.area.top) * 0.5f};
-            const Point2 pixels = CanvasToScreen(centre, scale, screenSize);
-            if (pixels.x < 0.0f || pixels.y < 0.0f || pixels.x > screenSize.x || pixels.y > screenSize.y) {
-                continue;
-            }
-            if (CanvasPointer::ButtonAt(canvas, centre) != f.node->button()) {
-                continue; // something of its own canvas is drawn over it
-            }
-            const bool covered = std::any_of(canvases.begin() + static_cast<std::ptrdiff_t>(i) + 1, canvases.end(),
-                                             [&](const Node* above) {
-                                                 return CanvasPointer::IsCoveredAt(
-                                                     *above, CanvasPointer::ScreenToCanvas(*above, pixels, screenSize));
-                                             });
-            if (!covered) {
-                const Point2 size{(f.area.right - f.area.left) * scale, (f.area.top - f.area.bottom) * scale};
-                targets.push_back({f.node, pixels, size, f.scroll});
+            if (const std::optional<Target> target = InReach(f, canvases, i, screenSize)) {
+                targets.push_back(*target);
             }
         }
     }
     return targets;
+}
+
+std::optional<FocusNavigator::Target> FocusNavigator::TargetOf(const Node& root, Node& button, Point2 screenSize) {
+    const Button* part = button.button();
+    if (part == nullptr || !part->interactable || !button.ActiveInHierarchy() || button.WorldAlpha() <= 0.01f) {
+        return std::nullopt;
+    }
+    std::vector<const Node*> canvases;
+    CollectCanvases(root, canvases);
+    // Its canvas is the outermost one above it, as drawn.
+    const Node* canvas = nullptr;
+    for (const Node* n = &button; n != nullptr; n = n->Parent()) {
+        if (n->canvas() != nullptr) {
+            canvas = n;
+        }
+    }
+    const auto at = std::find(canvases.begin(), canvases.end(), canvas);
+    const std::optional<Area> area = canvas != nullptr ? AreaOf(button, *canvas) : std::nullopt;
+    if (at == canvases.end() || !area) {
+        return std::nullopt;
+    }
+    const Point2 centre{(area->left + area->right) * 0.5f, (area->bottom + area->top) * 0.5f};
+    for (const Node* n = button.Parent(); n != nullptr && n != canvas; n = n->Parent()) {
+        if (n->rect() != nullptr && n->rect()->clip && !AreaOf(*n, *canvas)->Contains(centre)) {
+            return std::nullopt; // scrolled out of its list's view
+        }
+    }
+    const Found found{&button, *area, button.GetBehaviourInParent<ScrollView>()};
+    return InReach(found, canvases, static_cast<size_t>(at - canvases.begin()), screenSize);
 }
 
 bool FocusNavigator::BoardHasInput() const {
@@ -343,6 +382,14 @@ void FocusNavigator::Update() {
         shown = shown && keysUsed;
         ring->SetActive(false);
         return;
+    }
+    // With no key this frame only the focused button is looked at (the map holds hundreds):
+    // the ring follows it as it scrolls or moves, and the biggest button takes over when it goes.
+    if (!pushed && !accept && focused != nullptr) {
+        if (const std::optional<Target> target = TargetOf(*node->Parent(), *focused, screenSize)) {
+            ShowRing({*target}, screenSize);
+            return;
+        }
     }
     std::vector<Target> targets = Reachable(*node->Parent(), screenSize);
     const bool stillThere =

@@ -61,6 +61,8 @@ public:
     /// Every shown, interactable button that a click at its centre would press now, over every
     /// canvas under `root`, in drawing order.
     static std::vector<Target> Reachable(const Node& root, Point2 screenSize);
+    /// That button as Reachable would list it, or none when it is not in reach.
+    static std::optional<Target> TargetOf(const Node& root, Node& button, Point2 screenSize);
 
     /// The game the board cursor plays (may be null: then the menus always have the input).
     GameMaster* game = nullptr;

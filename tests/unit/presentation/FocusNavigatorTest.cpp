@@ -61,6 +61,12 @@ TEST(FocusNavigatorReach, GivenCanvasesWithAPopupAClippedListAndAnOffButton_Then
     AddButton(back, "popupButton", {0.0f, 50.0f}, {80.0f, 40.0f});
 
     EXPECT_EQ(NamesInReach(root), (std::vector<std::string>{"open", "shownEntry", "popupButton"}));
+    // One button alone is judged the same way (the ring's check each frame).
+    for (const char* name : {"open", "underPopup", "offScreen", "off", "scrolledAway", "hidden", "popupButton"}) {
+        const auto names = NamesInReach(root);
+        const bool listed = std::find(names.begin(), names.end(), name) != names.end();
+        EXPECT_EQ(FocusNavigator::TargetOf(root, *root.FindDeep(name), screen).has_value(), listed) << name;
+    }
 
     // A popup's back that draws nothing (no picture) is no cover.
     back.image()->raycastTarget = false;
