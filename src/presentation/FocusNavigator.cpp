@@ -68,7 +68,8 @@ struct Found {
 };
 
 // Buttons of one canvas in drawing order; those a clipping rect hides are left out.
-void CollectButtons(Node& node, const Node& canvasRoot, Area clip, ScrollView* scroll, std::vector<Found>& out) {
+void CollectButtons(Node& node, const Node& canvasRoot, Area clip, ScrollView* scroll,
+                    std::vector<Found>& out) {
     if (!node.ActiveInHierarchy()) {
         return;
     }
@@ -179,8 +180,8 @@ std::optional<size_t> FocusNavigator::NearestInDirection(Point2 from, Point2 dir
 namespace {
 // The button as a target when a click at its centre would press it: on screen, topmost on its
 // own canvas, and under no target of a canvas drawn later.
-std::optional<FocusNavigator::Target> InReach(const Found& f, const std::vector<const Node*>& canvases, size_t canvasIndex,
-                                              Point2 screenSize) {
+std::optional<FocusNavigator::Target> InReach(const Found& f, const std::vector<const Node*>& canvases,
+                                              size_t canvasIndex, Point2 screenSize) {
     const Node& canvas = *canvases[canvasIndex];
     const float scale = ScaleOf(canvas, screenSize);
     const Point2 centre{(f.area.left + f.area.right) * 0.5f, (f.area.bottom + f.area.top) * 0.5f};
@@ -218,9 +219,11 @@ std::vector<FocusNavigator::Target> FocusNavigator::Reachable(const Node& root, 
     return targets;
 }
 
-std::optional<FocusNavigator::Target> FocusNavigator::TargetOf(const Node& root, Node& button, Point2 screenSize) {
+std::optional<FocusNavigator::Target> FocusNavigator::TargetOf(const Node& root, Node& button,
+                                                               Point2 screenSize) {
     const Button* part = button.button();
-    if (part == nullptr || !part->interactable || !button.ActiveInHierarchy() || button.WorldAlpha() <= 0.01f) {
+    if (part == nullptr || !part->interactable || !button.ActiveInHierarchy() ||
+        button.WorldAlpha() <= 0.01f) {
         return std::nullopt;
     }
     std::vector<const Node*> canvases;
@@ -292,7 +295,7 @@ Point2 FocusNavigator::PushedDirection(const Input& input, float deltaTime) {
     }
     // A menu moves along one axis at a time: the stick's stronger one.
     const Point2 axis = std::abs(stick.x) >= std::abs(stick.y) ? Point2{stick.x > 0 ? 1.0f : -1.0f, 0.0f}
-                                                                : Point2{0.0f, stick.y > 0 ? 1.0f : -1.0f};
+                                                               : Point2{0.0f, stick.y > 0 ? 1.0f : -1.0f};
     if (!stickPushed) {
         stickPushed = true;
         stickWait = stickFirstRepeat;
@@ -307,7 +310,8 @@ Point2 FocusNavigator::PushedDirection(const Input& input, float deltaTime) {
 }
 
 void FocusNavigator::Move(std::vector<Target>& targets, Point2 direction, Point2 screenSize) {
-    const auto at = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
+    const auto at =
+        std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
     if (at == targets.end()) {
         return;
     }
@@ -331,10 +335,12 @@ void FocusNavigator::Move(std::vector<Target>& targets, Point2 direction, Point2
     if (from.scroll != nullptr && direction.y != 0.0f && !search(true)) {
         const float before = from.scroll->VerticalNormalizedPosition();
         from.scroll->StopMovement();
-        from.scroll->ScrollBy((direction.y > 0.0f ? 1.0f : -1.0f) * from.scroll->ViewportHeight() * scrollShare);
+        from.scroll->ScrollBy((direction.y > 0.0f ? 1.0f : -1.0f) * from.scroll->ViewportHeight() *
+                              scrollShare);
         if (from.scroll->VerticalNormalizedPosition() != before) {
             targets = Reachable(*node->Parent(), screenSize);
-            if (std::none_of(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; })) {
+            if (std::none_of(targets.begin(), targets.end(),
+                             [&](const Target& t) { return t.node == focused; })) {
                 return;
             }
             if (const auto next = search(true)) {
@@ -349,7 +355,8 @@ void FocusNavigator::Move(std::vector<Target>& targets, Point2 direction, Point2
 }
 
 void FocusNavigator::Step(const std::vector<Target>& targets, int by) {
-    const auto at = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
+    const auto at =
+        std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
     if (at == targets.end() || targets.empty()) {
         return;
     }
@@ -375,7 +382,8 @@ void FocusNavigator::Update() {
         return;
     }
     const Point2 direction = PushedDirection(input, engine->time.unscaledDeltaTime);
-    const int step = (input.GetButtonDown(PadButton::Next) ? 1 : 0) - (input.GetButtonDown(PadButton::Previous) ? 1 : 0);
+    const int step =
+        (input.GetButtonDown(PadButton::Next) ? 1 : 0) - (input.GetButtonDown(PadButton::Previous) ? 1 : 0);
     const bool accept = input.GetButtonDown(PadButton::Chain) || input.GetButtonDown(PadButton::Accept);
     const bool pushed = direction.x != 0.0f || direction.y != 0.0f || step != 0;
     if (!pushed && !accept && !(shown && keysUsed)) {
@@ -459,7 +467,8 @@ void FocusNavigator::Awake() {
 }
 
 void FocusNavigator::ShowRing(const std::vector<Target>& targets, Point2 screenSize) {
-    const auto at = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
+    const auto at =
+        std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.node == focused; });
     if (!shown || at == targets.end()) {
         ring->SetActive(false);
         return;
@@ -470,7 +479,8 @@ void FocusNavigator::ShowRing(const std::vector<Target>& targets, Point2 screenS
     const float margin = ringGap + 2.0f * ringThickness;
     const float width = std::min(at->size.x / scale + 2.0f * ringGap, canvasSize.x - 2.0f * margin);
     const float height = std::min(at->size.y / scale + 2.0f * ringGap, canvasSize.y - 2.0f * margin);
-    const Point2 centre{(at->centre.x - screenSize.x * 0.5f) / scale, (at->centre.y - screenSize.y * 0.5f) / scale};
+    const Point2 centre{(at->centre.x - screenSize.x * 0.5f) / scale,
+                        (at->centre.y - screenSize.y * 0.5f) / scale};
     ring->SetActive(true);
     ring->SetLocalPosition({centre.x, centre.y, 0.0f});
     for (size_t layer = 0; layer < 2; ++layer) {

@@ -56,7 +56,8 @@ public:
     /// The one of `centres` the focus moves to from `from` when pushed along `direction`: the
     /// nearest within maxAngle of it, a centre off the line counting as farther. None when
     /// nothing lies that way.
-    static std::optional<size_t> NearestInDirection(Point2 from, Point2 direction, const std::vector<Point2>& centres);
+    static std::optional<size_t> NearestInDirection(Point2 from, Point2 direction,
+                                                    const std::vector<Point2>& centres);
 
     /// Every shown, interactable button that a click at its centre would press now, over every
     /// canvas under `root`, in drawing order.

@@ -4,9 +4,9 @@
 
 #include "PlayFixture.h"
 #include "presentation/FocusNavigator.h"
-#include "profile/GameProgress.h"
 #include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
+#include "profile/GameProgress.h"
 
 #include <algorithm>
 #include <string>
@@ -34,14 +34,16 @@ protected:
     void OpenMapByPad() {
         ASSERT_TRUE(game->RunUntil([this] { return Menu().objTitleButton->ActiveInHierarchy(); }, 8.0f));
         Tap(PadButton::Chain);
-        ASSERT_TRUE(game->RunUntil([this] { return !Menu().IsTitleRunning() && Menu().ShownLayer() == "menu"; }, 4.0f));
+        ASSERT_TRUE(game->RunUntil(
+            [this] { return !Menu().IsTitleRunning() && Menu().ShownLayer() == "menu"; }, 4.0f));
         game->RunSeconds(0.5f);
     }
     /// Runs until the button is in the focus's reach (a panel's buttons come after its reveal).
     bool RunUntilInReach(const char* name) {
         return game->RunUntil(
             [this, name] {
-                const auto targets = FocusNavigator::Reachable(*game->Scene().root, game->GetEngine().camera.screenSize);
+                const auto targets =
+                    FocusNavigator::Reachable(*game->Scene().root, game->GetEngine().camera.screenSize);
                 return std::any_of(targets.begin(), targets.end(),
                                    [name](const FocusNavigator::Target& t) { return t.node->name == name; });
             },
@@ -109,11 +111,13 @@ TEST_F(FocusNavigationTest, GivenOnlyAPad_WhenTitleMapAndStart_ThenAStepStartsAn
     Tap(PadButton::Right);
     ASSERT_EQ(Focused(), "buttonPauseBack");
     Tap(PadButton::Chain);
-    ASSERT_TRUE(game->RunUntil([this] { return Menu().ShownLayer() == "menu"; }, 6.0f)) << "home leads to the map";
+    ASSERT_TRUE(game->RunUntil([this] { return Menu().ShownLayer() == "menu"; }, 6.0f))
+        << "home leads to the map";
     EXPECT_FALSE(Board().flags.isGameMode);
 }
 
-TEST_F(FocusNavigationTest, GivenThePausePanel_WhenTabShiftTabAndEnter_ThenTheFocusStepsInDrawingOrderAndEnterClicks) {
+TEST_F(FocusNavigationTest,
+       GivenThePausePanel_WhenTabShiftTabAndEnter_ThenTheFocusStepsInDrawingOrderAndEnterClicks) {
     Menu().Init();
     StartPlayByPad();
     PauseByPad();
@@ -137,22 +141,24 @@ TEST_F(FocusNavigationTest, GivenThePausePanel_WhenTabShiftTabAndEnter_ThenTheFo
     EXPECT_TRUE(Focus().BoardHasInput());
 }
 
-TEST_F(FocusNavigationTest, GivenTheResultPanels_WhenOnlyThePadIsUsed_ThenAPressPlaysOnAndTheDPadReachesHome) {
+TEST_F(FocusNavigationTest,
+       GivenTheResultPanels_WhenOnlyThePadIsUsed_ThenAPressPlaysOnAndTheDPadReachesHome) {
     // A clear: with no ring shown, A presses the panel's main button, Next.
     game->Settings().SetStageStar(101, 1);
     game->Scene().progress->InputData(101, 1);
     StartPlay(1, 2);
     GameMaster::GoalState& goals = Board().goals;
-    for (bool* flag : {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal,
-                       &goals.isClearBossGoal, &goals.isClearRockGoal, &goals.isClearJellyGoal, &goals.isClearDropGoal,
-                       &goals.isClearUFOGoal, &goals.isClearOverGoal, &goals.isClearComboGoal,
-                       &goals.isClearAllStarGoal}) {
+    for (bool* flag :
+         {&goals.isClearStarGoal, &goals.isClearSpecialGoal, &goals.isClearScoreGoal, &goals.isClearBossGoal,
+          &goals.isClearRockGoal, &goals.isClearJellyGoal, &goals.isClearDropGoal, &goals.isClearUFOGoal,
+          &goals.isClearOverGoal, &goals.isClearComboGoal, &goals.isClearAllStarGoal}) {
         *flag = true;
     }
     Board().CheckCompleteAllGoal();
     ASSERT_TRUE(RunUntilInReach("buttonClearNext"));
     Tap(PadButton::Chain);
-    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << "Next plays the next step";
+    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f))
+        << "Next plays the next step";
     EXPECT_EQ(game->Profile().stepNum, 3);
 
     // A failure: the d-pad walks the panel's two buttons, A on home shows the map.
@@ -167,10 +173,12 @@ TEST_F(FocusNavigationTest, GivenTheResultPanels_WhenOnlyThePadIsUsed_ThenAPress
     Tap(PadButton::Left);
     EXPECT_EQ(Focused(), "buttonGameOverBack");
     Tap(PadButton::Chain);
-    ASSERT_TRUE(game->RunUntil([this] { return Menu().ShownLayer() == "menu"; }, 6.0f)) << "home leads to the map";
+    ASSERT_TRUE(game->RunUntil([this] { return Menu().ShownLayer() == "menu"; }, 6.0f))
+        << "home leads to the map";
 }
 
-TEST_F(FocusNavigationTest, GivenThePadUsedLast_WhenTheKeyboardIsUsed_ThenTheTipsNameTheKeysForAWhileAndAClickHidesThem) {
+TEST_F(FocusNavigationTest,
+       GivenThePadUsedLast_WhenTheKeyboardIsUsed_ThenTheTipsNameTheKeysForAWhileAndAClickHidesThem) {
     Menu().Init();
     OpenMapByPad();
     EXPECT_NE(Focus().TipsText().find("[A] Select  [B] Back"), std::string::npos) << Focus().TipsText();

@@ -107,7 +107,8 @@ SdlInput::~SdlInput() {
 
 void SdlInput::NotePad(int32_t instanceId) {
     const auto found = controllers.find(instanceId);
-    input.NoteDevice(InputDevice::Pad, found != controllers.end() ? LabelsOf(found->second) : PadLabels::Letters);
+    input.NoteDevice(InputDevice::Pad,
+                     found != controllers.end() ? LabelsOf(found->second) : PadLabels::Letters);
 }
 
 bool SdlInput::HandleControllerEvent(const SDL_Event& event) {
@@ -163,8 +164,10 @@ bool SdlInput::HandleControllerEvent(const SDL_Event& event) {
         return false;
     }
     case SDL_CONTROLLERAXISMOTION:
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
-            return HandleTrigger(event.caxis.which, event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1,
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+            event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            return HandleTrigger(event.caxis.which,
+                                 event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1,
                                  event.caxis.value);
         }
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {

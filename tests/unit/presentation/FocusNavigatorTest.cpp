@@ -39,7 +39,8 @@ std::vector<std::string> NamesInReach(const Node& root) {
     return names;
 }
 
-TEST(FocusNavigatorReach, GivenCanvasesWithAPopupAClippedListAndAnOffButton_ThenOnlyClickableButtonsAreInReach) {
+TEST(FocusNavigatorReach,
+     GivenCanvasesWithAPopupAClippedListAndAnOffButton_ThenOnlyClickableButtonsAreInReach) {
     Node root("root");
     Node& hud = AddCanvas(root, "hud");
     AddButton(hud, "open", {-200.0f, 400.0f});
@@ -62,7 +63,8 @@ TEST(FocusNavigatorReach, GivenCanvasesWithAPopupAClippedListAndAnOffButton_Then
 
     EXPECT_EQ(NamesInReach(root), (std::vector<std::string>{"open", "shownEntry", "popupButton"}));
     // One button alone is judged the same way (the ring's check each frame).
-    for (const char* name : {"open", "underPopup", "offScreen", "off", "scrolledAway", "hidden", "popupButton"}) {
+    for (const char* name :
+         {"open", "underPopup", "offScreen", "off", "scrolledAway", "hidden", "popupButton"}) {
         const auto names = NamesInReach(root);
         const bool listed = std::find(names.begin(), names.end(), name) != names.end();
         EXPECT_EQ(FocusNavigator::TargetOf(root, *root.FindDeep(name), screen).has_value(), listed) << name;

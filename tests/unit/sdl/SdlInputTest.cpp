@@ -125,7 +125,8 @@ SDL_Event Trigger(Uint8 axis, Sint16 value) {
 TEST(SdlInputTest, GivenATrigger_WhenPulledHalfWayAndLetGo_ThenItPressesOnceAndReleasesOnlyWellBack) {
     Input input;
     SdlInput sdl(input);
-    EXPECT_FALSE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000), kGeometry)) << "not far enough";
+    EXPECT_FALSE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000), kGeometry))
+        << "not far enough";
     EXPECT_TRUE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 25000), kGeometry));
     EXPECT_FALSE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000), kGeometry)) << "still held";
     input.BeginFrame();
