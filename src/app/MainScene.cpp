@@ -231,7 +231,7 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
     }
     // Last of all, so its ring and tips are drawn over every layer and cover none of them.
-    scene.focus = scene.root->AddChild("FocusLayer").AddBehaviour<FocusNavigator>();
+    scene.focus = FocusNavigator::Create(*scene.root, scene.problems);
     scene.focus->game = scene.game;
     if (scene.cursor != nullptr) {
         scene.cursor->focus = scene.focus;

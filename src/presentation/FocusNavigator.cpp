@@ -1,9 +1,12 @@
 #include "presentation/FocusNavigator.h"
 
 #include "board/GameMaster.h"
+#include "platform/ContentPaths.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/NodeParts.h"
+#include "platform/SceneLoader.h"
 #include "platform/ScrollView.h"
 #include "presentation/CanvasPointer.h"
 
@@ -30,8 +33,8 @@ constexpr float coverSize = 400.0f;
 // The ring: its thickness and gap around the button, in overlay canvas units.
 constexpr float ringThickness = 6.0f;
 constexpr float ringGap = 6.0f;
-constexpr float tipsFontSize = 26.0f;
-constexpr float tipsHeight = 44.0f;
+// The tips bar's height in overlay canvas units (as in focus.json): it sits on the screen's bottom edge.
+constexpr float tipsHeight = 60.0f;
 
 struct Area {
     float left = -std::numeric_limits<float>::infinity();
@@ -433,10 +436,26 @@ void FocusNavigator::Update() {
 
 // [SECTION] Ring and tips
 
+FocusNavigator* FocusNavigator::Create(Node& root, std::vector<std::string>& problems) {
+    Scene scene = SceneLoader::LoadFile(ContentPaths::Content(std::string("scenes/") + sceneFile));
+    problems.insert(problems.end(), scene.errors.begin(), scene.errors.end());
+    if (scene.root == nullptr) {
+        problems.push_back(fmt::format("{}: the tips bar cannot be read", sceneFile));
+        Log::Error("{}", problems.back());
+        scene.root = std::make_unique<Node>("FocusLayer");
+    }
+    Node& layer = root.AddChild(std::move(scene.root));
+    FocusNavigator* focus = layer.AddBehaviour<FocusNavigator>();
+    problems.insert(problems.end(), focus->problems.begin(), focus->problems.end());
+    return focus;
+}
+
 void FocusNavigator::Awake() {
-    CanvasScaler& canvas = node->canvas() != nullptr ? *node->canvas() : node->AddCanvas();
-    canvas.referenceResolution = {720.0f, 1280.0f};
-    canvas.matchWidthOrHeight = 1.0f;
+    if (node->canvas() == nullptr) {
+        CanvasScaler& canvas = node->AddCanvas();
+        canvas.referenceResolution = {720.0f, 1280.0f};
+        canvas.matchWidthOrHeight = 1.0f;
+    }
     ring = &node->AddChild("objFocusRing");
     ring->AddRect();
     // A dark edge outside a light one: the ring shows on light and on dark buttons alike.
@@ -453,17 +472,34 @@ void FocusNavigator::Awake() {
     }
     ring->SetActive(false);
 
-    Node& tipsNode = node->AddChild("textFocusTips");
-    UIRect& tipsRect = tipsNode.AddRect();
-    tipsRect.size = {720.0f, tipsHeight};
-    UIImage& back = tipsNode.AddImage();
-    back.solid = true;
-    back.raycastTarget = false;
-    back.color = Color{0.05f, 0.02f, 0.15f, 0.7f};
-    tips = &tipsNode.AddText();
-    tips->fontSize = tipsFontSize;
-    tips->color = Color::White();
-    tipsNode.SetActive(false);
+    BindTips();
+}
+
+void FocusNavigator::BindTips() {
+    // Without the scene file's tips the ring still works; the tips stay away.
+    tipsBar = node->FindDeep("objFocusTips");
+    tipsMenu = node->FindDeep("objFocusTipsMenu");
+    tipsPlay = node->FindDeep("objFocusTipsPlay");
+    const char* menuNames[] = {"Move", "Select", "Back"};
+    const char* playNames[] = {"Move", "Chain", "Items", "Pause"};
+    bool complete = tipsBar != nullptr && tipsMenu != nullptr && tipsPlay != nullptr;
+    const auto bind = [&](const std::string& name) -> TextLabel* {
+        Node* found = node->FindDeep(name);
+        complete = complete && found != nullptr && found->text() != nullptr;
+        return found != nullptr ? found->text() : nullptr;
+    };
+    for (size_t i = 0; i < menuGlyphs.size(); ++i) {
+        menuGlyphs[i] = bind(std::string("textFocusGlyph") + menuNames[i]);
+        menuWords[i] = bind(std::string("textFocusTip") + menuNames[i]);
+    }
+    for (size_t i = 0; i < playGlyphs.size(); ++i) {
+        playGlyphs[i] = bind(std::string("textFocusPlayGlyph") + playNames[i]);
+        playWords[i] = bind(std::string("textFocusPlayTip") + playNames[i]);
+    }
+    if (!complete) {
+        problems.push_back(fmt::format("{}: the tips bar lacks one of its widgets", sceneFile));
+        tipsBar = nullptr;
+    }
 }
 
 void FocusNavigator::ShowRing(const std::vector<Target>& targets, Point2 screenSize) {
@@ -528,41 +564,62 @@ Glyphs GlyphsOf(InputDevice device, PadLabels labels) {
 } // namespace
 
 std::string FocusNavigator::TipsText() const {
-    return tips != nullptr && tips->node->ActiveSelf() ? tips->text : std::string();
+    if (tipsBar == nullptr || !tipsBar->ActiveSelf()) {
+        return {};
+    }
+    const bool inPlay = tipsPlay->ActiveSelf();
+    const TextLabel* const* glyphs = inPlay ? playGlyphs.data() : menuGlyphs.data();
+    const TextLabel* const* words = inPlay ? playWords.data() : menuWords.data();
+    const size_t count = inPlay ? playGlyphs.size() : menuGlyphs.size();
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += fmt::format("{}[{}] {}", i == 0 ? "" : "  ", glyphs[i]->text, words[i]->text);
+    }
+    return text;
 }
 
 void FocusNavigator::ShowTips(const Input& input, bool inPlay) {
-    Node& tipsNode = *tips->node;
+    if (tipsBar == nullptr) {
+        return;
+    }
     const InputDevice device = input.LastDevice();
     if (device == InputDevice::Pointer) {
-        tipsNode.SetActive(false);
-        tipsText.clear();
+        tipsBar->SetActive(false);
+        tipsShownFor.clear();
         return;
     }
     const Glyphs glyphs = GlyphsOf(device, input.LastPadLabels());
-    const std::string arrows = device == InputDevice::Keyboard ? "Arrows" : "D-pad";
-    const std::string text =
-        inPlay ? fmt::format("[{}] Move  [{}] Hold to chain  [{}] Items  [{}] Pause", arrows, glyphs.chain,
-                             glyphs.items, glyphs.pause)
-               : fmt::format("[{}] Move  [{}] Select  [{}] Back", arrows, glyphs.accept, glyphs.back);
+    const char* arrows = device == InputDevice::Keyboard ? "Arrows" : "D-pad";
+    const std::array<const char*, 3> menu{arrows, glyphs.accept, glyphs.back};
+    const std::array<const char*, 4> play{arrows, glyphs.chain, glyphs.items, glyphs.pause};
     const Engine* engine = Engine::Current();
-    // The line shows for a while after the device or the kind of screen changed, then leaves the
+    // The bar shows for a while after the device or the kind of screen changed, then leaves the
     // screen to the game (it would hide the labels under the item buttons for good).
-    if (text != tipsText) {
-        tipsText = text;
+    const std::string shownFor =
+        fmt::format("{}{}{}", static_cast<int>(device), static_cast<int>(input.LastPadLabels()),
+                    inPlay ? "play" : "menu");
+    if (shownFor != tipsShownFor) {
+        tipsShownFor = shownFor;
         tipsLeft = tipsSeconds;
     } else {
         tipsLeft -= engine->time.unscaledDeltaTime;
     }
     if (tipsLeft <= 0.0f) {
-        tipsNode.SetActive(false);
+        tipsBar->SetActive(false);
         return;
     }
-    tips->text = text;
+    for (size_t i = 0; i < menu.size(); ++i) {
+        menuGlyphs[i]->text = menu[i];
+    }
+    for (size_t i = 0; i < play.size(); ++i) {
+        playGlyphs[i]->text = play[i];
+    }
+    tipsMenu->SetActive(!inPlay);
+    tipsPlay->SetActive(inPlay);
     const Point2 canvasSize = node->canvas()->CanvasSize(engine->camera.screenSize);
-    tipsNode.SetLocalPosition({0.0f, -canvasSize.y * 0.5f + tipsHeight * 0.5f, 0.0f});
-    tipsNode.rect()->size = {canvasSize.x, tipsHeight};
-    tipsNode.SetActive(true);
+    tipsBar->SetLocalPosition({0.0f, -canvasSize.y * 0.5f + tipsHeight * 0.5f, 0.0f});
+    tipsBar->rect()->size = {canvasSize.x, tipsHeight};
+    tipsBar->SetActive(true);
 }
 
 } // namespace nibbora

@@ -18,6 +18,7 @@
 #include "platform/Input.h"
 #include "platform/Types.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,8 +69,17 @@ public:
     /// The game the board cursor plays (may be null: then the menus always have the input).
     GameMaster* game = nullptr;
 
-    /// Builds the ring and the tips on this node, which becomes a canvas drawn over all others:
-    /// add it as the scene root's last child.
+    static constexpr const char* sceneFile = "focus.json";
+
+    /// Loads the tips bar (content/scenes/focus.json) as the last child of `root`, so that it and
+    /// the ring are drawn over every other layer, and puts the navigator on it. Problems with the
+    /// file are added to `problems`; the focus then works without tips.
+    static FocusNavigator* Create(Node& root, std::vector<std::string>& problems);
+
+    /// What went wrong binding the tips bar (a missing widget).
+    std::vector<std::string> problems;
+
+    /// Builds the ring on this node (a canvas of its own when it has none) and binds the tips.
     void Awake() override;
     void Update() override;
 
@@ -86,8 +96,15 @@ private:
     bool stickPushed = false;
     float stickWait = 0.0f;
     Node* ring = nullptr;
-    TextLabel* tips = nullptr;
-    std::string tipsText;
+    Node* tipsBar = nullptr;
+    Node* tipsMenu = nullptr;
+    Node* tipsPlay = nullptr;
+    std::array<TextLabel*, 3> menuGlyphs{};
+    std::array<TextLabel*, 3> menuWords{};
+    std::array<TextLabel*, 4> playGlyphs{};
+    std::array<TextLabel*, 4> playWords{};
+    /// The device and kind of screen the bar was last shown for, and its seconds left.
+    std::string tipsShownFor;
     float tipsLeft = 0.0f;
 
     Point2 PushedDirection(const Input& input, float deltaTime);
@@ -98,6 +115,7 @@ private:
     void Step(const std::vector<Target>& targets, int by);
     void ShowRing(const std::vector<Target>& targets, Point2 screenSize);
     void ShowTips(const Input& input, bool inPlay);
+    void BindTips();
 };
 
 } // namespace nibbora
