@@ -585,7 +585,9 @@ Result DriverCommands::Key(const json& command) {
 
 namespace {
 /// The driver's name for each pad button; "b" is the back key.
-constexpr std::array<std::pair<const char*, PadButton>, 11> padButtonNames{{{"a", PadButton::Chain},
+constexpr std::array<std::pair<const char*, PadButton>, 13> padButtonNames{{{"a", PadButton::Chain},
+                                                                            {"x", PadButton::Previous},
+                                                                            {"y", PadButton::Next},
                                                                             {"start", PadButton::Pause},
                                                                             {"up", PadButton::Up},
                                                                             {"down", PadButton::Down},

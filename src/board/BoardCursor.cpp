@@ -180,8 +180,9 @@ void BoardCursor::Update() {
         return;
     }
     const Point2 direction = PushedDirection(input, engine->time.unscaledDeltaTime);
-    const bool chainHeld =
-        input.GetButton(PadButton::Chain) && (drivingPointer || input.GetButtonDown(PadButton::Chain));
+    const bool pressesPlayButton = focus != nullptr && focus->HasPlayButtonFocus();
+    const bool chainHeld = input.GetButton(PadButton::Chain) &&
+                           (drivingPointer || (input.GetButtonDown(PadButton::Chain) && !pressesPlayButton));
     bool used = direction.x != 0.0f || direction.y != 0.0f || chainHeld;
     for (int i = 0; i < padButtonCount; ++i) {
         used = used || input.GetButtonDown(static_cast<PadButton>(i));

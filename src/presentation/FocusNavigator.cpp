@@ -378,16 +378,27 @@ void FocusNavigator::Update() {
     const bool boardHasInput = BoardHasInput();
     const bool keysUsed = input.LastDevice() != InputDevice::Pointer;
     ShowTips(input, boardHasInput);
-    if (boardHasInput) {
-        shown = false;
-        focused = nullptr;
-        ring->SetActive(false);
-        return;
-    }
-    const Point2 direction = PushedDirection(input, engine->time.unscaledDeltaTime);
+    Point2 direction = PushedDirection(input, engine->time.unscaledDeltaTime);
     const int step =
         (input.GetButtonDown(PadButton::Next) ? 1 : 0) - (input.GetButtonDown(PadButton::Previous) ? 1 : 0);
     const bool accept = input.GetButtonDown(PadButton::Chain) || input.GetButtonDown(PadButton::Accept);
+    if (boardHasInput) {
+        // In a play Tab / Y reach the play's own buttons (the push, the tip, the items); the
+        // arrows, the stick and the back key give the keys back to the board cursor.
+        playButtons = playButtons || step != 0;
+        if (direction.x != 0.0f || direction.y != 0.0f || input.BackKeyDown()) {
+            playButtons = false;
+        }
+        if (!playButtons) {
+            shown = false;
+            focused = nullptr;
+            ring->SetActive(false);
+            return;
+        }
+        direction = {};
+    } else {
+        playButtons = false;
+    }
     const bool pushed = direction.x != 0.0f || direction.y != 0.0f || step != 0;
     if (!pushed && !accept && !(shown && keysUsed)) {
         shown = shown && keysUsed;
@@ -428,6 +439,7 @@ void FocusNavigator::Update() {
         input.ConsumeButtonDown(PadButton::Accept);
         Node* clicked = focused;
         ShowRing(targets, screenSize);
+        playButtons = false;
         clicked->button()->Click();
         return;
     }
@@ -481,7 +493,7 @@ void FocusNavigator::BindTips() {
     tipsMenu = node->FindDeep("objFocusTipsMenu");
     tipsPlay = node->FindDeep("objFocusTipsPlay");
     const char* menuNames[] = {"Move", "Select", "Back"};
-    const char* playNames[] = {"Move", "Chain", "Items", "Pause"};
+    const char* playNames[] = {"Move", "Chain", "Items", "Pause", "Buttons"};
     bool complete = tipsBar != nullptr && tipsMenu != nullptr && tipsPlay != nullptr;
     const auto bind = [&](const std::string& name) -> TextLabel* {
         Node* found = node->FindDeep(name);
@@ -540,6 +552,7 @@ void FocusNavigator::ShowRing(const std::vector<Target>& targets, Point2 screenS
 
 namespace {
 struct Glyphs {
+    const char* next;
     const char* accept;
     const char* back;
     const char* chain;
@@ -549,17 +562,17 @@ struct Glyphs {
 
 Glyphs GlyphsOf(InputDevice device, PadLabels labels) {
     if (device == InputDevice::Keyboard) {
-        return {"Enter", "Esc", "Space", "1-4", "P"};
+        return {"Tab", "Enter", "Esc", "Space", "1-4", "P"};
     }
     switch (labels) {
     case PadLabels::Shapes:
-        return {"Cross", "Circle", "Cross", "L1 R1 L2 R2", "Options"};
+        return {"Triangle", "Cross", "Circle", "Cross", "L1 R1 L2 R2", "Options"};
     case PadLabels::SwappedLetters:
-        return {"B", "A", "B", "L R ZL ZR", "+"};
+        return {"X", "B", "A", "B", "L R ZL ZR", "+"};
     case PadLabels::Letters:
         break;
     }
-    return {"A", "B", "A", "LB RB LT RT", "Start"};
+    return {"Y", "A", "B", "A", "LB RB LT RT", "Start"};
 }
 } // namespace
 
@@ -591,7 +604,7 @@ void FocusNavigator::ShowTips(const Input& input, bool inPlay) {
     const Glyphs glyphs = GlyphsOf(device, input.LastPadLabels());
     const char* arrows = device == InputDevice::Keyboard ? "Arrows" : "D-pad";
     const std::array<const char*, 3> menu{arrows, glyphs.accept, glyphs.back};
-    const std::array<const char*, 4> play{arrows, glyphs.chain, glyphs.items, glyphs.pause};
+    const std::array<const char*, 5> play{arrows, glyphs.chain, glyphs.items, glyphs.pause, glyphs.next};
     const Engine* engine = Engine::Current();
     // The bar shows for a while after the device or the kind of screen changed, then leaves the
     // screen to the game (it would hide the labels under the item buttons for good).

@@ -12,7 +12,8 @@
 // (the map) a push with nothing more that way scrolls the view on first.
 //
 // While a play runs and nothing covers the board, the board cursor has the arrows and the
-// chain button instead (BoardHasInput).
+// chain button instead (BoardHasInput); there Tab (a pad's Y) puts the focus on the play's own
+// buttons (the push, the tip, the items) until a press, an arrow or the back key.
 
 #include "platform/Behaviour.h"
 #include "platform/Input.h"
@@ -85,6 +86,9 @@ public:
 
     /// Whether the board cursor has the keys: a play runs and no popup or fade covers the board.
     bool BoardHasInput() const;
+    /// Whether, in a play, the focus is on the play's buttons (the chain button presses the
+    /// focused one instead of starting a chain).
+    bool HasPlayButtonFocus() const { return playButtons; }
     /// The focused button's node while the focus shows, else null.
     const Node* Focused() const { return shown ? focused : nullptr; }
     /// The tips line as shown (empty while hidden).
@@ -101,8 +105,10 @@ private:
     Node* tipsPlay = nullptr;
     std::array<TextLabel*, 3> menuGlyphs{};
     std::array<TextLabel*, 3> menuWords{};
-    std::array<TextLabel*, 4> playGlyphs{};
-    std::array<TextLabel*, 4> playWords{};
+    std::array<TextLabel*, 5> playGlyphs{};
+    std::array<TextLabel*, 5> playWords{};
+    /// In a play: Tab / Y put the focus on the play's own buttons until a press or a move.
+    bool playButtons = false;
     /// The device and kind of screen the bar was last shown for, and its seconds left.
     std::string tipsShownFor;
     float tipsLeft = 0.0f;

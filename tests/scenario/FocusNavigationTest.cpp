@@ -3,6 +3,7 @@
 // focus moves over whatever buttons a click could reach, so no popup has code of its own here.
 
 #include "PlayFixture.h"
+#include "board/BoardCursor.h"
 #include "presentation/FocusNavigator.h"
 #include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
@@ -139,6 +140,31 @@ TEST_F(FocusNavigationTest,
     game->RunSeconds(0.5f);
     EXPECT_FALSE(Hud().IsActivedPausePopup()) << "Enter clicked Resume";
     EXPECT_TRUE(Focus().BoardHasInput());
+}
+
+TEST_F(FocusNavigationTest, GivenAPlay_WhenTabIsPressed_ThenThePlaysButtonsTakeTheFocusUntilAnArrowOrAPress) {
+    Menu().Init();
+    StartPlayByPad();
+    Tap(PadButton::Next, InputDevice::Keyboard);
+    ASSERT_TRUE(Focus().HasPlayButtonFocus());
+    EXPECT_NE(Focus().Focused(), nullptr) << "Tab rings one of the play's buttons";
+    Tap(PadButton::Left, InputDevice::Keyboard);
+    EXPECT_FALSE(Focus().HasPlayButtonFocus()) << "an arrow gives the keys back to the board";
+    EXPECT_EQ(Focus().Focused(), nullptr);
+    EXPECT_TRUE(game->Scene().cursor->IsShown());
+
+    // The pad's Y steps through the play's buttons; A presses the ringed one, not the board.
+    std::vector<std::string> seen;
+    for (int press = 0; press < 12 && Focused() != "buttonTip"; ++press) {
+        Tap(PadButton::Next);
+        seen.push_back(Focused());
+    }
+    ASSERT_EQ(Focused(), "buttonTip") << ::testing::PrintToString(seen);
+    Tap(PadButton::Chain);
+    game->RunFrames(2);
+    EXPECT_TRUE(Hud().objTipPopUp->ActiveInHierarchy()) << "A pressed the tip button";
+    EXPECT_FALSE(Board().flags.isTouched) << "and started no chain";
+    EXPECT_FALSE(Focus().BoardHasInput()) << "the tip popup covers the board";
 }
 
 TEST_F(FocusNavigationTest,

@@ -54,6 +54,10 @@ std::optional<PadButton> ControllerButton(uint8_t button) {
         return PadButton::Chain;
     case SDL_CONTROLLER_BUTTON_START:
         return PadButton::Pause;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return PadButton::Next;
+    case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::Previous;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
         return PadButton::Item1;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:

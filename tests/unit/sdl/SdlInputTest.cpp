@@ -151,6 +151,8 @@ TEST(SdlInputTest, GivenPlayKeysAndPadButtons_WhenPressed_ThenTheyArriveAsTheSam
         {"right shoulder", PadButtonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true), PadButton::Item2},
         {"Start", PadButtonEvent(SDL_CONTROLLER_BUTTON_START, true), PadButton::Pause},
         {"Enter", Key(SDLK_RETURN), PadButton::Accept},
+        {"Y", PadButtonEvent(SDL_CONTROLLER_BUTTON_Y, true), PadButton::Next},
+        {"X", PadButtonEvent(SDL_CONTROLLER_BUTTON_X, true), PadButton::Previous},
         {"keypad Enter", Key(SDLK_KP_ENTER), PadButton::Accept},
         {"left trigger", Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000), PadButton::Item3},
         {"right trigger", Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000), PadButton::Item4},
