@@ -182,9 +182,7 @@ TEST_F(FocusNavigationTest,
     }
     Board().CheckCompleteAllGoal();
     ASSERT_TRUE(RunUntilInReach("buttonClearNext"));
-    Tap(PadButton::Chain);
-    ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f))
-        << "Next plays the next step";
+    ASSERT_TRUE(PressAUntilPlaying()) << "Next (and whatever it opens first) plays the next step";
     EXPECT_EQ(game->Profile().stepNum, 3);
 
     // A failure: the d-pad walks the panel's two buttons, A on home shows the map.
