@@ -18,6 +18,7 @@
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/FocusNavigator.h"
 #include "presentation/MenuManager.h"
 #include "profile/PlayerInfoManager.h"
 
@@ -609,17 +610,24 @@ Result DriverCommands::Key(const json& command) {
 
 namespace {
 /// The driver's name for each pad button; "b" is the back key.
-constexpr std::array<std::pair<const char*, PadButton>, 9> padButtonNames{{{"a", PadButton::Chain},
-                                                                           {"start", PadButton::Pause},
-                                                                           {"up", PadButton::Up},
-                                                                           {"down", PadButton::Down},
-                                                                           {"left", PadButton::Left},
-                                                                           {"right", PadButton::Right},
-                                                                           {"l", PadButton::Item1},
-                                                                           {"r", PadButton::Item2},
-                                                                           {"b", PadButton::Count}}};
+constexpr std::array<std::pair<const char*, PadButton>, 13> padButtonNames{{{"a", PadButton::Chain},
+                                                                            {"x", PadButton::Previous},
+                                                                            {"y", PadButton::Next},
+                                                                            {"start", PadButton::Pause},
+                                                                            {"up", PadButton::Up},
+                                                                            {"down", PadButton::Down},
+                                                                            {"left", PadButton::Left},
+                                                                            {"right", PadButton::Right},
+                                                                            {"l", PadButton::Item1},
+                                                                            {"r", PadButton::Item2},
+                                                                            {"lt", PadButton::Item3},
+                                                                            {"rt", PadButton::Item4},
+                                                                            {"b", PadButton::Count}}};
 /// The keyboard's play keys; "escape" is the back key.
-constexpr std::array<std::pair<const char*, PadButton>, 11> keyNames{{{"space", PadButton::Chain},
+constexpr std::array<std::pair<const char*, PadButton>, 14> keyNames{{{"space", PadButton::Chain},
+                                                                      {"enter", PadButton::Accept},
+                                                                      {"tab", PadButton::Next},
+                                                                      {"shift+tab", PadButton::Previous},
                                                                       {"up", PadButton::Up},
                                                                       {"down", PadButton::Down},
                                                                       {"left", PadButton::Left},
@@ -689,10 +697,10 @@ Result DriverCommands::Pad(const json& command) {
     }
     if (*button == PadButton::Count) {
         if (down->get<bool>()) {
-            game.GetInput().BackKey();
+            game.GetInput().BackKey(InputDevice::Pad);
         }
     } else {
-        game.GetInput().Button(*button, down->get<bool>());
+        game.GetInput().Button(*button, down->get<bool>(), InputDevice::Pad);
     }
     return OneFrame({{"button", *name}, {"down", down->get<bool>()}});
 }
@@ -710,10 +718,10 @@ Result KeyChange(ScriptedInput& input, const json& command, bool down) {
     }
     if (*button == PadButton::Count) {
         if (down) {
-            input.BackKey();
+            input.BackKey(InputDevice::Keyboard);
         }
     } else {
-        input.Button(*button, down);
+        input.Button(*button, down, InputDevice::Keyboard);
     }
     return OneFrame({{"key", *name}, {"down", down}});
 }
@@ -735,6 +743,11 @@ Result DriverCommands::State(const json&) {
     const Ball* ball = cursor != nullptr ? cursor->CurrentBall() : nullptr;
     state["cursor"] = {{"shown", cursor != nullptr && cursor->IsShown()},
                        {"ball", ball != nullptr ? json(ball->id) : json(nullptr)}};
+    const FocusNavigator* focus = game.Scene().focus;
+    const Node* focused = focus != nullptr ? focus->Focused() : nullptr;
+    state["focus"] = {{"widget", focused != nullptr ? json(focused->name) : json(nullptr)},
+                      {"boardHasInput", focus != nullptr && focus->BoardHasInput()},
+                      {"tips", focus != nullptr ? focus->TipsText() : std::string()}};
     return Result::Ok(std::move(state));
 }
 

@@ -13,6 +13,7 @@
 #include "platform/SpriteManifest.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/FocusNavigator.h"
 #include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
@@ -244,6 +245,12 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                 pointer->cover = services;
             }
         }
+    }
+    // Last of all, so its ring and tips are drawn over every layer and cover none of them.
+    scene.focus = FocusNavigator::Create(*scene.root, scene.problems);
+    scene.focus->game = scene.game;
+    if (scene.cursor != nullptr) {
+        scene.cursor->focus = scene.focus;
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

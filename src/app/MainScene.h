@@ -29,6 +29,7 @@ class DesktopShell;
 class GameClock;
 class LocalAdNetwork;
 class DBManager;
+class FocusNavigator;
 class Engine;
 class GameMaster;
 class GameProgress;
@@ -91,6 +92,8 @@ struct MainScene {
     GameServiceManager* gameService = nullptr;
     /// The menu's sign-in button, save panel, overlays and toasts of the games service.
     ServicePanel* servicePanel = nullptr;
+    /// Keyboard and pad focus over every layer's buttons, drawn over everything.
+    FocusNavigator* focus = nullptr;
     /// Parts not built for lack of a manager they use, each naming the part and the manager;
     /// also in `problems`. A scene with any is not fit to play (IsBuilt false).
     std::vector<std::string> buildErrors;

@@ -5,6 +5,7 @@
 #include "platform/Input.h"
 #include "platform/Node.h"
 #include "platform/NodeParts.h"
+#include "presentation/FocusNavigator.h"
 #include "presentation/UIManager.h"
 
 #include <cmath>
@@ -168,13 +169,24 @@ void BoardCursor::Update() {
         return;
     }
     Input& input = engine->input;
+    HandleButtons(input, *game);
+    const bool boardHasInput = focus == nullptr ? game->flags.isGameMode : focus->BoardHasInput();
+    if (!boardHasInput && game->flags.isGameMode) {
+        // A popup over the play has the keys: a chain still held lets go, the marker stays.
+        if (drivingPointer) {
+            input.DrivePointer(input.MousePosition(), false);
+            drivingPointer = false;
+        }
+        return;
+    }
     const Point2 direction = PushedDirection(input, engine->time.unscaledDeltaTime);
-    const bool chainHeld = input.GetButton(PadButton::Chain);
+    const bool pressesPlayButton = focus != nullptr && focus->HasPlayButtonFocus();
+    const bool chainHeld = input.GetButton(PadButton::Chain) &&
+                           (drivingPointer || (input.GetButtonDown(PadButton::Chain) && !pressesPlayButton));
     bool used = direction.x != 0.0f || direction.y != 0.0f || chainHeld;
     for (int i = 0; i < padButtonCount; ++i) {
         used = used || input.GetButtonDown(static_cast<PadButton>(i));
     }
-    HandleButtons(input, *game);
     if (!game->flags.isGameMode) {
         // Between plays the cursor rests (hidden); a chain still held lets go. A press made
         // while a play opens still counts: the cursor shows once the board is playable.

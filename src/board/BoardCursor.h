@@ -6,6 +6,7 @@
 // The pause and item buttons call the HUD buttons' own handlers.
 //
 // The cursor and its marker appear with the first pad or key press; the marker hides between plays.
+// A chain starts only with a press of the chain button made while the board has the keys.
 
 #include "board/BallHandle.h"
 #include "platform/Behaviour.h"
@@ -17,6 +18,7 @@
 namespace nibbora {
 
 class Ball;
+class FocusNavigator;
 class GameMaster;
 class Input;
 
@@ -41,6 +43,10 @@ public:
     bool IsShown() const { return shown; }
     /// Moves the cursor onto a ball (tests and the driver); shows it.
     void PlaceOn(Ball* ball);
+
+    /// The menus' focus: while it says a popup or fade covers the board, the cursor rests (a
+    /// held chain lets go). May be null: then the board always has the keys in a play.
+    const FocusNavigator* focus = nullptr;
 
     void Awake() override;
     void Update() override;

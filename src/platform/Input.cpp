@@ -61,6 +61,19 @@ void Input::PushNavKey(NavKey key) {
     pending.push_back({EventKind::NavKey, true, static_cast<int64_t>(key), {}});
 }
 
+void Input::NoteDevice(InputDevice device, PadLabels labels) {
+    lastDevice = device;
+    if (device == InputDevice::Pad) {
+        lastPadLabels = labels;
+    }
+}
+
+void Input::ConsumeButtonDown(PadButton button) {
+    if (button != PadButton::Count) {
+        buttonDown[Index(button)] = false;
+    }
+}
+
 void Input::BeginFrame() {
     buttonDown.fill(false);
     wheel = 0.0f;
@@ -83,6 +96,7 @@ void Input::BeginFrame() {
         case EventKind::MouseButton:
             if (event.down && !mouseHeld) {
                 mouseDown = true;
+                lastDevice = InputDevice::Pointer;
             } else if (!event.down && mouseHeld) {
                 mouseUp = true;
             }
@@ -92,6 +106,7 @@ void Input::BeginFrame() {
             mousePosition = event.position;
             break;
         case EventKind::TouchDown:
+            lastDevice = InputDevice::Pointer;
             if (auto it = findTouch(event.fingerId); it != touches.end()) {
                 *it = {event.fingerId, event.position, TouchPhase::Began};
             } else {

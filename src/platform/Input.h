@@ -26,10 +26,33 @@ public:
 };
 
 /// The buttons a pad or the keyboard can press, by what they do rather than where they sit.
-enum class PadButton { Up, Down, Left, Right, Chain, Pause, Item1, Item2, Item3, Item4, Count };
+/// Chain (Space, the pad's south button) also presses the focused menu button; Accept (Enter)
+/// only does that. Next and Previous (Tab, Shift+Tab) step through a panel's buttons.
+enum class PadButton {
+    Up,
+    Down,
+    Left,
+    Right,
+    Chain,
+    Pause,
+    Item1,
+    Item2,
+    Item3,
+    Item4,
+    Accept,
+    Next,
+    Previous,
+    Count
+};
 inline constexpr int padButtonCount = static_cast<int>(PadButton::Count);
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+/// What the player touched last: the on-screen tips and the focus highlight follow it.
+enum class InputDevice { Pointer, Keyboard, Pad };
+/// How a pad's face buttons are labelled: letters with the south one "A", shapes, or letters
+/// with the south one "B" (the glyphs in the tips name the button the player sees).
+enum class PadLabels { Letters, Shapes, SwappedLetters };
 
 /// The keys the menus read besides the back key (scrolling a list).
 enum class NavKey { Up, Down, PageUp, PageDown, Home, End };
@@ -59,6 +82,8 @@ public:
     Point2 Stick() const { return stick; }
     /// Mouse wheel notches of this frame, positive away from the user (scroll up).
     float WheelDelta() const { return wheel; }
+    InputDevice LastDevice() const { return lastDevice; }
+    PadLabels LastPadLabels() const { return lastPadLabels; }
     /// Whether the key went down this frame (key repeat counts as another press).
     bool NavKeyDown(NavKey key) const { return (navKeys & (1u << static_cast<unsigned>(key))) != 0; }
 
@@ -78,6 +103,12 @@ public:
     void DrivePointer(Point2 pixels, bool held);
     void PushWheel(float notches);
     void PushNavKey(NavKey key);
+    /// Records the device a backend just read a button or key from (a pointer press records
+    /// itself). Presentation only: no rule reads it.
+    void NoteDevice(InputDevice device, PadLabels labels = PadLabels::Letters);
+    /// Takes this frame's press of `button` away from those who read after (held stays), so a
+    /// press that clicked a menu button does not also start a chain on the board behind it.
+    void ConsumeButtonDown(PadButton button);
 
     /// Applies the pushed events; a press and release in one frame read as both down and up.
     void BeginFrame();
@@ -113,6 +144,8 @@ private:
     std::array<bool, padButtonCount> buttonHeld{};
     std::array<bool, padButtonCount> buttonDown{};
     Point2 stick;
+    InputDevice lastDevice = InputDevice::Pointer;
+    PadLabels lastPadLabels = PadLabels::Letters;
     bool mouseDown = false;
     bool mouseHeld = false;
     bool mouseUp = false;

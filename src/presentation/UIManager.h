@@ -315,6 +315,8 @@ public:
     void ResetCompleteEffect();
     void HideRankCompleteMark();
     void SetActiveFeverCountUI(bool isOn);
+    /// Stops every tween in the subtree at rest: fades fully lit, moves and scales at their start.
+    static void CalmTweens(Node& subtree);
     /// The last five seconds of fever time, counted in real time.
     void StartFeverCountDown();
     bool IsActiveFeverCountDown() const;

@@ -157,6 +157,22 @@ void UIManager::HideRankCompleteMark() {
 
 void UIManager::SetActiveFeverCountUI(bool isOn) {
     Show(objFeverFrame, isOn);
+    if (isOn && reducedMotion && objFeverFrame != nullptr) {
+        // The glow and the border pulse several times a second: with reduced motion they stay
+        // steadily lit, and the fever still shows by their colour and the banner's text.
+        CalmTweens(*objFeverFrame);
+    }
+}
+
+void UIManager::CalmTweens(Node& subtree) {
+    for (const auto& tween : subtree.Tweens()) {
+        const bool fades = tween->kind == TweenKind::Alpha || tween->kind == TweenKind::Color;
+        tween->Sample(fades ? 1.0f : 0.0f); // fully lit, at rest in place and size
+        tween->enabled = false;
+    }
+    for (const auto& child : subtree.Children()) {
+        CalmTweens(*child);
+    }
 }
 
 void UIManager::StartFeverCountDown() {

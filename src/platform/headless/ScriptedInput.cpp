@@ -16,16 +16,16 @@ void ScriptedInput::Release() {
     pressed = false;
 }
 
-void ScriptedInput::BackKey() {
-    queue.push_back({Kind::BackKey, {}});
+void ScriptedInput::BackKey(std::optional<InputDevice> device) {
+    queue.push_back({Kind::BackKey, {}, PadButton::Up, false, device});
 }
 
-void ScriptedInput::Button(PadButton button, bool down) {
-    queue.push_back({Kind::Button, {}, button, down});
+void ScriptedInput::Button(PadButton button, bool down, InputDevice device) {
+    queue.push_back({Kind::Button, {}, button, down, device});
 }
 
 void ScriptedInput::Stick(Point2 xy) {
-    queue.push_back({Kind::Stick, xy});
+    queue.push_back({Kind::Stick, xy, PadButton::Up, false, InputDevice::Pad});
 }
 
 void ScriptedInput::PushFrameEvents(Input& input) {
@@ -53,12 +53,17 @@ void ScriptedInput::PushFrameEvents(Input& input) {
             input.PushMouseButton(false);
             break;
         case Kind::BackKey:
+            if (event.device) {
+                input.NoteDevice(*event.device);
+            }
             input.PushBackKey();
             break;
         case Kind::Button:
+            input.NoteDevice(event.device.value_or(InputDevice::Keyboard));
             input.PushButton(event.button, event.down);
             break;
         case Kind::Stick:
+            input.NoteDevice(InputDevice::Pad);
             input.PushStick(event.world);
             break;
         }

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 
 #include <deque>
+#include <optional>
 
 namespace nibbora {
 
@@ -20,9 +21,11 @@ public:
     void Press(Point2 world);
     void Move(Point2 world);
     void Release();
-    void BackKey();
-    /// A pad or key button (applied with the frame's other events, in order).
-    void Button(PadButton button, bool down);
+    /// The back key; `device` is recorded as the one used last (the `key` command's: none).
+    void BackKey(std::optional<InputDevice> device = std::nullopt);
+    /// A pad or key button (applied with the frame's other events, in order), from that device.
+    void Button(PadButton button, bool down, InputDevice device = InputDevice::Keyboard);
+    /// The pad's stick (a pad with lettered buttons).
     void Stick(Point2 xy);
     /// Events not applied yet.
     bool HasPending() const { return !queue.empty(); }
@@ -41,6 +44,7 @@ private:
         Point2 world; ///< Stick: the stick's position
         PadButton button = PadButton::Up;
         bool down = false;
+        std::optional<InputDevice> device{};
     };
     const Camera& camera;
     std::deque<Event> queue;

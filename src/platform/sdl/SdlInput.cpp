@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <optional>
 
 namespace nibbora {
@@ -21,6 +22,11 @@ std::optional<PadButton> KeyButton(SDL_Keycode key) {
         return PadButton::Right;
     case SDLK_SPACE:
         return PadButton::Chain;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return PadButton::Accept;
+    case SDLK_TAB:
+        return PadButton::Next;
     case SDLK_1:
         return PadButton::Item1;
     case SDLK_2:
@@ -48,6 +54,10 @@ std::optional<PadButton> ControllerButton(uint8_t button) {
         return PadButton::Chain;
     case SDL_CONTROLLER_BUTTON_START:
         return PadButton::Pause;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return PadButton::Next;
+    case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::Previous;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
         return PadButton::Item1;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
@@ -59,6 +69,26 @@ std::optional<PadButton> ControllerButton(uint8_t button) {
 
 float Axis(int16_t value) {
     return static_cast<float>(value) / 32767.0f;
+}
+
+// A trigger counts as pressed past the first value and as let go below the second, so a
+// trigger resting half-way does not flicker.
+constexpr int16_t triggerPressed = 20000;
+constexpr int16_t triggerReleased = 8000;
+// Stick travel (of 32767) below which a resting stick's noise is not taken as the pad being used.
+constexpr int16_t stickNoise = 8000;
+
+PadLabels LabelsOf(SDL_GameController* controller) {
+    switch (SDL_GameControllerGetType(controller)) {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5:
+        return PadLabels::Shapes;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+        return PadLabels::SwappedLetters;
+    default:
+        return PadLabels::Letters;
+    }
 }
 } // namespace
 
@@ -77,6 +107,12 @@ SdlInput::~SdlInput() {
     if (controllersStarted) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
+}
+
+void SdlInput::NotePad(int32_t instanceId) {
+    const auto found = controllers.find(instanceId);
+    input.NoteDevice(InputDevice::Pad,
+                     found != controllers.end() ? LabelsOf(found->second) : PadLabels::Letters);
 }
 
 bool SdlInput::HandleControllerEvent(const SDL_Event& event) {
@@ -109,12 +145,16 @@ bool SdlInput::HandleControllerEvent(const SDL_Event& event) {
             input.PushButton(static_cast<PadButton>(i), false);
         }
         stickX = stickY = 0;
+        triggersHeld = {};
         input.PushStick({});
         return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
         const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        if (down) {
+            NotePad(event.cbutton.which);
+        }
         if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
             if (down) {
                 input.PushBackKey();
@@ -128,12 +168,21 @@ bool SdlInput::HandleControllerEvent(const SDL_Event& event) {
         return false;
     }
     case SDL_CONTROLLERAXISMOTION:
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ||
+            event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            return HandleTrigger(event.caxis.which,
+                                 event.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1,
+                                 event.caxis.value);
+        }
         if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
             stickX = event.caxis.value;
         } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
             stickY = event.caxis.value;
         } else {
             return false;
+        }
+        if (std::abs(static_cast<int>(event.caxis.value)) > stickNoise) {
+            NotePad(event.caxis.which);
         }
         // SDL's y grows downwards; the game's grows up.
         input.PushStick({Axis(stickX), -Axis(stickY)});
@@ -143,9 +192,37 @@ bool SdlInput::HandleControllerEvent(const SDL_Event& event) {
     }
 }
 
+bool SdlInput::HandleTrigger(int32_t instanceId, int trigger, int16_t value) {
+    bool& held = triggersHeld[static_cast<size_t>(trigger)];
+    const bool nowHeld = held ? value > triggerReleased : value > triggerPressed;
+    if (nowHeld == held) {
+        return false;
+    }
+    held = nowHeld;
+    if (nowHeld) {
+        NotePad(instanceId);
+    }
+    input.PushButton(trigger == 0 ? PadButton::Item3 : PadButton::Item4, nowHeld);
+    return true;
+}
+
 bool SdlInput::HandleKey(const SDL_Event& event) {
     const SDL_Keycode key = event.key.keysym.sym;
     const bool down = event.type == SDL_KEYDOWN;
+    // Shift+Tab steps back through a panel's buttons; letting Tab go releases either.
+    if (key == SDLK_TAB) {
+        const bool back = (event.key.keysym.mod & KMOD_SHIFT) != 0;
+        if (down) {
+            input.NoteDevice(InputDevice::Keyboard);
+            const PadButton step = back ? PadButton::Previous : PadButton::Next;
+            input.PushButton(step, false);
+            input.PushButton(step, true);
+        } else {
+            input.PushButton(PadButton::Next, false);
+            input.PushButton(PadButton::Previous, false);
+        }
+        return true;
+    }
     if (down && event.key.repeat != 0) {
         // A held arrow steps again at the desktop's repeat rate; the other keys are held.
         if (key == SDLK_UP || key == SDLK_DOWN || key == SDLK_LEFT || key == SDLK_RIGHT) {
@@ -156,15 +233,20 @@ bool SdlInput::HandleKey(const SDL_Event& event) {
         return false;
     }
     if (down && (key == SDLK_ESCAPE || key == SDLK_AC_BACK)) {
+        input.NoteDevice(InputDevice::Keyboard);
         input.PushBackKey();
         return true;
     }
     if (down && key == SDLK_p) {
+        input.NoteDevice(InputDevice::Keyboard);
         input.PushButton(PadButton::Pause, true);
         input.PushButton(PadButton::Pause, false);
         return true;
     }
     if (const auto button = KeyButton(key)) {
+        if (down) {
+            input.NoteDevice(InputDevice::Keyboard);
+        }
         input.PushButton(*button, down);
         return true;
     }
@@ -208,14 +290,9 @@ bool SdlInput::HandleEvent(const SDL_Event& event, const ScreenGeometry& g) {
                                                                         : event.wheel.preciseY);
         return true;
     case SDL_KEYDOWN:
-        // Held arrows and page keys keep scrolling the map; the arrows also move the board cursor.
+        // Held page keys keep scrolling the map. The arrows move the focus over the map's slots
+        // (scrolling on at the edge) or the board cursor, never both that and a scroll.
         switch (event.key.keysym.sym) {
-        case SDLK_UP:
-            input.PushNavKey(NavKey::Up);
-            break;
-        case SDLK_DOWN:
-            input.PushNavKey(NavKey::Down);
-            break;
         case SDLK_PAGEUP:
             input.PushNavKey(NavKey::PageUp);
             return true;

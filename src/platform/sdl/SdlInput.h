@@ -7,12 +7,14 @@
 // letterbox into the game's screen pixels (origin bottom-left, y up).
 //
 // Pads and keys feed PadButtons: arrows / d-pad / left stick move the board cursor, Space / A
-// hold a chain, Escape / B are the back key, 1-4 / the shoulder buttons pick items, Start pauses.
+// hold a chain, Escape / B are the back key, 1-4 / the shoulder buttons and triggers pick items,
+// Start pauses; Enter, Space and A press the focused menu button, Tab / Shift+Tab step the focus.
 // Game controllers are opened as they are plugged in and closed as they go.
 
 #include "platform/Input.h"
 #include "platform/sdl/Letterbox.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -49,8 +51,13 @@ private:
     std::map<int32_t, _SDL_GameController*> controllers;
     int16_t stickX = 0;
     int16_t stickY = 0;
+    /// The left and right triggers (items 3 and 4) as buttons.
+    std::array<bool, 2> triggersHeld{};
 
     bool HandleControllerEvent(const SDL_Event& event);
+    bool HandleTrigger(int32_t instanceId, int trigger, int16_t value);
+    /// Records the pad (and how its buttons are labelled) as the device used last.
+    void NotePad(int32_t instanceId);
     bool HandleKey(const SDL_Event& event);
 };
 

@@ -82,9 +82,29 @@ TEST(SdlInputTest, GivenEscapeOrTheAndroidBackKey_WhenPressed_ThenTheBackKeyIsDo
         input.BeginFrame();
         EXPECT_FALSE(input.BackKeyDown());
     }
+}
+
+TEST(SdlInputTest, GivenTabWithAndWithoutShift_WhenPressedAndHeld_ThenTheFocusStepsForwardOrBackEachRepeat) {
     Input input;
     SdlInput sdl(input);
-    EXPECT_FALSE(sdl.HandleEvent(Key(SDLK_TAB), kGeometry));
+    EXPECT_TRUE(sdl.HandleEvent(Key(SDLK_TAB), kGeometry));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButtonDown(PadButton::Next));
+    EXPECT_FALSE(input.GetButtonDown(PadButton::Previous));
+    EXPECT_TRUE(sdl.HandleEvent(Key(SDLK_TAB, 1), kGeometry));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButtonDown(PadButton::Next)) << "a held Tab steps again";
+
+    SDL_Event shifted = Key(SDLK_TAB);
+    shifted.key.keysym.mod = KMOD_LSHIFT;
+    sdl.HandleEvent(shifted, kGeometry);
+    shifted.type = SDL_KEYUP;
+    sdl.HandleEvent(shifted, kGeometry);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButtonDown(PadButton::Previous));
+    EXPECT_FALSE(input.GetButton(PadButton::Next)) << "letting Tab go releases both";
+    EXPECT_FALSE(input.GetButton(PadButton::Previous));
+    EXPECT_EQ(input.LastDevice(), InputDevice::Keyboard);
 }
 
 SDL_Event PadButtonEvent(Uint8 button, bool down) {
@@ -92,6 +112,28 @@ SDL_Event PadButtonEvent(Uint8 button, bool down) {
     event.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     event.cbutton.button = button;
     return event;
+}
+
+SDL_Event Trigger(Uint8 axis, Sint16 value) {
+    SDL_Event event{};
+    event.type = SDL_CONTROLLERAXISMOTION;
+    event.caxis.axis = axis;
+    event.caxis.value = value;
+    return event;
+}
+
+TEST(SdlInputTest, GivenATrigger_WhenPulledHalfWayAndLetGo_ThenItPressesOnceAndReleasesOnlyWellBack) {
+    Input input;
+    SdlInput sdl(input);
+    EXPECT_FALSE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000), kGeometry))
+        << "not far enough";
+    EXPECT_TRUE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 25000), kGeometry));
+    EXPECT_FALSE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 12000), kGeometry)) << "still held";
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetButton(PadButton::Item3));
+    EXPECT_TRUE(sdl.HandleEvent(Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 2000), kGeometry));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetButton(PadButton::Item3));
 }
 
 TEST(SdlInputTest, GivenPlayKeysAndPadButtons_WhenPressed_ThenTheyArriveAsTheSamePadButtons) {
@@ -108,6 +150,12 @@ TEST(SdlInputTest, GivenPlayKeysAndPadButtons_WhenPressed_ThenTheyArriveAsTheSam
         {"4", Key(SDLK_4), PadButton::Item4},
         {"right shoulder", PadButtonEvent(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true), PadButton::Item2},
         {"Start", PadButtonEvent(SDL_CONTROLLER_BUTTON_START, true), PadButton::Pause},
+        {"Enter", Key(SDLK_RETURN), PadButton::Accept},
+        {"Y", PadButtonEvent(SDL_CONTROLLER_BUTTON_Y, true), PadButton::Next},
+        {"X", PadButtonEvent(SDL_CONTROLLER_BUTTON_X, true), PadButton::Previous},
+        {"keypad Enter", Key(SDLK_KP_ENTER), PadButton::Accept},
+        {"left trigger", Trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 30000), PadButton::Item3},
+        {"right trigger", Trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000), PadButton::Item4},
     };
     for (const Case& c : cases) {
         Input input;
@@ -115,6 +163,8 @@ TEST(SdlInputTest, GivenPlayKeysAndPadButtons_WhenPressed_ThenTheyArriveAsTheSam
         EXPECT_TRUE(sdl.HandleEvent(c.down, kGeometry)) << c.what;
         input.BeginFrame();
         EXPECT_TRUE(input.GetButtonDown(c.button)) << c.what;
+        const bool fromPad = c.down.type != SDL_KEYDOWN;
+        EXPECT_EQ(input.LastDevice(), fromPad ? InputDevice::Pad : InputDevice::Keyboard) << c.what;
     }
 
     Input input;
