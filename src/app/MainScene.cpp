@@ -7,24 +7,24 @@
 #include "definitions/TextMaster.h"
 #include "platform/ColliderBuilder.h"
 #include "platform/ContentPaths.h"
+#include "platform/DesktopShell.h"
 #include "platform/Engine.h"
+#include "platform/GameClock.h"
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
+#include "platform/ShellSettings.h"
 #include "platform/SpriteManifest.h"
 #include "presentation/AudioManager.h"
 #include "presentation/CanvasPointer.h"
 #include "presentation/MenuManager.h"
+#include "presentation/MenuRewards.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/ServicePanel.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
 #include "profile/PlayerInfoManager.h"
-#include "presentation/ServicePanel.h"
-#include "services/GameServiceManager.h"
-#include "platform/DesktopShell.h"
-#include "platform/GameClock.h"
-#include "platform/ShellSettings.h"
-#include "presentation/MenuRewards.h"
 #include "services/AdManager.h"
+#include "services/GameServiceManager.h"
 #include "services/local/LocalAdNetwork.h"
 
 #include <algorithm>
@@ -222,7 +222,16 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     if (scene.CanBuild("MenuRewards", leaveOut)) {
         scene.rewards = AddManager<MenuRewards>(managers, "MenuRewards", *scene.shell, *scene.clock,
                                                 ShellSettings::LoadDefault());
-        scene.rewards->BuildPopups(scene.menu != nullptr ? *scene.menu->node : *scene.ui->node);
+        // The in-play counter rides on the HUD's top frame; the map's part over the map.
+        Node* mapParent = scene.menu != nullptr && scene.menu->objMenuStageUI != nullptr
+                              ? scene.menu->objMenuStageUI
+                              : nullptr;
+        Node* hudParent = scene.ui != nullptr ? scene.ui->node->FindDeep("objTopFrame") : nullptr;
+        Node* popupCanvas =
+            scene.menu != nullptr ? scene.menu->node : (scene.ui != nullptr ? scene.ui->node : nullptr);
+        if (popupCanvas != nullptr) {
+            scene.rewards->BuildWidgets(*popupCanvas, mapParent, hudParent, scene.problems);
+        }
     }
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must

@@ -2,19 +2,21 @@
 
 #include "board/GameMaster.h"
 #include "definitions/TextMaster.h"
-#include "presentation/AudioManager.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneBinder.h"
 #include "platform/SceneLoader.h"
+#include "presentation/AudioManager.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/MenuRewards.h"
 #include "presentation/Title.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
+#include "services/AdManager.h"
 
 #include <fmt/format.h>
 
@@ -379,6 +381,9 @@ Sequence MenuManager::PlayFastStart() {
 }
 
 Sequence MenuManager::PlayChangeGameMode() {
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->HideBannerAD();
+    }
     PlayFadeIn(0.0f);
     co_await WaitSeconds(0.5f);
     ShowGameLayerNow();
@@ -418,6 +423,9 @@ Sequence MenuManager::PlayStageEndChange() {
     if (AudioManager* audio = AudioManager::getInstance()) {
         audio->PlayMainMenuBgm();
     }
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->ShowBannerAD();
+    }
     if (profile != nullptr) {
         profile->isBackKeyBlock = false;
     }
@@ -453,7 +461,11 @@ void MenuManager::SetActiveMissionStepTutoArrow(bool isOn) {
     }
 }
 
-void MenuManager::OnClickClosePopupButton() {}
+void MenuManager::OnClickClosePopupButton() {
+    if (MenuRewards* rewards = MenuRewards::getInstance()) {
+        rewards->ClosePopups();
+    }
+}
 
 bool MenuManager::IsSwitching() const {
     return (objAllBlackFrame != nullptr && objAllBlackFrame->ActiveSelf()) ||
@@ -580,6 +592,9 @@ Sequence MenuManager::PlayTitleTouch() {
         profile->ShowHeartUI();
     }
     PlayFadeOut(0.0f);
+    if (MenuRewards* rewards = MenuRewards::getInstance()) {
+        rewards->OpenDailyReward();
+    }
     const SlotStage* last = slotStage.empty() ? nullptr : slotStage.back().get();
     if (last != nullptr && last->StarCount() > 0) {
         if (scrollRect != nullptr) {
@@ -596,6 +611,9 @@ Sequence MenuManager::PlayTitleTouch() {
     }
     SetWaitFrameInvisible(false);
     co_await WaitSeconds(0.5f);
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->ShowBannerAD();
+    }
 }
 
 void MenuManager::SkipTitle() {

@@ -78,13 +78,6 @@ void PlayerInfoManager::HudSetItemCountText(ItemType type, int32_t count) {
     if (UIManager* ui = UIManager::getInstance())
         ui->SetItemCountText(type, count);
 }
-// The "{0} /{1}" counters and the ready mark of the star reward (textstarRewardMain,
-// textstarRewardGame, objStarRewardIconMark) come with the star-reward popup.
-void PlayerInfoManager::HudSetStarRewardText(int32_t count, int32_t threshold) {
-    (void)count;
-    (void)threshold;
-}
-
 void PlayerInfoManager::AudioPlayRankPopupOpenSE() {
     if (AudioManager* audio = AudioManager::getInstance()) {
         audio->PlayRankPopupOpenSE();

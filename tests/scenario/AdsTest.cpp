@@ -2,6 +2,7 @@
 // retry, rewarded videos for gold and for a continue, all through the local sponsor cards.
 
 #include "PlayFixture.h"
+#include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 #include "services/AdManager.h"
 #include "services/local/LocalAdNetwork.h"
@@ -53,7 +54,8 @@ protected:
             game->RunSeconds(Network().interstitialSeconds + 0.1f);
             Network().CloseCard();
         }
-        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+        ASSERT_TRUE(
+            game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
     }
 
     void FailOnLastMove() {
@@ -118,7 +120,8 @@ TEST_F(AdsTest, GivenAFailedStep_WhenItIsRetried_ThenStage1ShowsNoAdAndStage2One
             Board().OnClickedRetryButton();
             game->RunFrames(2);
             Network().CloseCard();
-            ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+            ASSERT_TRUE(
+                game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
         }
         EXPECT_EQ(Shown(AdPlacement::Interstitial), c.shownAfterTwoRetries);
         EXPECT_EQ(Ads().GetAdCount(), 1) << "a retry leaves the pacing alone";
@@ -143,6 +146,23 @@ TEST_F(AdsTest, GivenTheAdFreeSetting_ThenNoInterstitialShowsButAVideoStillPays2
     game->RunSeconds(Network().rewardedSeconds + 0.2f);
     EXPECT_EQ(game->Profile().Gold(), gold + AdManager::rewardGold);
     EXPECT_EQ(Ads().RewardsPaid(), 1);
+}
+
+TEST_F(AdsTest, GivenTheMapsVideoButton_WhenTheGoldVideoRunsToItsEnd_ThenThePopupClosesAnd200GoldArrive) {
+    game->Scene().menu->SkipTitle();
+    ASSERT_TRUE(RunUntilReady(AdPlacement::Rewarded));
+    Node& root = *game->Scene().root;
+    PlayerInfoManager& profile = game->Profile();
+    root.FindDeep("buttonRewardStep")->button()->Click();
+    ASSERT_TRUE(profile.IsActivedRewardStepPopup());
+    const int32_t gold = profile.Gold();
+    root.FindDeep("buttonRewardToGold")->button()->Click();
+    game->RunFrames(2);
+    ASSERT_TRUE(Network().IsCardShown());
+    EXPECT_TRUE(profile.IsActivedRewardStepPopup()) << "nothing is paid before the end";
+    game->RunSeconds(Network().rewardedSeconds + 0.2f);
+    EXPECT_EQ(profile.Gold(), gold + AdManager::rewardGold);
+    EXPECT_FALSE(profile.IsActivedRewardStepPopup());
 }
 
 TEST_F(AdsTest, GivenAVideoForGold_WhenItIsClosedEarlyByButtonOrEscape_ThenNothingIsPaid) {
