@@ -217,6 +217,11 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
             }
         }
         scene.menu->Init();
+        // The sponsor cards and the banner show on the map too: the menu's canvas is always drawn,
+        // over the HUD.
+        if (scene.adNetwork != nullptr) {
+            scene.adNetwork->cardParent = scene.menu->node;
+        }
     }
     // The reward and review popups belong to the map: drawn on the menu's canvas when there is one.
     if (scene.CanBuild("MenuRewards", leaveOut)) {

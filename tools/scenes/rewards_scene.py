@@ -75,7 +75,7 @@ for i,x in enumerate([-125,125]):
     cardsStar.append(pic(f"imageStarRewardCard{i}","ui_panel_small",(190,190),(x,-120),active=False,tweens=[
         {"kind":"Scale","name":f"tweenScaleStarRewardCard{i}","from":[0.2,0.2,1],"to":[1,1,1],"duration":0.3,"curve":"EaseOut","ignoreTimeScale":True},
         {"kind":"Position","name":f"tweenPositionStarRewardCard{i}","from":[0,110],"to":[x,-120],"duration":0.3,"curve":"EaseOut","ignoreTimeScale":True}],
-        children=[node(f"imageStarRewardCardIconFrame{i}",(0,-10),scale=[1.6,1.6,1],children=[pic(f"imageStarRewardCardIcon{i}","coin_icon",(64,64),(0,0))])]))
+        children=[node(f"imageStarRewardCardIconFrame{i}",(0,-10),scale=[1.05,1.05,1],children=[pic(f"imageStarRewardCardIcon{i}","coin_icon",(64,64),(0,0))])]))
 star=pic("objStarRewardPopup","ui_panel",(640,720),(0,20),active=False,tweens=[popin("tweenScaleStarRewardPopup")],children=[
     ribbon("textStarRewardTitle","Star reward",(0,330),caption="StarRewardTitle"),
     pic("imageStarRewardBox","reward_box_closed",(230,230),(0,110),tweens=[
