@@ -165,8 +165,10 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
         return fmt::format("{} is covered or out of view", widget.name);
     }
     // The menu canvas is drawn over the HUD: its blocks and fades cover the HUD's buttons.
-    if (canvas != menu->node && CanvasPointer::IsCoveredAt(*menu->node, CanvasPoint(widget, *canvas))) {
-        return fmt::format("{} is covered by the menu layer", widget.name);
+    if (const Node* cover = canvas != menu->node
+                                ? CanvasPointer::TargetAt(*menu->node, CanvasPoint(widget, *canvas))
+                                : nullptr) {
+        return fmt::format("{} is covered by the menu layer ({})", widget.name, cover->Path());
     }
     return std::nullopt;
 }
