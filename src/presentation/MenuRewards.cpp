@@ -23,7 +23,7 @@
 
 namespace nibbora {
 
-// Index: [SECTION] Scene object, Popups, Daily reward, Review, Links
+// Index: [SECTION] Scene object, Popups, Daily reward, Review, Ads of the menu, Links
 
 MenuRewards* MenuRewards::instance = nullptr;
 
@@ -455,6 +455,21 @@ void MenuRewards::OnClickedCloseReviewPopup() {
 
 bool MenuRewards::IsActivedEventPopup() const {
     return IsShown(objEventPopup);
+}
+
+// [SECTION] Ads of the menu
+
+void MenuRewards::LoadEndGameAd() {
+    sequences.Start("PlayLoadEndGameAd", PlayLoadEndGameAd());
+}
+
+Sequence MenuRewards::PlayLoadEndGameAd() {
+    co_await WaitSeconds(0.5f);
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    AdManager* ads = AdManager::getInstance();
+    if (profile != nullptr && ads != nullptr && profile->StageNum() > 1) {
+        ads->ShowInterstitialRankAD();
+    }
 }
 
 // [SECTION] Links

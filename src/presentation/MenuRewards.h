@@ -74,6 +74,11 @@ public:
     void OnClickedCloseReviewPopup();
     bool IsActivedEventPopup() const;
 
+    // [SECTION] Ads of the menu
+    /// Half a second later, an unpaced interstitial when the selected stage is above 1.
+    void LoadEndGameAd();
+    Sequence PlayLoadEndGameAd();
+
     // [SECTION] Links
     void OnClickedSharedButton();
     Sequence ShareAndroidText();

@@ -3,6 +3,7 @@
 
 #include "PlayFixture.h"
 #include "presentation/MenuManager.h"
+#include "presentation/MenuRewards.h"
 #include "presentation/UIManager.h"
 #include "services/AdManager.h"
 #include "services/local/LocalAdNetwork.h"
@@ -146,6 +147,22 @@ TEST_F(AdsTest, GivenTheAdFreeSetting_ThenNoInterstitialShowsButAVideoStillPays2
     game->RunSeconds(Network().rewardedSeconds + 0.2f);
     EXPECT_EQ(game->Profile().Gold(), gold + AdManager::rewardGold);
     EXPECT_EQ(Ads().RewardsPaid(), 1);
+}
+
+TEST_F(AdsTest, GivenTheMenusEndGameAd_ThenStage1ShowsNoneAndStage2OneHalfASecondLaterUnpaced) {
+    ASSERT_TRUE(RunUntilReady(AdPlacement::Interstitial));
+    MenuRewards& rewards = *game->Scene().rewards;
+    game->Profile().InitStageInfo(1, 3);
+    rewards.LoadEndGameAd();
+    game->RunSeconds(0.7f);
+    EXPECT_EQ(Shown(AdPlacement::Interstitial), 0);
+    game->Profile().InitStageInfo(2, 1);
+    rewards.LoadEndGameAd();
+    game->RunSeconds(0.4f);
+    EXPECT_FALSE(Network().IsCardShown()) << "not before half a second";
+    game->RunSeconds(0.2f);
+    EXPECT_TRUE(Network().IsCardShown());
+    EXPECT_EQ(Ads().GetAdCount(), 1) << "the pacing is untouched";
 }
 
 TEST_F(AdsTest, GivenTheMapsVideoButton_WhenTheGoldVideoRunsToItsEnd_ThenThePopupClosesAnd200GoldArrive) {
