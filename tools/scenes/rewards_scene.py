@@ -34,7 +34,7 @@ def popin(name):
 def fadein(name):
     return {"kind":"Alpha","name":name,"from":0,"to":1,"duration":0.2,"curve":"EaseOut","ignoreTimeScale":True}
 def ribbon(name, text, pos, **kw):
-    return pic(name+"Ribbon","ui_ribbon",(500,110),pos,children=[label(name,text,40,(0,8),GOLD,**kw)])
+    return pic(name+"Ribbon","ui_ribbon",(500,110),pos,children=[label(name,text,40,(0,8),GOLD,maxw=420,**kw)])
 
 # Daily reward: seven cards, four over three.
 prizes=[("coin_icon","400"),("coin_icon","500"),("item_hammer","x1"),("coin_icon","600"),
