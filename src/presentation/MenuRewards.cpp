@@ -166,6 +166,12 @@ void MenuRewards::BuildWidgets(Node& popupCanvas, Node* mapParent, Node* hudPare
             BindProfileWidgets(*part);
         }
     }
+    // A run without ads (--no-ads) offers no video for gold.
+    const AdManager* ads = AdManager::getInstance();
+    if (Node* video = mapRoot != nullptr ? mapRoot->FindDeep("buttonRewardStep") : nullptr;
+        video != nullptr && (ads == nullptr || !ads->HasNetwork())) {
+        video->SetActive(false);
+    }
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->RefreshStarRewardUI();
     }

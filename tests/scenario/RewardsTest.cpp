@@ -127,6 +127,8 @@ TEST_F(RewardsTest,
     game->RunSeconds(2.0f);
     EXPECT_FALSE(Rewards().IsActivedRewardPopup());
     EXPECT_TRUE(Pressable("buttonStartGame"));
+    EXPECT_TRUE(Pressable("buttonStarReward"));
+    EXPECT_FALSE(Widget("buttonRewardStep")->ActiveInHierarchy()) << "a run without ads offers no video";
 }
 
 TEST_F(RewardsTest, GivenAFirstStart_WhenTheRewardResultIsClosed_ThenTheFirstStepStartsAtOnce) {
