@@ -25,6 +25,8 @@ LanguageType Language() {
 }
 
 std::string LoginText(bool signedIn) {
+    if (const TextMaster* texts = TextMaster::getInstance())
+        return texts->GetLoginLabel(Language(), signedIn);
     switch (Language()) {
     case LanguageType::Japanese:
         return signedIn ? "ログアウト" : "ログイン";
@@ -41,6 +43,13 @@ std::string Localized(TextCode code, const char* fallback) {
         return fallback;
     const std::string& text = texts->GetText(code, Language());
     return text.empty() ? std::string(fallback) : text;
+}
+
+// A caption in the player's language; the English words when the scene has no text manager.
+std::string Caption(const char* key, const char* english) {
+    const TextMaster* texts = TextMaster::getInstance();
+    const std::string* text = texts != nullptr ? texts->GetCaption(key, Language()) : nullptr;
+    return text != nullptr ? *text : std::string(english);
 }
 
 // The highest map stage the record holds stars for: what the map unlocks from it.
@@ -99,7 +108,7 @@ void ServicePanel::Start() {
                         overlayAchievements = std::move(states);
                 });
         };
-        service->onAchievementUnlocked = [this](int32_t) { ShowToast("Achievement unlocked"); };
+        service->onAchievementUnlocked = [this](int32_t) { ShowToast(Caption("ServiceToastAchievement", "Achievement unlocked")); };
     }
     // The menu's first start; a second call finds the sign-in outstanding or done.
     LoginEventConnect();
@@ -173,17 +182,21 @@ void ServicePanel::RefreshWidgets() {
     show("objServiceToast", !toastText.empty());
     show("objServiceOverlay", overlay != Overlay::None);
     say("textServiceToast", toastText);
+    // Said again in the language of the moment: the player may have changed it since the sign-in.
+    loginButtonText = LoginText(loginButtonSprite == logoutSprite);
     say("textServiceLogin", loginButtonText);
     if (isLoadQuestionShown)
         say("textServiceQuestion", Localized(TextCode::LoadData, "Do you want to load the saved data?"));
     if (overlay == Overlay::None)
         return;
     GameServiceManager* service = Service();
+    static const char* boardKeys[] = {"ServiceBoardStage", "ServiceBoardTime", "ServiceBoardTurn",
+                                      "ServiceBoardLevel", "ServiceBoardOver", "ServiceBoardCombo"};
     static const char* boardNames[] = {"Highest stage", "Time mode", "Turn mode",
                                        "Survive level", "Over mode", "Combo mode"};
     std::vector<std::string> lines;
     if (overlay == Overlay::Achievements) {
-        say("textServiceOverlayTitle", "Achievements");
+        say("textServiceOverlayTitle", Caption("ServiceAchievements", "Achievements"));
         for (int32_t n = 1; n <= GameServiceManager::achievementCount && service; ++n) {
             const std::string& id = service->achievementIds[static_cast<size_t>(n - 1)];
             bool unlocked = false;
@@ -193,15 +206,16 @@ void ServicePanel::RefreshWidgets() {
                 lines.push_back(fmt::format("{} {}", unlocked ? "[*]" : "[ ]", id));
         }
     } else if (!overlayBoard) {
-        say("textServiceOverlayTitle", "Leaderboards");
-        lines.push_back("Choose a board above");
+        say("textServiceOverlayTitle", Caption("ServiceBoards", "Leaderboards"));
+        lines.push_back(Caption("ServiceChooseBoard", "Choose a board above"));
     } else {
-        say("textServiceOverlayTitle", boardNames[static_cast<size_t>(*overlayBoard)]);
+        const auto board = static_cast<size_t>(*overlayBoard);
+        say("textServiceOverlayTitle", Caption(boardKeys[board], boardNames[board]));
         for (const LeaderboardRow& row : overlayRows)
             lines.push_back(
                 fmt::format("{}{}. {}  {}", row.isPlayer ? "> " : "", row.rank, row.player, row.score));
         if (overlayRows.empty())
-            lines.push_back("No scores yet");
+            lines.push_back(Caption("ServiceNoScores", "No scores yet"));
     }
     for (size_t i = 0; i < 10; ++i)
         say(fmt::format("textServiceRow{}", i), i < lines.size() ? lines[i] : std::string());
@@ -248,7 +262,7 @@ Sequence ServicePanel::PlayLoginSuccess() {
     loginButtonSprite = logoutSprite;
     loginButtonText = LoginText(true);
     if (GameServiceManager* service = Service())
-        ShowToast(fmt::format("Signed in as {}", service->PlayerName()));
+        ShowToast(TextCaptions::Format(Caption("ServiceToastSignedIn", "Signed in as {0}"), {service->PlayerName()}));
     co_await WaitSeconds(1.0f);
     LoadGameSavedTime();
 }
