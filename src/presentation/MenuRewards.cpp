@@ -2,6 +2,7 @@
 
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
+#include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/DesktopShell.h"
 #include "platform/GameClock.h"
@@ -74,7 +75,22 @@ void MenuRewards::ShowToast(const std::string& message) {
     if (textToast == nullptr || textToast->text() == nullptr) {
         return;
     }
-    textToast->text()->text = message;
+    // The shell speaks English; the player reads the toast in the game's language.
+    static constexpr std::pair<const char*, const char*> captions[] = {
+        {DesktopShell::sharedToast, "ShellToastShared"},
+        {DesktopShell::linkCopiedToast, "ShellToastLinkCopied"},
+        {DesktopShell::badMailToast, "ShellToastBadMail"},
+    };
+    std::string shown = message;
+    const TextMaster* texts = TextMaster::getInstance();
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    for (const auto& [english, key] : captions) {
+        if (message == english && texts != nullptr && profile != nullptr) {
+            if (const std::string* caption = texts->GetCaption(key, profile->LangType()))
+                shown = *caption;
+        }
+    }
+    textToast->text()->text = shown;
     SetShown(objToast, true);
     sequences.Start("PlayHideToast", PlayHideToast());
 }

@@ -291,6 +291,12 @@ TEST_F(RewardsTest, GivenTheMapsOutwardButtons_ThenShareCopiesTheTextAndMailAndU
     ASSERT_EQ(record.launches.size(), 2u);
     EXPECT_EQ(record.launches[0][1], "mailto:support@nibbora.example.org?subject=Subject&body=");
     EXPECT_EQ(record.launches[1][1], "https://nibbora.example.org/store");
+
+    // The toast speaks the player's language.
+    Profile().SetLangType(LanguageType::Korean);
+    Tap("buttonShare");
+    game->RunFrames(1);
+    EXPECT_EQ(Rewards().textToast->text()->text, "클립보드에 복사했어요");
 }
 
 } // namespace
