@@ -216,12 +216,22 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                 pointer->cover = scene.menu->node;
             }
         }
+        scene.menu->shell = scene.shell;
         scene.menu->Init();
         // The sponsor cards and the banner show on the map too: the menu's canvas is always drawn,
         // over the HUD.
         if (scene.adNetwork != nullptr) {
             scene.adNetwork->cardParent = scene.menu->node;
         }
+    }
+    if (scene.profile != nullptr) {
+        scene.profile->shell = scene.shell;
+        scene.profile->moreGameLinks = ShellSettings::LoadDefault().moreGameLinks;
+    }
+    if (scene.menu != nullptr && scene.profile != nullptr) {
+        // The map's star-reward counter shows the stored count from the start.
+        scene.menu->SetStarRewardText(scene.profile->StarRewardCount(),
+                                      PlayerInfoManager::StarRewardThreshold(scene.profile->StarRewardCountNum()));
     }
     // The reward and review popups belong to the map: drawn on the menu's canvas when there is one.
     if (scene.CanBuild("MenuRewards", leaveOut)) {
@@ -241,7 +251,13 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
         // cover them all.
-        scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
+        Node* services = scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
+        // Its panels lie over the menu's popups: where they are drawn the menu takes no press.
+        if (services != nullptr && scene.menu != nullptr) {
+            if (auto* pointer = scene.menu->node->GetBehaviour<CanvasPointer>()) {
+                pointer->cover = services;
+            }
+        }
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

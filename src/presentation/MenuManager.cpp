@@ -160,6 +160,7 @@ void MenuManager::Awake() {
     bindErrors = Bind(*node);
     if (objCanvas != nullptr) {
         WireButtons();
+        LoadPopups(*node);
         BuildLanguagePopup();
     }
 }
@@ -359,7 +360,10 @@ void MenuManager::OnClickStageEndButton() {
 
 void MenuManager::ShowGameLayerNow() {
     SkipTitle();
+    // Closing the popups hides the black frame too; the fade under way keeps it until it clears.
+    const bool fading = objAllBlackFrame != nullptr && objAllBlackFrame->ActiveSelf();
     OnClickClosePopupButton();
+    SetAllBlackFrame(fading);
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->HideHeartUI();
     }
@@ -464,12 +468,6 @@ void MenuManager::SetActiveMissionStepTutoArrow(bool isOn) {
     }
 }
 
-void MenuManager::OnClickClosePopupButton() {
-    if (MenuRewards* rewards = MenuRewards::getInstance()) {
-        rewards->ClosePopups();
-    }
-}
-
 bool MenuManager::IsSwitching() const {
     return (objAllBlackFrame != nullptr && objAllBlackFrame->ActiveSelf()) ||
            sequences.IsRunning("PlayChangeGameMode") || sequences.IsRunning("PlayStageEndChange");
@@ -561,6 +559,8 @@ void MenuManager::FinishTitleLoad() {
     if (scrollRect != nullptr) {
         scrollRect->SetVerticalNormalizedPosition(0.0f);
     }
+    // The map's rank-mode area (its side buttons) comes with the map.
+    SetActiveRankGameFrame(true);
     titleDone = true;
 }
 

@@ -182,12 +182,6 @@ void MenuRewards::BuildWidgets(Node& popupCanvas, Node* mapParent, Node* hudPare
             BindProfileWidgets(*part);
         }
     }
-    // A run without ads (--no-ads) offers no video for gold.
-    const AdManager* ads = AdManager::getInstance();
-    if (Node* video = mapRoot != nullptr ? mapRoot->FindDeep("buttonRewardStep") : nullptr;
-        video != nullptr && (ads == nullptr || !ads->HasNetwork())) {
-        video->SetActive(false);
-    }
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->RefreshStarRewardUI();
     }
@@ -271,6 +265,17 @@ void MenuRewards::BindProfileWidgets(Node& root) {
     bindNode("objStarRewardOKButton", profile->objStarRewardOKButton);
     bindNode("objStarRewardCloseButton", profile->objStarRewardCloseButton);
     bindNode("objRewardStepPopup", profile->objRewardStepPopup);
+    // The map's counter and ready mark are the menu's own widgets.
+    if (const MenuManager* menu = MenuManager::getInstance()) {
+        if (profile->textstarRewardMain == nullptr && menu->textstarRewardMain != nullptr)
+            profile->textstarRewardMain = menu->textstarRewardMain->node;
+        if (profile->objStarRewardIconMark == nullptr && menu->objStarRewardIconMark != nullptr) {
+            profile->objStarRewardIconMark = menu->objStarRewardIconMark;
+            if (profile->tweenScaleStarRewardIconEffect == nullptr)
+                profile->tweenScaleStarRewardIconEffect =
+                    menu->objStarRewardIconMark->GetTween(TweenKind::Scale);
+        }
+    }
     bindNode("textstarRewardMain", profile->textstarRewardMain);
     bindNode("textstarRewardGame", profile->textstarRewardGame);
     bindNode("objStarRewardIconMark", profile->objStarRewardIconMark);

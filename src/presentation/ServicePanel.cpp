@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/SceneLoader.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/MenuManager.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
@@ -150,6 +151,7 @@ Node* ServicePanel::CreateWidgets(Node& parent, std::vector<std::string>& proble
     wire("btnServiceBoards", [this] { OnClickShowLeaderBoardButton(); });
     wire("btnServiceAchievements", [this] { OnClickShowAchievementsButton(); });
     wire("btnServiceOverlayClose", [this] { CloseOverlay(); });
+    wire("btnServiceButtonsClose", [this] { SetButtonsShown(false); });
     wire("btnServiceLoadOK", [this] { OnClickLoadGameButton(); });
     wire("btnServiceLoadCancel", [this] { OnClickedCloseSavePopup(); });
     for (int32_t i = 0; i < GameServiceManager::boardCount; ++i)
@@ -229,7 +231,10 @@ void ServicePanel::ShowToast(std::string text) {
 void ServicePanel::ShowError() {
     ++errorPopupCount;
     ShowToast(Localized(TextCode::NetworkError, "Network error"));
-    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
+    // On the map the menu closes what is open (this panel too) and shows the error over its dimming.
+    if (MenuManager* menu = MenuManager::getInstance())
+        menu->ShowErrorPopup();
+    else if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
         profile->ShowErrorPopup();
 }
 

@@ -221,6 +221,7 @@ void PlayerInfoManager::SetStarReward(int32_t count) {
     starRewardTextGameValue = count;
     if (LocalSettings* settings = Stores())
         settings->Set(StoreKeys::starReward, count);
+    HudSetStarRewardText(count, StarRewardThreshold(starRewardCountNum));
     RefreshStarRewardUI();
 }
 

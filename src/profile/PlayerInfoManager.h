@@ -17,13 +17,18 @@
 #include "platform/Random.h"
 
 #include <array>
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace nibbora {
 
+class DesktopShell;
+struct TextLabel;
+struct UIImage;
 struct Tween;
 
 class PlayerInfoManager : public Behaviour {
@@ -250,6 +255,24 @@ public:
     Node* objStarRewardCloseButton = nullptr;
     Node* objMoreGameFrame = nullptr;
     Node* textTimeCount = nullptr;
+    TextLabel* textUseGoldCount = nullptr;
+    std::array<Node*, 4> textItemName{};
+    std::array<Node*, 4> textItemText{};
+    UIImage* imageItemName = nullptr;
+    UIImage* imageItemIcon = nullptr;
+    UIImage* imageItemText = nullptr;
+    Tween* tweenPositionPopupItemAdd = nullptr;
+    UIImage* imageErrorText = nullptr;
+    /// The more-games popup's seven buttons open these through the shell (null: nothing opens).
+    static constexpr int32_t moreGameCount = 7;
+    std::array<std::string, moreGameCount> moreGameLinks{};
+    DesktopShell* shell = nullptr;
+
+    /// Binds the top bar and the popups above from a loaded scene (the menu's popups.json);
+    /// returns one line per widget it lacks, naming the scene file.
+    std::vector<std::string> BindSceneWidgets(Node& root, const std::string& sceneFile);
+    /// The error popup's picture for a language (the one place that chooses it).
+    static std::string ErrorTextSprite(LanguageType language);
 
     /// Shows count in the gold counter.
     void SetGoldUI(int32_t count);
@@ -261,6 +284,8 @@ public:
     void HideChargePopup();
     void ShowErrorPopup();
     void HideErrorPopup();
+    /// The error popup's OK button: on the map the dimming the menu put under it goes too.
+    void OnClickedCloseErrorPopup();
     void ShowOptionPopup();
     void HideOptionPopup();
     void ShowOptionLangPopup();
@@ -270,6 +295,8 @@ public:
     void ShowMoreGamePopup();
     void HideMoreGamePopup();
     void OnClickedCloseMoreGame() { HideMoreGamePopup(); }
+    /// One of the seven more-games buttons: opens its store page.
+    void OnClickedMoreGameLink(int32_t index);
     void HideStarRewardPopup();
     bool IsActivedChargePopup() const;
     bool IsActivedErrorPopup() const;
@@ -324,6 +351,7 @@ private:
     bool HudIsActivedRankClearPanel() const;
     void HudSetActiveAllBlackFrame(bool isOn);
     void HudSetItemCountText(ItemType type, int32_t count);
+    void HudSetStarRewardText(int32_t count, int32_t threshold);
     void MenuStageStart();
     void MenuOnClickStageEndButton();
     void MenuOnClickClosePopupButton();

@@ -55,6 +55,7 @@ protected:
             game->RunSeconds(Network().interstitialSeconds + 0.1f);
             Network().CloseCard();
         }
+        ASSERT_TRUE(PressInfoStart());
         ASSERT_TRUE(
             game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
     }
@@ -165,15 +166,15 @@ TEST_F(AdsTest, GivenTheMenusEndGameAd_ThenStage1ShowsNoneAndStage2OneHalfASecon
     EXPECT_EQ(Ads().GetAdCount(), 1) << "the pacing is untouched";
 }
 
-TEST_F(AdsTest, GivenTheMapsVideoButton_WhenTheGoldVideoRunsToItsEnd_ThenThePopupClosesAnd200GoldArrive) {
+TEST_F(AdsTest, GivenTheRewardStepPopup_WhenTheGoldVideoRunsToItsEnd_ThenThePopupClosesAnd200GoldArrive) {
     game->Scene().menu->SkipTitle();
     ASSERT_TRUE(RunUntilReady(AdPlacement::Rewarded));
     Node& root = *game->Scene().root;
     PlayerInfoManager& profile = game->Profile();
-    root.FindDeep("buttonRewardStep")->button()->Click();
+    profile.ShowRewardStepPopup();
     ASSERT_TRUE(profile.IsActivedRewardStepPopup());
     const int32_t gold = profile.Gold();
-    root.FindDeep("buttonRewardToGold")->button()->Click();
+    root.FindDeep("btnRewardStepVideo")->button()->Click();
     game->RunFrames(2);
     ASSERT_TRUE(Network().IsCardShown());
     EXPECT_TRUE(profile.IsActivedRewardStepPopup()) << "nothing is paid before the end";

@@ -127,8 +127,7 @@ TEST_F(RewardsTest,
     game->RunSeconds(2.0f);
     EXPECT_FALSE(Rewards().IsActivedRewardPopup());
     EXPECT_TRUE(Pressable("buttonStartGame"));
-    EXPECT_TRUE(Pressable("buttonStarReward"));
-    EXPECT_FALSE(Widget("buttonRewardStep")->ActiveInHierarchy()) << "a run without ads offers no video";
+    EXPECT_TRUE(Pressable("buttonShare"));
 }
 
 TEST_F(RewardsTest, GivenAFirstStart_WhenTheRewardResultIsClosed_ThenTheFirstStepStartsAtOnce) {
@@ -166,7 +165,6 @@ TEST_F(RewardsTest, GivenStarsHeld_WhenTheGiftBoxIsAskedFor_ThenItOpensOnlyAtThe
         EXPECT_EQ(Text(Profile().textstarRewardMain), c.counterBefore);
         EXPECT_EQ(Text(Profile().textstarRewardGame), c.counterBefore);
         EXPECT_EQ(Profile().objStarRewardIconMark->ActiveSelf(), c.opens) << "the ready mark";
-        EXPECT_EQ(Profile().tweenScaleStarRewardIconEffect->enabled, c.opens) << "it pulses while ready";
         Profile().OnClickedGetStarReward();
         game->RunSeconds(0.6f);
         ASSERT_EQ(Profile().IsActivedStarRewardPopup(), c.opens);

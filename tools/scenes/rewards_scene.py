@@ -98,17 +98,9 @@ step=pic("objRewardStepPopup","ui_panel",(600,500),(0,20),active=False,tweens=[p
 ])
 # Star counter and outward buttons over the map.
 mapui=node("objMenuRewardMapUI",(0,0),children=[
-    button("buttonStarReward","ui_panel_small",(128,150),(-290,300),[
-        pic("imageStarRewardMapBox","reward_box_closed",(96,96),(0,16)),
-        pic("textstarRewardMainBack","hud_stage_label_back",(124,44),(0,-52)),
-        label("textstarRewardMain","0 /5",26,(0,-51),GOLD),
-        pic("objStarRewardIconMark","hud_score_star_full",(48,48),(46,56),active=False,tweens=[
-            {"kind":"Scale","name":"tweenScaleStarRewardIconEffect","from":[1,1,1],"to":[1.3,1.3,1],"duration":0.45,"curve":"EaseInOut","style":"PingPong","ignoreTimeScale":True}]),
-    ]),
-    button("buttonRewardStep","ui_btn_video",(96,96),(-290,170)),
-    button("buttonShare","ui_btn_share",(84,84),(300,300)),
-    button("buttonMail","ui_btn_mail",(84,84),(300,200)),
-    button("buttonUpdateGame","ui_btn_cloud_down",(84,84),(300,100)),
+    button("buttonShare","ui_btn_share",(84,84),(300,200)),
+    button("buttonMail","ui_btn_mail",(84,84),(300,100)),
+    button("buttonUpdateGame","ui_btn_cloud_down",(84,84),(300,0)),
 ])
 gameui=node("objStarRewardGameUI",(250,370),children=[
     pic("textstarRewardGameBack","hud_stage_label_back",(150,46),(14,0)),
@@ -123,10 +115,10 @@ def dimmed(popup):
     d=pic(popup["name"]+"Dim","ui_white",(2400,4000),(0,-popup["position"][1]),ray=True)
     d["image"]["color"]=[0.03,0.01,0.1,0.6]
     popup["children"].insert(0,d)
-for p in (review,star,step): dimmed(p)
+for p in (review,star): dimmed(p)
 scene={"name":"MenuRewardUI","canvas":{"referenceResolution":[720,1280],"match":0},"children":[
     mapui, gameui,
-    node("objMenuRewardPopups",(0,0),children=[bg,daily,result,review,star,step,toast])]}
+    node("objMenuRewardPopups",(0,0),children=[bg,daily,result,review,star,toast])]}
 with open(OUT, "w", encoding="utf-8") as f:
     json.dump(scene, f, indent=1, ensure_ascii=False)
     f.write("\n")
