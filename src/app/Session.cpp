@@ -291,7 +291,7 @@ int RunWindow(const SessionOptions& options) {
                 replayInput->SetHoldOverOtherInput(true);
                 engine.SetInputSource(replayInput.get());
                 if (replay)
-                    player = std::make_unique<ReplayPlayer>(*replayInput, *scene, *replay);
+                    player = std::make_unique<ReplayPlayer>(engine, *replayInput, *scene, *replay);
                 if (!replay || !player->Start(why)) {
                     std::cerr << "nibbora: " << why << '\n';
                     player.reset();

@@ -62,7 +62,7 @@ TEST_F(MenuPopupsTest,
          "objInfoLimitTurn",
          {"objInfoGoalUFO"},
          {{"transSlotGoalUFO", 0.0f}},
-         {{"textGoalUFOCount", "2"}, {"textLimitTurnCount", "39"}},
+         {{"textGoalUFOCount", "2"}},
          {}},
         {"clear every ball of a colour",
          15,
@@ -114,6 +114,10 @@ TEST_F(MenuPopupsTest,
             EXPECT_TRUE(Shown(c.limitPanel));
         }
         EXPECT_NE(Shown("objInfoLimitTurn"), Shown("objInfoLimitTime")) << "exactly one limit shows";
+        // The limit is the first mission's, as the balanced table sizes it.
+        const DBManager& table = *DBManager::getInstance();
+        EXPECT_EQ(Text(Shown("objInfoLimitTurn") ? "textLimitTurnCount" : "textLimitTimeCount"),
+                  std::to_string(table.GetLimitValue(c.stage, c.step, 0)));
         for (const char* panel : allPanels) {
             const bool expected = std::find_if(c.goalPanels.begin(), c.goalPanels.end(),
                                                [panel](const char* p) { return std::string(p) == panel; }) !=
