@@ -176,8 +176,10 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
     // press where it has a target, as the canvas's own pointer does.
     const CanvasPointer* pointer = canvas->GetBehaviour<CanvasPointer>();
     const Node* cover = pointer != nullptr ? pointer->cover : (canvas != menu->node ? menu->node : nullptr);
-    if (cover != nullptr && CanvasPointer::IsCoveredAt(*cover, CanvasPoint(widget, *canvas))) {
-        return fmt::format("{} is covered by the {} layer", widget.name, cover == menu->node ? "menu" : cover->name);
+    if (const Node* target =
+            cover != nullptr ? CanvasPointer::TargetAt(*cover, CanvasPoint(widget, *canvas)) : nullptr) {
+        return fmt::format("{} is covered by the {} layer ({})", widget.name,
+                           cover == menu->node ? "menu" : cover->name, target->Path());
     }
     return std::nullopt;
 }

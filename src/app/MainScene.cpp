@@ -219,6 +219,11 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         }
         scene.menu->shell = scene.shell;
         scene.menu->Init();
+        // The sponsor cards and the banner show on the map too: the menu's canvas is always drawn,
+        // over the HUD.
+        if (scene.adNetwork != nullptr) {
+            scene.adNetwork->cardParent = scene.menu->node;
+        }
     }
     if (scene.profile != nullptr) {
         scene.profile->shell = scene.shell;
@@ -233,7 +238,16 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     if (scene.CanBuild("MenuRewards", leaveOut)) {
         scene.rewards = AddManager<MenuRewards>(managers, "MenuRewards", *scene.shell, *scene.clock,
                                                 ShellSettings::LoadDefault());
-        scene.rewards->BuildPopups(scene.menu != nullptr ? *scene.menu->node : *scene.ui->node);
+        // The in-play counter rides on the HUD's top frame; the map's part over the map.
+        Node* mapParent = scene.menu != nullptr && scene.menu->objMenuStageUI != nullptr
+                              ? scene.menu->objMenuStageUI
+                              : nullptr;
+        Node* hudParent = scene.ui != nullptr ? scene.ui->node->FindDeep("objTopFrame") : nullptr;
+        Node* popupCanvas =
+            scene.menu != nullptr ? scene.menu->node : (scene.ui != nullptr ? scene.ui->node : nullptr);
+        if (popupCanvas != nullptr) {
+            scene.rewards->BuildWidgets(*popupCanvas, mapParent, hudParent, scene.problems);
+        }
     }
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must

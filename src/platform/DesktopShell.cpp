@@ -32,7 +32,7 @@ bool DesktopShell::SendMail(const std::string& address, const std::string& subje
         Log::Warn("support mail refused ({})", why);
         record.links.push_back("mailto:");
         record.refused.push_back(why);
-        Toast("The support mail address is not valid");
+        Toast(badMailToast);
         return false;
     }
     record.links.push_back(*link);

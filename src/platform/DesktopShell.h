@@ -43,6 +43,7 @@ public:
 
     static constexpr const char* sharedToast = "Copied to the clipboard";
     static constexpr const char* linkCopiedToast = "Could not open the link; it is on the clipboard";
+    static constexpr const char* badMailToast = "The support mail address is not valid";
 
 protected:
     /// Starts the program of argv[0] (looked up on PATH) with the arguments; true when started.

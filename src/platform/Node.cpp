@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -76,6 +77,20 @@ void Node::SetParent(Node& newParent) {
         return;
     }
     newParent.AddChild(DetachFromParent());
+}
+
+void Node::SetSiblingIndex(size_t index) {
+    if (parent == nullptr) {
+        return;
+    }
+    auto& siblings = parent->children;
+    const auto at =
+        std::find_if(siblings.begin(), siblings.end(), [this](const auto& c) { return c.get() == this; });
+    std::unique_ptr<Node> owned = std::move(*at);
+    siblings.erase(at);
+    index = std::min(index, siblings.size());
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(index), std::move(owned));
+    ++structureVersion;
 }
 
 std::unique_ptr<Node> Node::DetachFromParent() {

@@ -59,6 +59,9 @@ public:
     Node& AddChild(std::string childName);
     /// Moves this node under newParent (last child), keeping its local transform. Not the root.
     void SetParent(Node& newParent);
+    /// Moves this node to that place among its siblings (drawn after those before it); an index
+    /// past the end makes it the last. Not the root.
+    void SetSiblingIndex(size_t index);
     const std::vector<std::unique_ptr<Node>>& Children() const { return children; }
     size_t ChildCount() const { return children.size(); }
     Node* Child(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }

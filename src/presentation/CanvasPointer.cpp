@@ -75,6 +75,15 @@ bool CanvasPointer::IsCoveredAt(const Node& canvasRoot, Point2 canvasPoint) {
     return hit.found;
 }
 
+const Node* CanvasPointer::TargetAt(const Node& canvasRoot, Point2 canvasPoint) {
+    if (!canvasRoot.ActiveInHierarchy()) {
+        return nullptr;
+    }
+    Hit hit;
+    Visit(canvasRoot, canvasRoot, canvasPoint, hit);
+    return hit.found ? hit.node : nullptr;
+}
+
 Button* CanvasPointer::ButtonAt(const Node& canvasRoot, Point2 canvasPoint) {
     Hit hit;
     Visit(canvasRoot, canvasRoot, canvasPoint, hit);
@@ -142,7 +151,8 @@ void CanvasPointer::Update() {
     if (!down && !up) {
         return;
     }
-    const bool covered = cover != nullptr && IsCoveredAt(*cover, ScreenToCanvas(*cover, pixels, engine->camera.screenSize));
+    const bool covered =
+        cover != nullptr && IsCoveredAt(*cover, ScreenToCanvas(*cover, pixels, engine->camera.screenSize));
     if (down) {
         pressed = covered ? nullptr : ButtonAt(*node, point);
         pressPixels = pixels;

@@ -24,6 +24,8 @@ public:
     /// Whether a shown button or raycast-target picture of that canvas is at the point: a canvas
     /// drawn above another covers it there.
     static bool IsCoveredAt(const Node& canvasRoot, Point2 canvasPoint);
+    /// The topmost shown button or raycast-target picture of that canvas at the point, or null.
+    static const Node* TargetAt(const Node& canvasRoot, Point2 canvasPoint);
     /// The widget drawn topmost over the centre of `widget`'s rect on its canvas when that is not
     /// `widget` or a part of its button (a touch block, a panel, another button); null when the
     /// widget would take a click there, or has no rect or canvas to test.

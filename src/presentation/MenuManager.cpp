@@ -2,19 +2,21 @@
 
 #include "board/GameMaster.h"
 #include "definitions/TextMaster.h"
-#include "presentation/AudioManager.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneBinder.h"
 #include "platform/SceneLoader.h"
+#include "presentation/AudioManager.h"
 #include "presentation/CanvasPointer.h"
+#include "presentation/MenuRewards.h"
 #include "presentation/Title.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalProgress.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
+#include "services/AdManager.h"
 
 #include <fmt/format.h>
 
@@ -386,6 +388,9 @@ Sequence MenuManager::PlayFastStart() {
 }
 
 Sequence MenuManager::PlayChangeGameMode() {
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->HideBannerAD();
+    }
     PlayFadeIn(0.0f);
     co_await WaitSeconds(0.5f);
     ShowGameLayerNow();
@@ -424,6 +429,9 @@ Sequence MenuManager::PlayStageEndChange() {
     co_await WaitSeconds(0.5f);
     if (AudioManager* audio = AudioManager::getInstance()) {
         audio->PlayMainMenuBgm();
+    }
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->ShowBannerAD();
     }
     if (profile != nullptr) {
         profile->isBackKeyBlock = false;
@@ -569,6 +577,9 @@ Sequence MenuManager::PlayTitleTouch() {
         profile->ShowHeartUI();
     }
     PlayFadeOut(0.0f);
+    if (MenuRewards* rewards = MenuRewards::getInstance()) {
+        rewards->OpenDailyReward();
+    }
     const SlotStage* last = slotStage.empty() ? nullptr : slotStage.back().get();
     if (last != nullptr && last->StarCount() > 0) {
         if (scrollRect != nullptr) {
@@ -585,6 +596,9 @@ Sequence MenuManager::PlayTitleTouch() {
     }
     SetWaitFrameInvisible(false);
     co_await WaitSeconds(0.5f);
+    if (AdManager* ads = AdManager::getInstance()) {
+        ads->ShowBannerAD();
+    }
 }
 
 void MenuManager::SkipTitle() {

@@ -2,12 +2,17 @@
 
 #include "board/GameMaster.h"
 #include "definitions/DBManager.h"
+#include "definitions/TextMaster.h"
+#include "platform/ContentPaths.h"
 #include "platform/DesktopShell.h"
 #include "platform/GameClock.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/NodeParts.h"
+#include "platform/SceneBinder.h"
+#include "platform/SceneLoader.h"
 #include "presentation/AudioManager.h"
+#include "presentation/MenuManager.h"
 #include "presentation/ResourceManager.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
@@ -19,7 +24,7 @@
 
 namespace nibbora {
 
-// Index: [SECTION] Scene object, Popups, Daily reward, Review, Links
+// Index: [SECTION] Scene object, Popups, Daily reward, Review, Ads of the menu, Links
 
 MenuRewards* MenuRewards::instance = nullptr;
 
@@ -32,45 +37,11 @@ bool IsShown(const Node* node) {
     return node != nullptr && node->ActiveInHierarchy();
 }
 
-Node& AddPicture(Node& parent, const char* name, const std::string& sprite, Point2 size, Point3 at) {
-    Node& node = parent.AddChild(name);
-    node.SetLocalPosition(at);
-    node.AddRect().size = size;
-    node.AddImage().sprite = sprite;
-    return node;
-}
-
-Node& AddLabel(Node& parent, const char* name, const std::string& text, float fontSize, Point3 at) {
-    Node& node = parent.AddChild(name);
-    node.SetLocalPosition(at);
-    TextLabel& label = node.AddText();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.color = {1.0f, 0.95f, 0.75f, 1.0f};
-    return node;
-}
-
-// A label whose words are a caption (English shown until the language is applied), kept inside
-// a frame of `frame` units.
-Node& AddCaption(Node& parent, const char* name, const char* key, const std::string& english, float fontSize,
-                 Point3 at, Point2 frame) {
-    Node& node = AddLabel(parent, name, english, fontSize, at);
-    node.text()->caption = key;
-    node.AddRect().size = frame;
-    return node;
-}
-
-Node& AddButton(Node& parent, const char* name, const std::string& sprite, Point2 size, Point3 at,
-                std::function<void()> onClick) {
-    Node& node = AddPicture(parent, name, sprite, size, at);
-    node.AddButton().onClick = std::move(onClick);
-    return node;
-}
-
 std::string ItemIcon(ItemType item) {
     const ResourceManager* resources = ResourceManager::getInstance();
     const auto index = static_cast<size_t>(item);
-    return resources != nullptr && index < resources->itemIcons.size() ? resources->itemIcons[index] : std::string();
+    return resources != nullptr && index < resources->itemIcons.size() ? resources->itemIcons[index]
+                                                                       : std::string();
 }
 std::string CoinIcon() {
     const ResourceManager* resources = ResourceManager::getInstance();
@@ -101,81 +72,214 @@ void MenuRewards::OnDestroy() {
 }
 
 void MenuRewards::ShowToast(const std::string& message) {
-    if (textToast == nullptr) {
+    if (textToast == nullptr || textToast->text() == nullptr) {
         return;
     }
-    textToast->text()->text = message;
-    textToast->SetActive(true);
+    // The shell speaks English; the player reads the toast in the game's language.
+    static constexpr std::pair<const char*, const char*> captions[] = {
+        {DesktopShell::sharedToast, "ShellToastShared"},
+        {DesktopShell::linkCopiedToast, "ShellToastLinkCopied"},
+        {DesktopShell::badMailToast, "ShellToastBadMail"},
+    };
+    std::string shown = message;
+    const TextMaster* texts = TextMaster::getInstance();
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    for (const auto& [english, key] : captions) {
+        if (message == english && texts != nullptr && profile != nullptr) {
+            if (const std::string* caption = texts->GetCaption(key, profile->LangType()))
+                shown = *caption;
+        }
+    }
+    textToast->text()->text = shown;
+    SetShown(objToast, true);
     sequences.Start("PlayHideToast", PlayHideToast());
 }
 
 Sequence MenuRewards::PlayHideToast() {
     co_await WaitRealtime(toastSeconds);
-    SetShown(textToast, false);
+    SetShown(objToast, false);
 }
 
 // [SECTION] Popups
 
-void MenuRewards::BuildPopups(Node& canvas) {
-    Node& root = canvas.AddChild("objMenuRewardPopups");
-    objBackgroundBlack = &AddPicture(root, "objBackgroundBlack", "ui_white", {2000, 2400}, {});
-    objBackgroundBlack->image()->color = {0.03f, 0.01f, 0.1f, 0.7f};
-
-    objDailyRewardPopup = &AddPicture(root, "objDailyRewardPopup", "ui_panel", {640, 520}, {});
-    AddCaption(*objDailyRewardPopup, "textDailyRewardTitle", "RewardDailyTitle", "Daily reward", 44,
-               {0, 190, 0}, {560, 64});
-    for (size_t day = 0; day < objGetDailyRewardMarks.size(); ++day) {
-        const float x = -240.0f + 80.0f * static_cast<float>(day);
-        Node& slot = AddPicture(*objDailyRewardPopup, "imageDailyRewardDay", "ui_panel_small", {72, 72}, {x, 20, 0});
-        AddLabel(slot, "textDailyRewardDay", fmt::format("{}", day + 1), 28, {0, 0, 0});
-        objGetDailyRewardMarks[day] = &AddPicture(slot, "objGetDailyRewardMark", CoinIcon(), {48, 48}, {0, -50, 0});
+void MenuRewards::ShowPopup(Node* popup) {
+    if (popup == nullptr) {
+        return;
     }
+    popup->SetActive(true);
+    if (Tween* popIn = popup->GetTween(TweenKind::Scale)) {
+        popIn->Restart();
+    }
+}
 
-    objDailyRewardResultPopup = &AddPicture(root, "objDailyRewardResultPopup", "ui_panel", {520, 520}, {});
-    imageDailyReward = &AddPicture(*objDailyRewardResultPopup, "imageDailyReward", CoinIcon(), {120, 120}, {0, 60, 0});
-    textDailyReward = &AddLabel(*objDailyRewardResultPopup, "textDailyReward", "", 48, {0, -60, 0});
-    AddButton(*objDailyRewardResultPopup, "btnDailyRewardClose", "ui_btn_close", {104, 104}, {220, 220, 0},
-              [this] { OnClickedCloseRewardButton(); });
-
-    objEventPopup = &AddPicture(root, "objEventPopup", "ui_panel", {600, 440}, {});
-    AddCaption(*objEventPopup, "textReviewQuestion", "RewardReviewQuestion",
-               "Enjoying Nibbora? Rate it in the store!", 32, {0, 80, 0}, {520, 200})
-        .text()
-        ->maxWidth = 500;
-    AddButton(*objEventPopup, "btnReviewOK", "ui_button_green", {240, 100}, {0, -100, 0},
-              [this] { OnClickedReviewOKButton(); });
-    AddButton(*objEventPopup, "btnReviewClose", "ui_btn_close", {104, 104}, {250, 170, 0},
-              [this] { OnClickedCloseReviewPopup(); });
-
-    // The profile's gift box popup lives here too until the menu layer has its own.
-    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
-        const ResourceManager* resources = ResourceManager::getInstance();
-        Node& popup = AddPicture(root, "objStarRewardPopup", "ui_panel", {640, 700}, {});
-        AddCaption(popup, "textStarRewardTitle", "RewardStarTitle", "Star reward", 44, {0, 290, 0},
-                   {500, 64});
-        profile->imageStarRewardBox = &AddPicture(
-            popup, "imageStarRewardBox", resources != nullptr ? resources->starRewardBoxCloseSprite : "", {220, 220},
-            {0, 110, 0});
-        for (size_t i = 0; i < profile->imageStarRewardCards.size(); ++i) {
-            Node& card = AddPicture(popup, "imageStarRewardCard", "ui_panel_small", {170, 170},
-                                    {i == 0 ? -110.0f : 110.0f, -110, 0});
-            profile->imageStarRewardCards[i] = &card;
-            profile->imageStarRewardCardIcons[i] = &AddPicture(card, "imageStarRewardCardIcon", "", {96, 96}, {});
-            card.SetActive(false);
+void MenuRewards::BuildWidgets(Node& popupCanvas, Node* mapParent, Node* hudParent,
+                               std::vector<std::string>& problems) {
+    Scene scene = SceneLoader::LoadFile(ContentPaths::Content(std::string("scenes/") + sceneFile));
+    problems.insert(problems.end(), scene.errors.begin(), scene.errors.end());
+    if (!scene.root) {
+        Log::Error("{} cannot be read: no reward popups this run", sceneFile);
+        return;
+    }
+    Node* popups = scene.root->Find("objMenuRewardPopups");
+    Node* mapUI = scene.root->Find("objMenuRewardMapUI");
+    Node* gameUI = scene.root->Find("objStarRewardGameUI");
+    if (popups == nullptr || mapUI == nullptr || gameUI == nullptr) {
+        problems.push_back(fmt::format(
+            "{}: objMenuRewardPopups, objMenuRewardMapUI and objStarRewardGameUI are required", sceneFile));
+        return;
+    }
+    // The popups stand under the menu's touch blocks and fades: a fade covers them as it covers the map.
+    popups->SetParent(popupCanvas);
+    Node& popupRoot = *popups;
+    for (size_t i = 0; i < popupCanvas.ChildCount(); ++i) {
+        const std::string& name = popupCanvas.Child(i)->name;
+        if (name == "objTouchBlockBlack" || name == "objTouchBlockInvisible" || name == "objAllBlackFrame") {
+            popupRoot.SetSiblingIndex(i);
+            break;
         }
-        profile->objStarRewardOKButton = &AddButton(popup, "objStarRewardOKButton", "ui_button_green", {240, 100},
-                                                    {0, -270, 0}, [profile] { profile->OnClickedOpenStarReward(); });
-        profile->objStarRewardCloseButton =
-            &AddButton(popup, "objStarRewardCloseButton", "ui_btn_close", {104, 104}, {270, 300, 0},
-                       [profile] { profile->OnClickedCloseStarReward(); });
-        profile->objStarRewardPopup = &popup;
-        popup.SetActive(false);
     }
-    textToast = &AddLabel(root, "textToast", "", 30, {0, -520, 0});
-    textToast->text()->color = {1, 1, 1, 1};
-    for (Node* node : {objBackgroundBlack, objDailyRewardPopup, objDailyRewardResultPopup, objEventPopup, textToast}) {
-        node->SetActive(false);
+    Node* mapRoot = nullptr;
+    Node* gameRoot = nullptr;
+    if (mapParent != nullptr) {
+        mapUI->SetParent(*mapParent);
+        mapRoot = mapUI;
     }
+    if (hudParent != nullptr) {
+        // The frame's own position is the HUD's top: the counter keeps its place on the canvas.
+        const Point3 at = gameUI->LocalPosition();
+        gameUI->SetParent(*hudParent);
+        const Point3 frame = hudParent->LocalPosition();
+        gameUI->SetLocalPosition({at.x - frame.x, at.y - frame.y, 0.0f});
+        gameRoot = gameUI;
+    }
+
+    SceneBinder binder(popupRoot, sceneFile);
+    binder.Bind("objDailyRewardPopup", objDailyRewardPopup);
+    for (size_t day = 0; day < objGetDailyRewardMarks.size(); ++day) {
+        const std::string mark = fmt::format("objGetDailyRewardMark{}", day);
+        binder.Bind(mark, objGetDailyRewardMarks[day]);
+        binder.Bind(mark, tweenScaleGetDailyRewards[day], TweenKind::Scale);
+        binder.Bind(mark, tweenAlphaGetDailyRewards[day], TweenKind::Alpha);
+    }
+    binder.Bind("objDailyRewardResultPopup", objDailyRewardResultPopup);
+    binder.Bind("textDailyReward", textDailyReward);
+    binder.Bind("imageDailyReward", imageDailyReward);
+    binder.Bind("objEventPopup", objEventPopup);
+    binder.Bind("objToast", objToast);
+    binder.Bind("textToast", textToast);
+    // The map's own dark background when there is a map; else the one of this scene.
+    const MenuManager* menu = MenuManager::getInstance();
+    objBackgroundBlack = menu != nullptr ? menu->objBackgroundBlack : nullptr;
+    if (objBackgroundBlack == nullptr) {
+        binder.Bind("objRewardBackgroundBlack", objBackgroundBlack);
+    }
+    problems.insert(problems.end(), binder.Errors().begin(), binder.Errors().end());
+    WireButtons(popupRoot);
+    BindProfileWidgets(popupRoot);
+    for (Node* part : {mapRoot, gameRoot}) {
+        if (part != nullptr) {
+            WireButtons(*part);
+            BindProfileWidgets(*part);
+        }
+    }
+    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
+        profile->RefreshStarRewardUI();
+    }
+    // A part with no place to go is dropped with the rest of the file's root.
+}
+
+void MenuRewards::WireButtons(Node& root) {
+    PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"btnDailyRewardClose", [this] { OnClickedCloseRewardButton(); }},
+        {"btnReviewOK", [this] { OnClickedReviewOKButton(); }},
+        {"btnReviewClose", [this] { OnClickedCloseReviewPopup(); }},
+        {"buttonShare", [this] { OnClickedSharedButton(); }},
+        {"buttonMail", [this] { OnClickedMailButton(); }},
+        {"buttonUpdateGame", [this] { OnClickedUpdateGameButton(); }},
+        {"objStarRewardOKButton",
+         [profile] {
+             if (profile)
+                 profile->OnClickedOpenStarReward();
+         }},
+        {"objStarRewardCloseButton",
+         [profile] {
+             if (profile)
+                 profile->OnClickedCloseStarReward();
+         }},
+        {"buttonStarReward",
+         [profile] {
+             if (profile)
+                 profile->OnClickedGetStarReward();
+         }},
+        {"buttonRewardStep",
+         [profile] {
+             if (profile)
+                 profile->ShowRewardStepPopup();
+         }},
+        {"buttonRewardToGold",
+         [profile] {
+             if (profile)
+                 profile->OnClickedRewardToGoldButton();
+         }},
+        {"buttonRewardStepClose",
+         [profile] {
+             if (profile)
+                 profile->HideRewardStepPopup();
+         }},
+    };
+    for (const auto& [name, handler] : handlers) {
+        if (Node* node = root.FindDeep(name); node != nullptr && node->button() != nullptr) {
+            node->button()->onClick = handler;
+        }
+    }
+}
+
+void MenuRewards::BindProfileWidgets(Node& root) {
+    PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    if (profile == nullptr) {
+        return;
+    }
+    // Another scene may hold the profile's widgets already; those stay.
+    const auto bindNode = [&root](const char* name, Node*& field) {
+        if (field == nullptr)
+            field = root.FindDeep(name);
+    };
+    const auto bindTween = [&root](const char* name, TweenKind kind, Tween*& field) {
+        if (field == nullptr)
+            if (const Node* node = root.FindDeep(name))
+                field = node->GetTween(kind);
+    };
+    bindNode("objStarRewardPopup", profile->objStarRewardPopup);
+    bindNode("imageStarRewardBox", profile->imageStarRewardBox);
+    bindTween("imageStarRewardBox", TweenKind::Position, profile->tweenPositionRewardBox);
+    bindTween("imageStarRewardBox", TweenKind::Scale, profile->tweenScaleStarRewardBoxEffect);
+    for (size_t i = 0; i < profile->imageStarRewardCards.size(); ++i) {
+        const std::string card = fmt::format("imageStarRewardCard{}", i);
+        const std::string icon = fmt::format("imageStarRewardCardIcon{}", i);
+        bindNode(card.c_str(), profile->imageStarRewardCards[i]);
+        bindNode(icon.c_str(), profile->imageStarRewardCardIcons[i]);
+        bindTween(card.c_str(), TweenKind::Scale, profile->tweenScaleStarRewardCards[i]);
+        bindTween(card.c_str(), TweenKind::Position, profile->tweenPositionStarRewardCards[i]);
+    }
+    bindNode("objStarRewardOKButton", profile->objStarRewardOKButton);
+    bindNode("objStarRewardCloseButton", profile->objStarRewardCloseButton);
+    bindNode("objRewardStepPopup", profile->objRewardStepPopup);
+    // The map's counter and ready mark are the menu's own widgets.
+    if (const MenuManager* menu = MenuManager::getInstance()) {
+        if (profile->textstarRewardMain == nullptr && menu->textstarRewardMain != nullptr)
+            profile->textstarRewardMain = menu->textstarRewardMain->node;
+        if (profile->objStarRewardIconMark == nullptr && menu->objStarRewardIconMark != nullptr) {
+            profile->objStarRewardIconMark = menu->objStarRewardIconMark;
+            if (profile->tweenScaleStarRewardIconEffect == nullptr)
+                profile->tweenScaleStarRewardIconEffect =
+                    menu->objStarRewardIconMark->GetTween(TweenKind::Scale);
+        }
+    }
+    bindNode("textstarRewardMain", profile->textstarRewardMain);
+    bindNode("textstarRewardGame", profile->textstarRewardGame);
+    bindNode("objStarRewardIconMark", profile->objStarRewardIconMark);
+    bindTween("objStarRewardIconMark", TweenKind::Scale, profile->tweenScaleStarRewardIconEffect);
 }
 
 // [SECTION] Daily reward
@@ -222,10 +326,25 @@ int32_t MenuRewards::OpenDailyReward() {
         return -1;
     }
     SetShown(objBackgroundBlack, true);
-    SetShown(objDailyRewardPopup, true);
+    ShowPopup(objDailyRewardPopup);
+    if (MenuManager* menu = MenuManager::getInstance()) {
+        menu->SetActiveRankGameFrame(false);
+    }
     const int32_t day = DailyCycleDay(taken);
-    for (int32_t i = 0; i < static_cast<int32_t>(objGetDailyRewardMarks.size()); ++i) {
-        SetShown(objGetDailyRewardMarks[static_cast<size_t>(i)], i <= day);
+    for (size_t i = 0; i < objGetDailyRewardMarks.size(); ++i) {
+        const auto index = static_cast<int32_t>(i);
+        SetShown(objGetDailyRewardMarks[i], index <= day);
+        // Today's mark stamps itself in; the days before stand as they are.
+        for (Tween* tween : {tweenScaleGetDailyRewards[i], tweenAlphaGetDailyRewards[i]}) {
+            if (tween == nullptr)
+                continue;
+            if (index == day) {
+                tween->Restart();
+            } else {
+                tween->Sample(1.0f);
+                tween->enabled = false;
+            }
+        }
     }
     const DailyGrant grant = DailyGrantOf(day, day == 6 ? rand.Next(3) : 0);
     {
@@ -255,7 +374,7 @@ Sequence MenuRewards::PlayShowDailyRewardResult(int32_t rewardIndex) {
     if (AudioManager* audio = AudioManager::getInstance())
         audio->PlayRankPopupOpenSE();
     SetShown(objDailyRewardPopup, false);
-    SetShown(objDailyRewardResultPopup, true);
+    ShowPopup(objDailyRewardResultPopup);
     static constexpr const char* labels[] = {"400", "500", "x1", "600", "700", "x1", "2000", "x3", "x3"};
     if (rewardIndex < 0 || rewardIndex > 8) {
         co_return;
@@ -265,8 +384,9 @@ Sequence MenuRewards::PlayShowDailyRewardResult(int32_t rewardIndex) {
     if (imageDailyReward != nullptr) {
         const bool hammer = rewardIndex == 2 || rewardIndex == 7;
         const bool rainbow = rewardIndex == 5 || rewardIndex == 8;
-        imageDailyReward->image()->sprite =
-            hammer ? ItemIcon(ItemType::Hammer) : rainbow ? ItemIcon(ItemType::Rainbow) : CoinIcon();
+        imageDailyReward->image()->sprite = hammer    ? ItemIcon(ItemType::Hammer)
+                                            : rainbow ? ItemIcon(ItemType::Rainbow)
+                                                      : CoinIcon();
         imageDailyReward->SetNativeSize();
     }
 }
@@ -283,21 +403,35 @@ void MenuRewards::ClosePopups() {
 }
 
 void MenuRewards::OnClickedCloseRewardButton() {
-    ClosePopups();
+    MenuManager* menu = MenuManager::getInstance();
+    if (menu != nullptr) {
+        menu->OnClickClosePopupButton();
+    } else {
+        ClosePopups();
+    }
     GameMaster* game = GameMaster::getInstance();
     PlayerInfoManager* profile = PlayerInfoManager::getInstance();
-    const LocalSettings* stores = LocalSettings::Current();
     if (game == nullptr || profile == nullptr) {
         return;
     }
-    const bool firstStart = stores != nullptr && stores->GetStageStar(DBManager::GetStageKey(1, 1)) <= 0;
     if (pausedPlay) {
         pausedPlay = false;
         game->SetGameTimePass(true);
     }
-    if (firstStart) {
-        // A first start goes straight into the first step, fresh.
-        profile->InitStageInfo(1, 1);
+    // A first start: the map's ready step is still the very first one.
+    bool firstStart = false;
+    if (menu != nullptr) {
+        firstStart = menu->lastStage == 1 && menu->lastStep == 1;
+    } else if (const LocalSettings* stores = LocalSettings::Current()) {
+        firstStart = stores->GetStageStar(DBManager::GetStageKey(1, 1)) <= 0;
+    }
+    if (!firstStart) {
+        return;
+    }
+    profile->InitStageInfo(1, 1);
+    if (menu != nullptr) {
+        menu->StageStart();
+    } else {
         game->StartNextStage();
     }
 }
@@ -324,13 +458,13 @@ Sequence MenuRewards::PlayReviewPopup() {
     }
     const int32_t stage = profile->StageNum();
     const int32_t adCount = ads != nullptr ? ads->GetAdCount() : 1;
-    if (adCount == 0 || !IsReviewStep(stage, profile->StepNum()) || stores->Get(StoreKeys::reviewCheckTotal) == 1 ||
-        stores->GetReviewCheck(stage) == 1) {
+    if (adCount == 0 || !IsReviewStep(stage, profile->StepNum()) ||
+        stores->Get(StoreKeys::reviewCheckTotal) == 1 || stores->GetReviewCheck(stage) == 1) {
         co_return;
     }
     co_await WaitRealtime(0.5f);
     stores->SetReviewCheck(stage, 1);
-    SetShown(objEventPopup, true);
+    ShowPopup(objEventPopup);
 }
 
 void MenuRewards::OnClickedReviewOKButton() {
@@ -348,6 +482,21 @@ void MenuRewards::OnClickedCloseReviewPopup() {
 
 bool MenuRewards::IsActivedEventPopup() const {
     return IsShown(objEventPopup);
+}
+
+// [SECTION] Ads of the menu
+
+void MenuRewards::LoadEndGameAd() {
+    sequences.Start("PlayLoadEndGameAd", PlayLoadEndGameAd());
+}
+
+Sequence MenuRewards::PlayLoadEndGameAd() {
+    co_await WaitSeconds(0.5f);
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    AdManager* ads = AdManager::getInstance();
+    if (profile != nullptr && ads != nullptr && profile->StageNum() > 1) {
+        ads->ShowInterstitialRankAD();
+    }
 }
 
 // [SECTION] Links
@@ -373,7 +522,11 @@ Sequence MenuRewards::ShareAndroidText() {
 
 void MenuRewards::OnClickedSendMail() {
     shell.SendMail(settings.supportMail, "Subject", "");
-    ClosePopups();
+    if (MenuManager* menu = MenuManager::getInstance()) {
+        menu->OnClickClosePopupButton();
+    } else {
+        ClosePopups();
+    }
 }
 
 void MenuRewards::OnClickedUpdateGameButton() {

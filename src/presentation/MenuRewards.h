@@ -1,23 +1,27 @@
 #pragma once
 // The menu's rewards and outward buttons: the daily reward (a seven-day cycle counted in rewards
 // taken), the review prompt after some first clears, and share, support mail and update through
-// the desktop shell. Its popups are small widgets of its own over the HUD (the menu layer adopts
-// them when it comes). A manager of the main scene reached through getInstance.
+// the desktop shell. Its widgets come from content/scenes/rewards.json: the popups go on the
+// menu's canvas (over the map and the play, under the menu's fades and touch blocks), the star
+// counter and the outward buttons over the map, the in-play star counter on the HUD's top frame.
+// A manager of the main scene reached through getInstance.
 
+#include "definitions/DataMaster.h"
 #include "platform/Behaviour.h"
 #include "platform/Random.h"
 #include "platform/ShellSettings.h"
 
-#include "definitions/DataMaster.h"
-
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace nibbora {
 
 class DesktopShell;
 class GameClock;
 class Node;
+struct Tween;
 
 class MenuRewards : public Behaviour {
 public:
@@ -41,8 +45,14 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void SeedRandom(uint64_t seed) { rand.Seed(seed); }
-    /// Builds the popups under the HUD canvas (hidden); the review's and the daily reward's.
-    void BuildPopups(Node& canvas);
+    static constexpr const char* sceneFile = "rewards.json";
+    /// Loads rewards.json: its popups go under `popupCanvas` (before the touch blocks and the fade
+    /// when it holds them), the map's part under `mapParent` and the in-play counter under
+    /// `hudParent` (either may be null: that part is left out). Binds the profile's star-reward
+    /// widgets that no other scene bound. Problems (a missing file, a widget not found) are
+    /// appended to `problems`; what could be built works.
+    void BuildWidgets(Node& popupCanvas, Node* mapParent, Node* hudParent,
+                      std::vector<std::string>& problems);
 
     // [SECTION] Daily reward
     /// Grants today's reward when the stored date is before today; returns its rewardIndex,
@@ -64,6 +74,11 @@ public:
     void OnClickedCloseReviewPopup();
     bool IsActivedEventPopup() const;
 
+    // [SECTION] Ads of the menu
+    /// Half a second later, an unpaced interstitial when the selected stage is above 1.
+    void LoadEndGameAd();
+    Sequence PlayLoadEndGameAd();
+
     // [SECTION] Links
     void OnClickedSharedButton();
     Sequence ShareAndroidText();
@@ -79,13 +94,22 @@ public:
     Node* objBackgroundBlack = nullptr;
     Node* objDailyRewardPopup = nullptr;
     std::array<Node*, 7> objGetDailyRewardMarks{};
+    std::array<Tween*, 7> tweenScaleGetDailyRewards{};
+    std::array<Tween*, 7> tweenAlphaGetDailyRewards{};
     Node* objDailyRewardResultPopup = nullptr;
     Node* textDailyReward = nullptr;
     Node* imageDailyReward = nullptr;
     Node* objEventPopup = nullptr;
+    /// The toast's frame and its line.
+    Node* objToast = nullptr;
     Node* textToast = nullptr;
 
 private:
+    /// Shows a popup and restarts its pop-in tween (its first scale tween).
+    static void ShowPopup(Node* popup);
+    void WireButtons(Node& root);
+    void BindProfileWidgets(Node& root);
+
     DesktopShell& shell;
     GameClock& clock;
     ShellSettings settings;

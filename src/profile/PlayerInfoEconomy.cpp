@@ -5,9 +5,13 @@
 // Selection moves
 
 #include "platform/Log.h"
+#include "platform/Node.h"
+#include "platform/NodeParts.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <limits>
@@ -218,6 +222,34 @@ void PlayerInfoManager::SetStarReward(int32_t count) {
     if (LocalSettings* settings = Stores())
         settings->Set(StoreKeys::starReward, count);
     HudSetStarRewardText(count, StarRewardThreshold(starRewardCountNum));
+    RefreshStarRewardUI();
+}
+
+void PlayerInfoManager::ChangeStarRewardTextGame(int32_t value) {
+    starRewardTextGameValue = SaturatingAdd(starRewardTextGameValue, value);
+    if (textstarRewardGame != nullptr && textstarRewardGame->text() != nullptr) {
+        textstarRewardGame->text()->text =
+            fmt::format("{0} /{1}", starRewardTextGameValue, StarRewardThreshold(starRewardCountNum));
+    }
+}
+
+void PlayerInfoManager::RefreshStarRewardUI() {
+    const int32_t threshold = StarRewardThreshold(starRewardCountNum);
+    const std::string shown = fmt::format("{0} /{1}", starRewardCount, threshold);
+    for (Node* counter : {textstarRewardMain, textstarRewardGame}) {
+        if (counter != nullptr && counter->text() != nullptr)
+            counter->text()->text = shown;
+    }
+    // The ready mark pulses while a box can be opened.
+    const bool ready = starRewardCount >= threshold;
+    if (objStarRewardIconMark != nullptr)
+        objStarRewardIconMark->SetActive(ready);
+    if (tweenScaleStarRewardIconEffect != nullptr) {
+        tweenScaleStarRewardIconEffect->ResetToBeginning();
+        tweenScaleStarRewardIconEffect->enabled = false;
+        if (ready)
+            tweenScaleStarRewardIconEffect->PlayForward();
+    }
 }
 
 void PlayerInfoManager::AddStarReward(int32_t count) {

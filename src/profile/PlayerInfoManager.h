@@ -164,9 +164,22 @@ public:
     std::optional<std::pair<int32_t, int32_t>> UseStarRewardWithDraws(int32_t firstDraw, int32_t secondDraw);
     void OnClickedCloseStarReward() { HideStarRewardPopup(); }
     void SeedStarReward(uint64_t seed) { starRewardRandom.Seed(seed); }
+    /// ChangeStarRewardTextGame: adds value to the in-play counter's number and shows it.
+    void ChangeStarRewardTextGame(int32_t value);
+    /// Shows the counters and the ready mark for the current values (nothing is stored).
+    void RefreshStarRewardUI();
     Node* imageStarRewardBox = nullptr;
     std::array<Node*, 2> imageStarRewardCards{};
     std::array<Node*, 2> imageStarRewardCardIcons{};
+    Tween* tweenPositionRewardBox = nullptr;
+    Tween* tweenScaleStarRewardBoxEffect = nullptr;
+    std::array<Tween*, 2> tweenScaleStarRewardCards{};
+    std::array<Tween*, 2> tweenPositionStarRewardCards{};
+    /// The "{0} /{1}" counters of the map and of the play, and the map's ready mark.
+    Node* textstarRewardMain = nullptr;
+    Node* textstarRewardGame = nullptr;
+    Node* objStarRewardIconMark = nullptr;
+    Tween* tweenScaleStarRewardIconEffect = nullptr;
 
     // [SECTION] Rank bests and counters
     int32_t RankMaxStage() const { return rankMaxStage; }

@@ -1,12 +1,12 @@
 // The star reward: a gift box opened each time enough new stars are held, with two drawn prizes.
 
-#include "profile/LocalSettings.h"
-#include "profile/PlayerInfoManager.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
 #include "platform/NodeParts.h"
 #include "presentation/AudioManager.h"
 #include "presentation/ResourceManager.h"
+#include "profile/LocalSettings.h"
+#include "profile/PlayerInfoManager.h"
 
 namespace nibbora {
 
@@ -14,6 +14,11 @@ namespace {
 void SetShown(Node* node, bool shown) {
     if (node != nullptr)
         node->SetActive(shown);
+}
+
+void Restart(Tween* tween) {
+    if (tween != nullptr)
+        tween->Restart();
 }
 
 int32_t PrizeOfFirstDraw(int32_t r) {
@@ -67,14 +72,27 @@ void PlayerInfoManager::ShowStarRewardPopup() {
 
 Sequence PlayerInfoManager::PlayShowStarRewardPopup() {
     SetShown(objStarRewardPopup, true);
+    Restart(objStarRewardPopup != nullptr ? objStarRewardPopup->GetTween(TweenKind::Scale) : nullptr);
     SetShown(objStarRewardOKButton, false);
     SetShown(objStarRewardCloseButton, false);
     const ResourceManager* resources = ResourceManager::getInstance();
     if (imageStarRewardBox != nullptr && resources != nullptr) {
         imageStarRewardBox->image()->sprite = resources->starRewardBoxCloseSprite;
     }
-    for (Node* card : imageStarRewardCards) {
-        SetShown(card, false);
+    if (tweenScaleStarRewardBoxEffect != nullptr) {
+        tweenScaleStarRewardBoxEffect->ResetToBeginning();
+        tweenScaleStarRewardBoxEffect->Sample(1.0f);
+        tweenScaleStarRewardBoxEffect->enabled = false;
+    }
+    Restart(tweenPositionRewardBox);
+    for (size_t i = 0; i < imageStarRewardCards.size(); ++i) {
+        for (Tween* tween : {tweenScaleStarRewardCards[i], tweenPositionStarRewardCards[i]}) {
+            if (tween != nullptr) {
+                tween->ResetToBeginning();
+                tween->enabled = false;
+            }
+        }
+        SetShown(imageStarRewardCards[i], false);
     }
     co_await WaitRealtime(0.3f);
     if (AudioManager* audio = AudioManager::getInstance())
@@ -98,7 +116,7 @@ std::optional<std::pair<int32_t, int32_t>> PlayerInfoManager::UseStarReward() {
 }
 
 std::optional<std::pair<int32_t, int32_t>> PlayerInfoManager::UseStarRewardWithDraws(int32_t firstDraw,
-                                                                                      int32_t secondDraw) {
+                                                                                     int32_t secondDraw) {
     const int32_t threshold = StarRewardThreshold(starRewardCountNum);
     if (starRewardCount < threshold) {
         return std::nullopt;
@@ -134,6 +152,7 @@ Sequence PlayerInfoManager::PlayOpenStarRewardPopup(int32_t item1, int32_t item2
     if (imageStarRewardBox != nullptr && resources != nullptr) {
         imageStarRewardBox->image()->sprite = resources->starRewardBoxOpenSprite;
     }
+    Restart(tweenScaleStarRewardBoxEffect);
     for (size_t i = 0; i < imageStarRewardCards.size(); ++i) {
         const int32_t prize = i == 0 ? item1 : item2;
         Node* icon = imageStarRewardCardIcons[i];
@@ -152,6 +171,8 @@ Sequence PlayerInfoManager::PlayOpenStarRewardPopup(int32_t item1, int32_t item2
             icon->SetNativeSize();
         }
         SetShown(imageStarRewardCards[i], true);
+        Restart(tweenScaleStarRewardCards[i]);
+        Restart(tweenPositionStarRewardCards[i]);
         co_await WaitRealtime(0.2f);
     }
     co_await WaitRealtime(0.8f);

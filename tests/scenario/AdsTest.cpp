@@ -2,6 +2,8 @@
 // retry, rewarded videos for gold and for a continue, all through the local sponsor cards.
 
 #include "PlayFixture.h"
+#include "presentation/MenuManager.h"
+#include "presentation/MenuRewards.h"
 #include "presentation/UIManager.h"
 #include "services/AdManager.h"
 #include "services/local/LocalAdNetwork.h"
@@ -54,7 +56,8 @@ protected:
             Network().CloseCard();
         }
         ASSERT_TRUE(PressInfoStart());
-        ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+        ASSERT_TRUE(
+            game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
     }
 
     void FailOnLastMove() {
@@ -120,7 +123,8 @@ TEST_F(AdsTest, GivenAFailedStep_WhenItIsRetried_ThenStage1ShowsNoAdAndStage2One
             Board().OnClickedRetryButton();
             game->RunFrames(2);
             Network().CloseCard();
-            ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
+            ASSERT_TRUE(
+                game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
         }
         EXPECT_EQ(Shown(AdPlacement::Interstitial), c.shownAfterTwoRetries);
         EXPECT_EQ(Ads().GetAdCount(), 1) << "a retry leaves the pacing alone";
@@ -145,6 +149,39 @@ TEST_F(AdsTest, GivenTheAdFreeSetting_ThenNoInterstitialShowsButAVideoStillPays2
     game->RunSeconds(Network().rewardedSeconds + 0.2f);
     EXPECT_EQ(game->Profile().Gold(), gold + AdManager::rewardGold);
     EXPECT_EQ(Ads().RewardsPaid(), 1);
+}
+
+TEST_F(AdsTest, GivenTheMenusEndGameAd_ThenStage1ShowsNoneAndStage2OneHalfASecondLaterUnpaced) {
+    ASSERT_TRUE(RunUntilReady(AdPlacement::Interstitial));
+    MenuRewards& rewards = *game->Scene().rewards;
+    game->Profile().InitStageInfo(1, 3);
+    rewards.LoadEndGameAd();
+    game->RunSeconds(0.7f);
+    EXPECT_EQ(Shown(AdPlacement::Interstitial), 0);
+    game->Profile().InitStageInfo(2, 1);
+    rewards.LoadEndGameAd();
+    game->RunSeconds(0.4f);
+    EXPECT_FALSE(Network().IsCardShown()) << "not before half a second";
+    game->RunSeconds(0.2f);
+    EXPECT_TRUE(Network().IsCardShown());
+    EXPECT_EQ(Ads().GetAdCount(), 1) << "the pacing is untouched";
+}
+
+TEST_F(AdsTest, GivenTheRewardStepPopup_WhenTheGoldVideoRunsToItsEnd_ThenThePopupClosesAnd200GoldArrive) {
+    game->Scene().menu->SkipTitle();
+    ASSERT_TRUE(RunUntilReady(AdPlacement::Rewarded));
+    Node& root = *game->Scene().root;
+    PlayerInfoManager& profile = game->Profile();
+    profile.ShowRewardStepPopup();
+    ASSERT_TRUE(profile.IsActivedRewardStepPopup());
+    const int32_t gold = profile.Gold();
+    root.FindDeep("btnRewardStepVideo")->button()->Click();
+    game->RunFrames(2);
+    ASSERT_TRUE(Network().IsCardShown());
+    EXPECT_TRUE(profile.IsActivedRewardStepPopup()) << "nothing is paid before the end";
+    game->RunSeconds(Network().rewardedSeconds + 0.2f);
+    EXPECT_EQ(profile.Gold(), gold + AdManager::rewardGold);
+    EXPECT_FALSE(profile.IsActivedRewardStepPopup());
 }
 
 TEST_F(AdsTest, GivenAVideoForGold_WhenItIsClosedEarlyByButtonOrEscape_ThenNothingIsPaid) {

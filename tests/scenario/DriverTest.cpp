@@ -5,7 +5,9 @@
 #include "app/DriverCommands.h"
 #include "app/HeadlessGame.h"
 #include "board/GameMaster.h"
+#include "platform/GameClock.h"
 #include "presentation/UIManager.h"
+#include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <gtest/gtest.h>
@@ -513,6 +515,8 @@ TEST(DriverMenuTest, GivenTheTitle_WhenTheMapIsOpenedScrolledAndASlotTapped_Then
     EXPECT_FALSE(early["ok"].get<bool>()) << "the title covers the map: " << early.dump();
     driver.Send(R"({"cmd":"wait","seconds":3.5})");
     ASSERT_TRUE(driver.Send(R"({"cmd":"menu"})")["titleButton"].get<bool>());
+    // Today's daily reward is taken: no popup covers the map.
+    driver.game.Settings().Set(StoreKeys::dailyRewardTime, driver.game.Scene().clock->Today());
     ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"objTitleButton"})")["ok"].get<bool>());
     driver.Send(R"({"cmd":"wait","seconds":2})");
     const json menu = driver.Send(R"({"cmd":"menu"})");
@@ -526,10 +530,14 @@ TEST(DriverMenuTest, GivenTheTitle_WhenTheMapIsOpenedScrolledAndASlotTapped_Then
     EXPECT_TRUE(map["readyMark"]["shown"].get<bool>());
 
     const char* bad[] = {
-        R"({"cmd":"scroll","to":2})",          R"({"cmd":"scroll","to":"top"})",
-        R"({"cmd":"scroll"})",                 R"({"cmd":"scroll","slot":[98,9]})",
-        R"({"cmd":"scroll","slot":[1]})",      R"({"cmd":"tap","slot":[1,99]})",
-        R"({"cmd":"tap","slot":["1","1"]})",   R"({"cmd":"tap","slot":[40,1]})",
+        R"({"cmd":"scroll","to":2})",
+        R"({"cmd":"scroll","to":"top"})",
+        R"({"cmd":"scroll"})",
+        R"({"cmd":"scroll","slot":[98,9]})",
+        R"({"cmd":"scroll","slot":[1]})",
+        R"({"cmd":"tap","slot":[1,99]})",
+        R"({"cmd":"tap","slot":["1","1"]})",
+        R"({"cmd":"tap","slot":[40,1]})",
     };
     for (const char* line : bad) {
         const json answer = driver.Send(line);

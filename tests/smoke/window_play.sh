@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real window under Xvfb, started as a player starts it: with no options a fresh profile opens
-# on the title, a touch shows the map and its play button plays stage 1 step 1; --stage goes
+# on the title, a touch shows the map with the first daily reward, and closing it on a first start
+# plays stage 1 step 1; --stage goes
 # straight into another step. Each run must end with exit code 0 once its script
 # ends (a crash while the window, the scene and the script go away fails here), and a language
 # code we do not have stops with a clear error before any window opens.
@@ -30,9 +31,9 @@ cat >"$work/plain.jsonl" <<SCRIPT
 {"cmd":"wait","seconds":4}
 {"cmd":"menu"}
 {"cmd":"tap","widget":"objTitleButton"}
-{"cmd":"wait","seconds":2}
+{"cmd":"wait","seconds":3.5}
 {"cmd":"menu"}
-{"cmd":"tap","widget":"buttonStartGame"}
+{"cmd":"tap","widget":"btnDailyRewardClose"}
 {"cmd":"until","widget":"objGameTutorialFrame","active":true,"timeout":10}
 {"cmd":"state"}
 {"cmd":"prefs"}
@@ -42,7 +43,8 @@ play plain --profile "$work/profile" --script "$work/plain.jsonl"
 if [ "$(grep -c '"ok":true' "$work/plain.answers")" -ne 10 ]; then
   echo "plain: expected ten ok answers"; cat "$work/plain.answers"; exit 1
 fi
-# The window opens on the title; a touch shows the map, whose play button plays the ready step.
+# The window opens on the title; a touch shows the map and the daily reward, whose close button
+# plays the first step of a first start.
 sed -n 2p "$work/plain.answers" | grep -q '"layer":"title"' || { echo "plain: no title"; cat "$work/plain.answers"; exit 1; }
 sed -n 5p "$work/plain.answers" | grep -q '"layer":"menu"' || { echo "plain: no map"; cat "$work/plain.answers"; exit 1; }
 sed -n 8p "$work/plain.answers" | grep -q '"stageNum":1[,}]' || { echo "plain: not stage 1"; exit 1; }
