@@ -4,10 +4,12 @@
 
 #include "PlayFixture.h"
 #include "board/BoardCursor.h"
+#include "platform/GameClock.h"
 #include "presentation/FocusNavigator.h"
 #include "presentation/MenuManager.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
+#include "profile/StoreKeys.h"
 
 #include <algorithm>
 #include <string>
@@ -33,6 +35,8 @@ protected:
     }
     /// Opens the map from a fresh start with the pad's A on the title.
     void OpenMapByPad() {
+        // Today's daily reward is taken, so the title leads to the map and not to its popup.
+        game->Settings().Set(StoreKeys::dailyRewardTime, game->Scene().clock->Today());
         ASSERT_TRUE(game->RunUntil([this] { return Menu().objTitleButton->ActiveInHierarchy(); }, 8.0f));
         Tap(PadButton::Chain);
         ASSERT_TRUE(game->RunUntil(
@@ -82,9 +86,14 @@ TEST_F(FocusNavigationTest, GivenOnlyAPad_WhenTitleMapAndStart_ThenAStepStartsAn
     Tap(PadButton::Up);
     const std::string slot = Focused();
     EXPECT_EQ(slot.rfind("slot_", 0), 0u) << "up from the play button reaches the map's slots: " << slot;
-    Tap(PadButton::Down);
-    Tap(PadButton::Down);
-    Tap(PadButton::Down);
+    // Down scrolls the map to its bottom, then leaves it for the play button.
+    for (int push = 0; push < 6 && Focused() != "buttonStartGame"; ++push) {
+        Tap(PadButton::Down);
+    }
+    // A slot on the right comes down the side column to the map's focus button, beside Play.
+    if (Focused() == "buttonFocus") {
+        Tap(PadButton::Left);
+    }
     EXPECT_EQ(Focused(), "buttonStartGame") << "down scrolls the map to its bottom, then leaves it";
 
     ASSERT_TRUE(PressAUntilPlaying()) << "the play did not start";

@@ -11,6 +11,22 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=dummy
 
+# A first start takes the day's reward from the title (and plays 1-1 at once): that run goes by
+# the driver, so the pad's run below opens on the map as any later start does.
+cat >"$work/first.jsonl" <<SCRIPT
+{"cmd":"wait","seconds":5}
+{"cmd":"tap","widget":"objTitleButton"}
+{"cmd":"until","widget":"btnDailyRewardClose","active":true,"timeout":10}
+{"cmd":"wait","seconds":1}
+{"cmd":"tap","widget":"btnDailyRewardClose"}
+{"cmd":"until","flag":"isGameMode","value":true,"timeout":10}
+SCRIPT
+xvfb-run -a -s "-screen 0 1280x800x24" "$nibbora" --windowed --seed 1 --profile "$work/profile" \
+  --script "$work/first.jsonl" >"$work/first.answers" 2>"$work/first.log" ||
+  { echo "window_pad: the first start failed"; cat "$work/first.answers" "$work/first.log"; exit 1; }
+grep -q '"ok":false' "$work/first.answers" &&
+  { echo "window_pad: the first start was refused"; cat "$work/first.answers"; exit 1; }
+
 pad() { echo "{\"cmd\":\"pad\",\"button\":\"$1\",\"down\":true}"; echo "{\"cmd\":\"pad\",\"button\":\"$1\",\"down\":false}"; }
 {
   echo '{"cmd":"wait","seconds":5}'
