@@ -4,6 +4,7 @@
 #include "platform/Node.h"
 #include "presentation/CanvasPointer.h"
 #include "presentation/MenuManager.h"
+#include "presentation/ServicePanel.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -155,6 +156,15 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
     const Node* canvas = CanvasOf(widget);
     if (canvas == nullptr) {
         return std::nullopt;
+    }
+    // The service layer is drawn over every other canvas: its panels cover the menu and the HUD.
+    const ServicePanel* services = game.Scene().servicePanel;
+    const Node* serviceLayer = services != nullptr ? services->WidgetRoot() : nullptr;
+    if (canvas == serviceLayer) {
+        return std::nullopt;
+    }
+    if (serviceLayer != nullptr && CanvasPointer::IsCoveredAt(*serviceLayer, CanvasPoint(widget, *canvas))) {
+        return fmt::format("{} is covered by the service layer", widget.name);
     }
     const MenuManager* menu = game.Scene().menu;
     if (menu == nullptr) {

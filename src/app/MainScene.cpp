@@ -213,7 +213,7 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         scene.menu->objMainGameUI = scene.ui != nullptr ? scene.ui->node : nullptr;
         if (scene.ui != nullptr) {
             if (auto* pointer = scene.ui->node->GetBehaviour<CanvasPointer>()) {
-                pointer->cover = scene.menu->node;
+                pointer->covers.push_back(scene.menu->node);
             }
         }
         scene.menu->Init();
@@ -227,7 +227,21 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
         // cover them all.
-        scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
+        if (const Node* layer = scene.servicePanel->CreateWidgets(*scene.root, scene.problems)) {
+            // Its panels and dark frame take the pointer from every layer under them.
+            for (Node* under : {scene.ui != nullptr ? scene.ui->node : nullptr,
+                                scene.menu != nullptr ? scene.menu->node : nullptr}) {
+                if (auto* pointer = under != nullptr ? under->GetBehaviour<CanvasPointer>() : nullptr) {
+                    pointer->covers.push_back(layer);
+                }
+            }
+            if (scene.game != nullptr) {
+                ServicePanel* panel = scene.servicePanel;
+                scene.game->isPointerCovered = [panel](Point2 pixels) {
+                    return panel->IsPointerCovered(pixels);
+                };
+            }
+        }
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.
