@@ -441,6 +441,10 @@ TEST_F(GameServiceTest,
     Answer();
     ASSERT_TRUE(Manager()->Authenticated());
     game->RunSeconds(ServicePanel::toastSeconds); // the sign-in toast goes
+    // The layer's captions and coded texts follow the player's language.
+    const Node& layer = *Panel()->WidgetRoot();
+    EXPECT_EQ(layer.FindDeep("textServiceBoards")->text()->text, "리더보드");
+    EXPECT_EQ(layer.FindDeep("textServiceQuestion")->text()->text, "저장된 데이터를 불러올까요?");
     Manager()->ReportRankResult(RankGameType::Turn, 5200, 5200, true);
     Answer();
     EXPECT_EQ(Panel()->toastAchievement, 0) << "14 was the player's before this run";

@@ -142,7 +142,7 @@ def wait_frame():
 
 def toast():
     # Never a touch target: it shows during a play, over the board.
-    return node("objServiceToast", (0, 420), [
+    return node("objServiceToast", (0, 330), [
         image("imageServiceToast", "ui_white", (0, 0), (640, 100), color=[0.08, 0.05, 0.2, 0.9], raycast=False),
         image("imageServiceToastIcon", "ui_btn_medal", (-270, 0), (72, 72), active=False, raycast=False),
         label("textServiceToast", "", (0, 2), 30, CREAM, max_width=600),
