@@ -218,9 +218,14 @@ Node* ServicePanel::CreateWidgets(Node& parent, std::vector<std::string>& proble
     wire("btnServiceLoadCancel", [this] { isLoadQuestionShown = false; });
     wire("btnServiceSaveFinishOK", [this] { isSaveFinishShown = false; });
     wire("btnServiceLoadFinishOK", [this] { isLoadFinishShown = false; });
-    for (int32_t i = 0; i < GameServiceManager::boardCount; ++i)
-        wire(fmt::format("btnServiceTab{}", i).c_str(),
-             [this, i] { OnClickShowBoardButton(static_cast<GameServiceManager::Board>(i)); });
+    for (int32_t i = 0; i < GameServiceManager::boardCount; ++i) {
+        const auto board = static_cast<GameServiceManager::Board>(i);
+        wire(fmt::format("btnServiceTab{}", i).c_str(), [this, board] { OnClickShowBoardButton(board); });
+        wire(fmt::format("objServiceRow{}", i).c_str(), [this, board] {
+            if (overlay == Overlay::Leaderboards && !overlayBoard)
+                OnClickShowBoardButton(board);
+        });
+    }
     RefreshWidgets();
     return widgetRoot;
 }

@@ -234,6 +234,23 @@ TEST_F(GameServiceTest, GivenTwoProfilesOnOneCloud_WhenBothReport_ThenTheBoardLi
     EXPECT_EQ(rows[1].player, "a");
     EXPECT_EQ(rows[1].rank, 2);
     EXPECT_FALSE(rows[1].isPlayer);
+
+    // On screen: the list of boards gives b's rank where b has one; its row opens the board.
+    Panel()->OnClickShowLeaderBoardButton();
+    Answer();
+    const Node& layer = *Panel()->WidgetRoot();
+    EXPECT_EQ(layer.FindDeep("textServiceRank0")->text()->text, "#1");
+    EXPECT_EQ(layer.FindDeep("textServiceScore0")->text()->text, "9");
+    EXPECT_EQ(layer.FindDeep("textServiceRank2")->text()->text, "-") << "b has no Turn score";
+    ASSERT_TRUE(layer.FindDeep("objServiceRow0")->button()->Click());
+    Answer();
+    EXPECT_EQ(Panel()->overlayBoard, Board::Stage);
+    EXPECT_EQ(layer.FindDeep("textServiceName0")->text()->text, "b");
+    EXPECT_EQ(layer.FindDeep("textServiceName1")->text()->text, "a");
+    EXPECT_NE(layer.FindDeep("textServiceName0")->text()->color,
+              layer.FindDeep("textServiceName1")->text()->color)
+        << "the player's own row is marked";
+    EXPECT_FALSE(layer.FindDeep("objServiceRow2")->ActiveSelf());
 }
 
 // [SECTION] Cloud save and load

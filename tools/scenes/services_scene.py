@@ -150,6 +150,7 @@ def toast():
 
 
 def board_rows():
+    # On the list of boards a row opens its board.
     rows = []
     top, pitch = 300, 68
     for i in range(BOARD_ROWS):
@@ -159,7 +160,7 @@ def board_rows():
             label(f"textServiceRank{i}", "", (-250, 2), 30, GOLD, align="center"),
             label(f"textServiceName{i}", "", (-200, 2), 30, CREAM, align="left", max_width=300),
             label(f"textServiceScore{i}", "", (280, 2), 30, CREAM, align="right"),
-        ], active=False))
+        ], active=False, size=[600, 60], button={"interactable": True}))
     return rows
 
 
