@@ -224,6 +224,12 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                                                 ShellSettings::LoadDefault());
         scene.rewards->BuildPopups(scene.menu != nullptr ? *scene.menu->node : *scene.ui->node);
     }
+    // The canvases drawn over the board: where one shows a panel or a touch block (the menu's
+    // black wait frame, the service overlays), a press is theirs and never the board's.
+    std::vector<const Node*> boardCovers;
+    if (scene.menu != nullptr) {
+        boardCovers.push_back(scene.menu->node);
+    }
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
         // cover them all.
@@ -235,13 +241,18 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                     pointer->covers.push_back(layer);
                 }
             }
-            if (scene.game != nullptr) {
-                ServicePanel* panel = scene.servicePanel;
-                scene.game->isPointerCovered = [panel](Point2 pixels) {
-                    return panel->IsPointerCovered(pixels);
-                };
-            }
+            boardCovers.push_back(layer);
         }
+    }
+    if (scene.game != nullptr && !boardCovers.empty()) {
+        scene.game->isPointerCovered = [boardCovers](Point2 pixels) {
+            const Engine* engine = Engine::Current();
+            return engine != nullptr &&
+                   std::any_of(boardCovers.begin(), boardCovers.end(), [&](const Node* cover) {
+                       return CanvasPointer::IsCoveredAt(
+                           *cover, CanvasPointer::ScreenToCanvas(*cover, pixels, engine->camera.screenSize));
+                   });
+        };
     }
     Append(scene.problems, scene.buildErrors);
     // The camera and the HUD follow the screen's shape from now on, through every resize.

@@ -235,14 +235,6 @@ void ServicePanel::SetButtonsShown(bool shown) {
     RefreshWidgets();
 }
 
-bool ServicePanel::IsPointerCovered(Point2 pixels) const {
-    const Engine* engine = Engine::Current();
-    if (widgetRoot == nullptr || engine == nullptr)
-        return false;
-    return CanvasPointer::IsCoveredAt(
-        *widgetRoot, CanvasPointer::ScreenToCanvas(*widgetRoot, pixels, engine->camera.screenSize));
-}
-
 void ServicePanel::ApplyLanguage() {
     const LanguageType language = Language();
     if (shownLanguage == language)

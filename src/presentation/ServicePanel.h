@@ -105,9 +105,6 @@ public:
     bool AreButtonsShown() const { return areButtonsShown; }
     /// The layer's canvas root (drawn over every other layer), or null before CreateWidgets.
     const Node* WidgetRoot() const { return widgetRoot; }
-    /// Whether the layer shows something that takes the pointer at these screen pixels: then
-    /// nothing under it (the menu, the HUD, the board) may read that press.
-    bool IsPointerCovered(Point2 pixels) const;
 
     void Awake() override;
     void Start() override;

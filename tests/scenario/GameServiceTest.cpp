@@ -512,6 +512,7 @@ TEST_P(BoardUnderCover, GivenAPlay_WhenALayerCoversTheBoard_ThenAPressOnABallNev
     Panel()->SetButtonsShown(false);
     Panel()->CloseOverlay();
     Panel()->isWaitFrameShown = false;
+    game->Scene().menu->SetWaitFrameBlack(false);
     game->RunFrames(1);
     game->Press(game->Balls().front()->Position());
     game->RunFixedSteps(3);
@@ -524,7 +525,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CoverCase{"serviceButtons", [](ServicePanel& p) { p.SetButtonsShown(true); }},
                       CoverCase{"leaderboards",
                                 [](ServicePanel& p) { p.overlay = ServicePanel::Overlay::Leaderboards; }},
-                      CoverCase{"waitFrame", [](ServicePanel& p) { p.OnTransperWait(); }}),
+                      CoverCase{"waitFrame", [](ServicePanel& p) { p.OnTransperWait(); }},
+                      CoverCase{"menuBlackFrame",
+                                [](ServicePanel&) { MenuManager::getInstance()->SetWaitFrameBlack(true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameServiceTest,
