@@ -52,13 +52,13 @@ def dim(name, alpha):
 LIGHT_BUTTONS = {"ui_button_yellow", "ui_button_grey"}
 
 
-def wide_button(name, sprite, pos, caption_name, value, caption, icon=None, size=(420, 104), font=34):
+def wide_button(name, sprite, pos, caption_name, value, caption, icon=None, size=(460, 104), font=30):
     colour = DARK if sprite in LIGHT_BUTTONS else "#FFFFFF"
     kids = []
     if icon:
         kids.append(image(name + "Icon", icon, (-size[0] / 2 + 56, 2), (76, 76), raycast=False))
     kids.append(label(caption_name, value, (28 if icon else 0, 4), font, colour, caption=caption,
-                      max_width=size[0] - (140 if icon else 40)))
+                      max_width=size[0] - (110 if icon else 40)))
     return image(name, sprite, pos, size, kids, button=True)
 
 
