@@ -3,13 +3,19 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 
+#include <fmt/format.h>
+
 namespace nibbora {
 
 TextMaster* TextMaster::instance = nullptr;
 
-TextMaster::TextMaster() : TextMaster(TextTable::Shipped(), TextLabels::Shipped()) {}
+TextMaster::TextMaster() : TextMaster(TextTable::Shipped(), TextLabels::Shipped(), TextCaptions::Shipped()) {}
 
-TextMaster::TextMaster(const TextTable& table, const TextLabels& labels) : table(&table), labels(&labels) {}
+TextMaster::TextMaster(const TextTable& table, const TextLabels& labels)
+    : TextMaster(table, labels, TextCaptions::Shipped()) {}
+
+TextMaster::TextMaster(const TextTable& table, const TextLabels& labels, const TextCaptions& captions)
+    : table(&table), labels(&labels), captions(&captions) {}
 
 // A node may be dropped without OnDestroy (a test tearing down by hand); never leave a dangling instance.
 TextMaster::~TextMaster() {
@@ -37,11 +43,26 @@ const std::string& TextMaster::GetText(TextCode code, LanguageType lang) const {
 }
 
 const std::string& TextMaster::GetLabel(FixedLabel label, LanguageType lang) const {
+    // The label sets cover English, Korean and Japanese; every other language reads its own
+    // words from the captions ("Label" + the label's name) rather than the English set.
+    if (TextLabels::SetLanguage(lang) == LanguageType::English && lang != LanguageType::English) {
+        const std::string key = fmt::format("Label{}", FixedLabelName(label));
+        if (captions->HasOwnText(key, lang))
+            return *captions->Find(key, lang);
+    }
     return labels->GetLabel(label, lang);
 }
 
 const std::string& TextMaster::GetLoginLabel(LanguageType lang, bool isSignedIn) const {
-    return labels->GetLoginLabel(lang, isSignedIn);
+    return GetLabel(isSignedIn ? FixedLabel::OptionLogout : FixedLabel::OptionLogin, lang);
+}
+
+} // namespace nibbora
+
+namespace nibbora {
+
+const std::string* TextMaster::GetCaption(std::string_view key, LanguageType lang) const {
+    return captions->Find(key, lang);
 }
 
 } // namespace nibbora

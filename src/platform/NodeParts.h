@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nibbora {
 
@@ -56,7 +57,25 @@ struct TextLabel {
     float maxWidth = 0.0f; ///< wrap width in canvas units; 0 = one line
     int textCode = -1;     ///< the localised text shown, or -1
     std::string caption;   ///< key of the localised caption (content/text/captions.json), or empty
+    std::vector<std::string> captionArgs; ///< fill the caption's "{0}", "{1}", ... (a stage number)
+    /// Language code the text is shaped and its font chosen in ("ja", "ar"); empty: the renderer's.
+    std::string language;
+    /// The language the scene fixes this label to (a language's own name on its button); empty:
+    /// the player's language.
+    std::string ownLanguage;
+    bool bold = false;
+    float outline = 0.0f; ///< canvas units of outline around the glyphs; 0 = none
+    Color outlineColor = {0.0f, 0.0f, 0.0f, 1.0f};
     Node* node = nullptr;
+};
+
+/// The frame a label must stay inside, in canvas units: its rect's size (0 = no limit on that
+/// side) and, for a wrapped label, the wrap width. A text too big for it is drawn smaller, down
+/// to minFitScale of its font size, never cut.
+struct LabelFrame {
+    float width = 0.0f;
+    float height = 0.0f;
+    static constexpr float minFitScale = 0.3f;
 };
 
 struct Button {
@@ -83,6 +102,9 @@ struct UIRect {
 struct CanvasScaler {
     Point2 referenceResolution{720.0f, 1280.0f};
     float matchWidthOrHeight = 0.0f; ///< 0 matches the width, 1 the height (logarithmic blend between)
+    /// Language code of the canvas's labels that name none themselves (a label made after the
+    /// language was applied); empty: the renderer's.
+    std::string language;
 
     /// Pixels per canvas unit on a screen of the given pixel size.
     float ScaleFactor(Point2 screenPixels) const;

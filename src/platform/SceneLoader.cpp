@@ -255,7 +255,9 @@ public:
         if (!RequireObject(value, path, "text")) {
             return;
         }
-        CheckKeys(value, path, {"text", "fontSize", "color", "align", "maxWidth", "code", "caption"});
+        CheckKeys(value, path,
+                  {"text", "fontSize", "color", "align", "maxWidth", "code", "caption", "captionArgs",
+                   "language", "bold", "outline", "outlineColor"});
         TextLabel& label = node.AddText();
         ReadString(value, path, "text", label.text);
         ReadNonNegative(value, path, "fontSize", label.fontSize);
@@ -267,6 +269,24 @@ public:
         ReadNonNegative(value, path, "maxWidth", label.maxWidth);
         ReadInt(value, path, "code", label.textCode);
         ReadString(value, path, "caption", label.caption);
+        if (const auto args = value.find("captionArgs"); args != value.end()) {
+            if (!args->is_array()) {
+                Error(path, "text.captionArgs must be a list of texts");
+            } else {
+                for (const json& arg : *args) {
+                    if (arg.is_string()) {
+                        label.captionArgs.push_back(arg.get<std::string>());
+                    } else {
+                        Error(path, "text.captionArgs holds a value that is not a text");
+                    }
+                }
+            }
+        }
+        ReadString(value, path, "language", label.ownLanguage);
+        label.language = label.ownLanguage;
+        ReadBool(value, path, "bold", label.bold);
+        ReadNonNegative(value, path, "outline", label.outline);
+        ReadColor(value, path, "outlineColor", label.outlineColor);
         node.AddRect();
     }
 

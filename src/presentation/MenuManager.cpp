@@ -158,11 +158,14 @@ void MenuManager::Awake() {
     bindErrors = Bind(*node);
     if (objCanvas != nullptr) {
         WireButtons();
+        BuildLanguagePopup();
     }
 }
 
 void MenuManager::Start() {
     SetDragThreshold();
+    // Popups other parts of the scene added after the menu woke are below it from now on.
+    RaiseLanguagePopup();
 }
 
 void MenuManager::Update() {
@@ -479,24 +482,6 @@ std::string MenuManager::ShownLayer() const {
 
 // [SECTION] Title
 
-void MenuManager::SetLanguageUI() {
-    const TextMaster* texts = TextMaster::getInstance();
-    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
-    if (texts == nullptr || profile == nullptr) {
-        return;
-    }
-    // Every label of the menu that names a text code shows that text in the player's language.
-    std::function<void(Node&)> visit = [&](Node& at) {
-        if (TextLabel* label = at.text(); label != nullptr && label->textCode >= 0) {
-            label->text = texts->GetText(static_cast<TextCode>(label->textCode), profile->langType);
-        }
-        for (const auto& child : at.Children()) {
-            visit(*child);
-        }
-    };
-    visit(*node);
-}
-
 Sequence MenuManager::PlayTitleUI() {
     co_await NextFrame();
     if (imageLoadBar != nullptr) {
@@ -617,6 +602,8 @@ void MenuManager::SkipTitle() {
     if (!slotsBuilt) {
         InitStageSlots();
     }
+    // The title's loading applies the language; a skipped title must not leave the scene's English.
+    SetLanguageUI();
     FinishTitleLoad();
     SetScrollStagePosition(0.0f);
 }

@@ -18,6 +18,7 @@
 #include "platform/Sequence.h"
 #include "presentation/SlotStage.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -121,9 +122,27 @@ public:
     /// Shows the game layer at once, no fade: the test harness starts plays this way.
     void ShowGameLayerNow();
 
-    // [SECTION] Title
-    /// The menu's labels that name a text code, in the player's language.
+    // [SECTION] Languages (MenuLanguage.cpp)
+    static constexpr const char* languageSceneFile = "language.json";
+    Node* objOptionLangPopup = nullptr;
+    Node* objLangBackgroundBlack = nullptr;
+    UIImage* imageOptionLangTitle = nullptr;
+    std::array<Button*, DataMaster::languageCount> buttonLang{};
+    /// The player's language on every label and text picture of the whole scene (every layer),
+    /// with native sizes reapplied. Called at the title and after each language change.
     void SetLanguageUI();
+    /// A language button: stores the choice (an index outside the fifteen is refused, logged)
+    /// and shows the whole game in it at once.
+    void OnClickedChangeLang(int index);
+    void OnClickedChangeLanguageEN();
+    void OnClickedChangeLanguageKR();
+    /// The language popup's title picture for type (Korean lettering for Korean only).
+    void SetImageOptionLang(LanguageType type);
+    void OnClickedOpenLanguagePopup();
+    void OnClickedCloseLanguagePopup();
+    bool IsActivedLanguagePopup() const;
+
+    // [SECTION] Title
     void OnClickTitleButton();
     bool IsActiveTitleUI() const;
     /// Whether PlayTitleUI or PlayTitleTouch is still running.
@@ -168,6 +187,9 @@ private:
     void UnlockItemsFor(const SlotStage& ready);
     bool PlayedStepHasStarsNow() const;
     void FinishTitleLoad();
+    void BuildLanguagePopup();
+    void RaiseLanguagePopup();
+    void MarkChosenLanguage();
 
     Sequence FadeIn(float delay);
     Sequence FadeOut(float delay);

@@ -50,6 +50,16 @@ Node& AddLabel(Node& parent, const char* name, const std::string& text, float fo
     return node;
 }
 
+// A label whose words are a caption (English shown until the language is applied), kept inside
+// a frame of `frame` units.
+Node& AddCaption(Node& parent, const char* name, const char* key, const std::string& english, float fontSize,
+                 Point3 at, Point2 frame) {
+    Node& node = AddLabel(parent, name, english, fontSize, at);
+    node.text()->caption = key;
+    node.AddRect().size = frame;
+    return node;
+}
+
 Node& AddButton(Node& parent, const char* name, const std::string& sprite, Point2 size, Point3 at,
                 std::function<void()> onClick) {
     Node& node = AddPicture(parent, name, sprite, size, at);
@@ -112,7 +122,8 @@ void MenuRewards::BuildPopups(Node& canvas) {
     objBackgroundBlack->image()->color = {0.03f, 0.01f, 0.1f, 0.7f};
 
     objDailyRewardPopup = &AddPicture(root, "objDailyRewardPopup", "ui_panel", {640, 520}, {});
-    AddLabel(*objDailyRewardPopup, "textDailyRewardTitle", "Daily reward", 44, {0, 190, 0});
+    AddCaption(*objDailyRewardPopup, "textDailyRewardTitle", "RewardDailyTitle", "Daily reward", 44,
+               {0, 190, 0}, {560, 64});
     for (size_t day = 0; day < objGetDailyRewardMarks.size(); ++day) {
         const float x = -240.0f + 80.0f * static_cast<float>(day);
         Node& slot = AddPicture(*objDailyRewardPopup, "imageDailyRewardDay", "ui_panel_small", {72, 72}, {x, 20, 0});
@@ -127,7 +138,8 @@ void MenuRewards::BuildPopups(Node& canvas) {
               [this] { OnClickedCloseRewardButton(); });
 
     objEventPopup = &AddPicture(root, "objEventPopup", "ui_panel", {600, 440}, {});
-    AddLabel(*objEventPopup, "textReviewQuestion", "Enjoying Nibbora? Rate it in the store!", 32, {0, 80, 0})
+    AddCaption(*objEventPopup, "textReviewQuestion", "RewardReviewQuestion",
+               "Enjoying Nibbora? Rate it in the store!", 32, {0, 80, 0}, {520, 200})
         .text()
         ->maxWidth = 500;
     AddButton(*objEventPopup, "btnReviewOK", "ui_button_green", {240, 100}, {0, -100, 0},
@@ -139,7 +151,8 @@ void MenuRewards::BuildPopups(Node& canvas) {
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         const ResourceManager* resources = ResourceManager::getInstance();
         Node& popup = AddPicture(root, "objStarRewardPopup", "ui_panel", {640, 700}, {});
-        AddLabel(popup, "textStarRewardTitle", "Star reward", 44, {0, 290, 0});
+        AddCaption(popup, "textStarRewardTitle", "RewardStarTitle", "Star reward", 44, {0, 290, 0},
+                   {500, 64});
         profile->imageStarRewardBox = &AddPicture(
             popup, "imageStarRewardBox", resources != nullptr ? resources->starRewardBoxCloseSprite : "", {220, 220},
             {0, 110, 0});

@@ -140,6 +140,7 @@ const std::vector<Field>& Fields() {
         NIBBORA_SINGLE(optionLangKR),
         NIBBORA_SINGLE(errorTextEN),
         NIBBORA_SINGLE(errorTextKR),
+        NIBBORA_SINGLE(captionPlateSprite),
         NIBBORA_SINGLE(loadQuestionEN),
         NIBBORA_SINGLE(loadSuccessEN),
         NIBBORA_SINGLE(saveSuccessEN),
@@ -212,7 +213,7 @@ const Sprite& ResourceManager::BallUFOFrontSprite(int index) const {
 
 const Sprite& ResourceManager::ByLanguage(LanguageType language, const Sprite& english,
                                           const Sprite& korean) {
-    return language == LanguageType::English ? english : korean;
+    return language == LanguageType::Korean ? korean : english;
 }
 
 const Sprite& ResourceManager::PlayButton(LanguageType language) const {

@@ -112,7 +112,8 @@ public:
     Sprite reviewTextEN, reviewTextKR;
     Sprite optionLangEN, optionLangKR;
     Sprite errorTextEN, errorTextKR;
-    Sprite loadQuestionEN; ///< English only
+    Sprite captionPlateSprite; ///< caption-free: other languages draw the caption over it as text
+    Sprite loadQuestionEN;     ///< English only
     Sprite loadSuccessEN;
     Sprite saveSuccessEN;
 
@@ -136,7 +137,9 @@ public:
     int ClampUfoIndex(int index) const;
     const Sprite& BallUFOSprite(int index) const;
     const Sprite& BallUFOFrontSprite(int index) const;
-    /// English takes the first picture of a pair, every other language the second.
+    /// Korean takes the second picture of a pair and every other language the first. Only the
+    /// picture: a screen shows a pair through LanguagePicture::Apply, which gives the other
+    /// languages their own caption over captionPlateSprite.
     static const Sprite& ByLanguage(LanguageType language, const Sprite& english, const Sprite& korean);
     /// playButtonJP for Japanese, playButtonKR for Korean, playButtonEN otherwise.
     const Sprite& PlayButton(LanguageType language) const;

@@ -1,6 +1,5 @@
 #include "presentation/ServicePanel.h"
 
-#include "definitions/SystemLanguage.h"
 #include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
@@ -15,10 +14,6 @@
 #include "profile/StoreKeys.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
-#include <fstream>
-#include <map>
 
 namespace nibbora {
 
@@ -31,6 +26,8 @@ LanguageType Language() {
 }
 
 std::string LoginText(bool signedIn) {
+    if (const TextMaster* texts = TextMaster::getInstance())
+        return texts->GetLoginLabel(Language(), signedIn);
     switch (Language()) {
     case LanguageType::Japanese:
         return signedIn ? "ログアウト" : "ログイン";
@@ -47,30 +44,6 @@ std::string Localized(TextCode code, const char* fallback) {
         return fallback;
     const std::string& text = texts->GetText(code, Language());
     return text.empty() ? std::string(fallback) : text;
-}
-
-// The captions the layer names, read once: key -> language code -> text.
-using CaptionTable = std::map<std::string, std::map<std::string, std::string>>;
-const CaptionTable& Captions() {
-    static const CaptionTable table = [] {
-        CaptionTable read;
-        const std::filesystem::path path = ContentPaths::Content("text/captions.json");
-        std::ifstream in(path);
-        const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-        if (!root.is_object() || !root.contains("captions") || !root["captions"].is_object()) {
-            Log::Error("{}: no caption table; the service layer shows its English texts", path.string());
-            return read;
-        }
-        for (const auto& [key, texts] : root["captions"].items()) {
-            if (!texts.is_object())
-                continue;
-            for (const auto& [code, text] : texts.items())
-                if (text.is_string())
-                    read[key][code] = text.get<std::string>();
-        }
-        return read;
-    }();
-    return table;
 }
 
 struct BoardLook {
@@ -104,16 +77,9 @@ ServicePanel* ServicePanel::getInstance() {
 }
 
 std::string ServicePanel::Caption(const std::string& key, const std::string& fallback) {
-    const CaptionTable& table = Captions();
-    const auto entry = table.find(key);
-    if (entry == table.end())
-        return fallback;
-    for (const std::string_view code : {SystemLanguage::LanguageCode(Language()), std::string_view("en")}) {
-        const auto text = entry->second.find(std::string(code));
-        if (text != entry->second.end() && !text->second.empty())
-            return text->second;
-    }
-    return fallback;
+    const TextMaster* texts = TextMaster::getInstance();
+    const std::string* text = texts != nullptr ? texts->GetCaption(key, Language()) : nullptr;
+    return text != nullptr ? *text : fallback;
 }
 
 ServicePanel::~ServicePanel() {
@@ -235,32 +201,9 @@ void ServicePanel::SetButtonsShown(bool shown) {
     RefreshWidgets();
 }
 
-void ServicePanel::ApplyLanguage() {
-    const LanguageType language = Language();
-    if (shownLanguage == language)
-        return;
-    shownLanguage = language;
-    const TextMaster* texts = TextMaster::getInstance();
-    const std::function<void(Node&)> visit = [&](Node& at) {
-        if (TextLabel* label = at.text()) {
-            if (!label->caption.empty()) {
-                label->text = Caption(label->caption, label->text);
-            } else if (label->textCode >= 0 && texts != nullptr) {
-                const std::string& text = texts->GetText(static_cast<TextCode>(label->textCode), language);
-                if (!text.empty())
-                    label->text = text;
-            }
-        }
-        for (const auto& child : at.Children())
-            visit(*child);
-    };
-    visit(*widgetRoot);
-}
-
 void ServicePanel::RefreshWidgets() {
     if (widgetRoot == nullptr)
         return;
-    ApplyLanguage();
     const auto find = [this](const std::string& name) { return widgetRoot->FindDeep(name); };
     const auto show = [&](const std::string& name, bool shown) {
         if (Node* found = find(name); found && found->ActiveSelf() != shown)
@@ -285,6 +228,8 @@ void ServicePanel::RefreshWidgets() {
     show("objServiceOverlay", overlay != Overlay::None);
     say("textServiceToast", toastText);
     show("imageServiceToastIcon", toastAchievement > 0);
+    // Said again in the language of the moment: the player may have changed it since the sign-in.
+    loginButtonText = LoginText(loginButtonSprite == logoutSprite);
     say("textServiceLogin", loginButtonText);
     picture("btnServiceLoginIcon", loginButtonSprite == logoutSprite ? "option_logout" : "option_login");
     const bool hasSaveTime = isSaveTimeLabelShown && !saveTimeLabel.empty();
@@ -349,7 +294,7 @@ void ServicePanel::RefreshOverlay() {
         show("textServiceEmpty", false);
         return;
     }
-    say("textServiceOverlayTitle", Caption("ServiceLeaderboards", "Leaderboards"));
+    say("textServiceOverlayTitle", Caption("ServiceBoards", "Leaderboards"));
     for (size_t tab = 0; tab < boardLooks.size(); ++tab) {
         const bool chosen = overlayBoard && static_cast<size_t>(*overlayBoard) == tab;
         if (Node* found = find(fmt::format("btnServiceTab{}", tab)); found && found->image())
@@ -429,7 +374,7 @@ void ServicePanel::ShowToast(std::string text, int32_t achievement) {
 void ServicePanel::ShowAchievementToast(int32_t number) {
     if (number < 1 || number > GameServiceManager::achievementCount)
         return;
-    ShowToast(fmt::format("{}: {}", Caption("ServiceAchievementUnlocked", "Achievement unlocked"),
+    ShowToast(fmt::format("{}: {}", Caption("ServiceToastAchievement", "Achievement unlocked"),
                           Caption(AchievementCaption(number), fmt::format("#{}", number))),
               number);
 }
@@ -470,8 +415,8 @@ Sequence ServicePanel::PlayLoginSuccess() {
     loginButtonSprite = logoutSprite;
     loginButtonText = LoginText(true);
     if (GameServiceManager* service = Service())
-        ShowToast(fmt::format(fmt::runtime(Caption("ServiceSignedInAs", "Signed in as {0}")),
-                              service->PlayerName()));
+        ShowToast(TextCaptions::Format(Caption("ServiceToastSignedIn", "Signed in as {0}"),
+                                       {service->PlayerName()}));
     co_await WaitSeconds(1.0f);
     LoadGameSavedTime();
 }

@@ -118,9 +118,6 @@ private:
     void RefreshWidgets();
     Node* widgetRoot = nullptr;
     bool areButtonsShown = false;
-    /// The language the layer's coded and captioned texts were last put in.
-    std::optional<LanguageType> shownLanguage;
-    void ApplyLanguage();
     void RefreshOverlay();
     void LoadOverlaySummaries();
     void ShowError();

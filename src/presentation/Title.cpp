@@ -1,5 +1,6 @@
 #include "presentation/Title.h"
 
+#include "definitions/SystemLanguage.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -111,11 +112,17 @@ void Title::Start() {
     }
     const int32_t stored = settings != nullptr ? settings->Get(StoreKeys::language) : -1;
     const bool korean = stored == 1 || (stored == -1 && systemIsKorean);
+    // Each line is shaped in the language it is written in (Thai, Arabic and the CJK loading texts).
+    const LanguageType loadingLanguage = stored >= 0 && stored < DataMaster::languageCount
+                                             ? static_cast<LanguageType>(stored)
+                                             : (korean ? LanguageType::Korean : LanguageType::English);
     if (textNowLoading != nullptr) {
         textNowLoading->text = LoadingText(stored, systemIsKorean);
+        textNowLoading->language = SystemLanguage::LanguageCode(loadingLanguage);
     }
     if (textTitle != nullptr) {
         textTitle->text = TitleLine(korean);
+        textTitle->language = korean ? "ko" : "en";
     }
     if (imageLoadingBar != nullptr) {
         imageLoadingBar->fillAmount = 0.0f;

@@ -5,13 +5,15 @@
 
 #include "presentation/UIManager.h"
 
-#include "platform/ObjectPool.h"
+#include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/ObjectPool.h"
 #include "platform/SceneLoader.h"
 #include "presentation/CanvasPointer.h"
 #include "presentation/HudOps.h"
+#include "presentation/LanguageUI.h"
 #include "presentation/ReleaseEffect.h"
 #include "presentation/ResourceManager.h"
 #include "profile/PlayerInfoManager.h"
@@ -280,13 +282,16 @@ void UIManager::Init() {
     const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
     if (art != nullptr) {
         const LanguageType language = profile != nullptr ? profile->langType : LanguageType::English;
-        auto pick = [language](UIImage* image, const Sprite& english, const Sprite& korean) {
-            SetSprite(image, ResourceManager::ByLanguage(language, english, korean));
+        auto pick = [language, art](UIImage* image, std::string_view pairName) {
+            if (const LanguageUI::PicturePair* pair = LanguageUI::PairNamed(pairName);
+                image != nullptr && pair) {
+                LanguageUI::ApplyPicture(*image, language, *art, *pair, TextMaster::getInstance());
+            }
         };
-        pick(imageMultiLangMissonFail, art->levelFailTextEN, art->levelFailTextKR);
-        pick(imageMultiLangMissionOut, art->missionOutTextEN, art->missionOutTextKR);
-        pick(imageMultiLangNoLink, art->noLinkNibboTextEN, art->noLinkNibboTextKR);
-        pick(imageMultiRankChallange, art->challengeTextEN, art->challengeTextKR);
+        pick(imageMultiLangMissonFail, "levelFailText");
+        pick(imageMultiLangMissionOut, "missionOutText");
+        pick(imageMultiLangNoLink, "noLinkNibboText");
+        pick(imageMultiRankChallange, "challengeText");
     }
 }
 
@@ -382,7 +387,14 @@ void UIManager::SetItemButtonEffect(int index, bool isOn) {
     const auto i = static_cast<size_t>(index);
     Show(imageItemText, isOn);
     if (isOn) {
-        if (const ResourceManager* art = ResourceManager::getInstance()) {
+        const ResourceManager* art = ResourceManager::getInstance();
+        if (art != nullptr && imageItemText != nullptr) {
+            // The item's name is lettered in English only: other languages read it as text.
+            const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+            LanguageUI::ApplySprite(*imageItemText, ResourceManager::At(art->itemEffectTexts, index),
+                                    profile != nullptr ? profile->langType : LanguageType::English, *art,
+                                    TextMaster::getInstance());
+        } else if (art != nullptr) {
             SetSprite(imageItemText, ResourceManager::At(art->itemEffectTexts, index));
         }
     }

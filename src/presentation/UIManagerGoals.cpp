@@ -4,12 +4,14 @@
 // Index: [SECTION] Limits and stage, Goal kinds, Goal slots, Counters, Star flights, Damage labels
 
 #include "board/Ball.h"
+#include "definitions/TextMaster.h"
 #include "platform/ObjectPool.h"
 #include "presentation/AudioManager.h"
 #include "presentation/HudOps.h"
 #include "presentation/ReleaseEffect.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
+#include "profile/PlayerInfoManager.h"
 
 #include <algorithm>
 
@@ -68,12 +70,26 @@ void UIManager::HideWarning() {
 }
 
 void UIManager::SetStageNumText(int stageNum, int stepNum) {
+    // The words come from the captions in the player's language; the English ones stand in
+    // when a scene is built without the text manager (a test of the HUD alone).
+    const TextMaster* texts = TextMaster::getInstance();
+    const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
+    const LanguageType lang = profile != nullptr ? profile->langType : LanguageType::English;
+    const auto caption = [&](const char* key, const char* english) {
+        const std::string* text = texts != nullptr ? texts->GetCaption(key, lang) : nullptr;
+        return text != nullptr ? *text : std::string(english);
+    };
     if (stageNum >= 98) {
+        static const char* const keys[] = {"HudModeMove", "HudModeTime", "HudModeRush", "HudModeCombo",
+                                           "HudModeLink"};
         static const char* const modes[] = {"Move\nMode", "Time\nMode", "Rush\nMode", "Combo\nMode",
                                             "Link\nMode"};
-        SetText(textStageNum, stepNum >= 1 && stepNum <= 5 ? modes[stepNum - 1] : "Rank\nMode");
+        const bool known = stepNum >= 1 && stepNum <= 5;
+        SetText(textStageNum, known ? caption(keys[stepNum - 1], modes[stepNum - 1])
+                                    : caption("HudModeRank", "Rank\nMode"));
     } else {
-        SetText(textStageNum, fmt::format("Level {}\nStage {}", stageNum, stepNum));
+        SetText(textStageNum, TextCaptions::Format(caption("HudStageNum", "Level {0}\nStage {1}"),
+                                                   {std::to_string(stageNum), std::to_string(stepNum)}));
     }
 }
 

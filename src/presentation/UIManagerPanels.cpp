@@ -5,7 +5,9 @@
 // Panel queries
 
 #include "definitions/DBManager.h"
+#include "definitions/TextMaster.h"
 #include "presentation/HudOps.h"
+#include "presentation/LanguageUI.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
@@ -225,10 +227,12 @@ void UIManager::ShowGameContinueUI(LimitType type) {
     if (const ResourceManager* art = ResourceManager::getInstance()) {
         const PlayerInfoManager* profile = PlayerInfoManager::getInstance();
         const LanguageType language = profile != nullptr ? profile->langType : LanguageType::English;
-        SetSprite(imageMultiLangMissionOut,
-                  type == LimitType::Time
-                      ? ResourceManager::ByLanguage(language, art->timeOutTextEN, art->timeOutTextKR)
-                      : ResourceManager::ByLanguage(language, art->missionOutTextEN, art->missionOutTextKR));
+        const LanguageUI::PicturePair* pair =
+            LanguageUI::PairNamed(type == LimitType::Time ? "timeOutText" : "missionOutText");
+        if (imageMultiLangMissionOut != nullptr && pair != nullptr) {
+            LanguageUI::ApplyPicture(*imageMultiLangMissionOut, language, *art, *pair,
+                                     TextMaster::getInstance());
+        }
     }
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->ShowHeartUI();

@@ -280,6 +280,7 @@ def build():
         t[f"{key}EN"] = sp(f"text_{snake}_en", f"text/{snake}_en.svg", M.text_picture(en, ramp), group=g, note=f'"{en}"')
         t[f"{key}KR"] = sp(f"text_{snake}_kr", f"text/{snake}_kr.svg", M.text_picture(kr, ramp, family=M.KOREAN), group=g,
                            note=f'"{kr}"')
+    t["captionPlateSprite"] = sp("text_caption_plate", "text/caption_plate.svg", M.caption_plate(), group=g)
     for key, (en, ramp) in M.EN_ONLY.items():
         snake = re.sub(r"(?<!^)(?=[A-Z])", "_", key[:-2]).lower()
         t[key] = sp(f"text_{snake}_en", f"text/{snake}_en.svg", M.text_picture(en, ramp), group=g, note=f'"{en}"')

@@ -68,10 +68,16 @@ def image(name, sprite, pos=(0, 0), size=None, children=None, active=True, color
 
 
 def text(name, value, pos=(0, 0), font=32, color=CREAM, align="center", active=True, tweens=None,
-         size=None, code=None, max_width=0):
+         size=None, code=None, max_width=0, caption=None, caption_args=None):
+    """A label; `size` is its frame (a longer translation shrinks to fit it), `caption` the key
+    of its words in content/text/captions.json (value stays the English text)."""
     label = {"text": value, "fontSize": font, "color": color, "align": align}
     if code is not None:
         label["code"] = code
+    if caption is not None:
+        label["caption"] = caption
+    if caption_args:
+        label["captionArgs"] = list(caption_args)
     if max_width:
         label["maxWidth"] = max_width
     n = node(name, pos, None, active, text=label)
@@ -99,14 +105,17 @@ def button(name, sprite, pos, size, children=None, active=True, scale=None):
     return image(name, sprite, pos, size, children, active, button=True, scale=scale)
 
 
-def caption_button(name, sprite, pos, size, caption, font=34, icon=None, code=None, name_caption=None):
+def caption_button(name, sprite, pos, size, caption, font=34, icon=None, code=None, name_caption=None, key=None):
+    """A button with its caption framed inside it (clear of the icon, when it has one)."""
     label = name_caption or (name + "Caption")
     kids = []
     if icon:
         kids.append(image(name + "Icon", icon, (-size[0] / 2 + 52, 4), (64, 64)))
-        kids.append(text(label, caption, (26, 4), font, CREAM, code=code))
+        kids.append(text(label, caption, (26, 4), font, CREAM, code=code, caption=key,
+                         size=(size[0] - 124, size[1] - 24)))
     else:
-        kids.append(text(label, caption, (0, 4), font, CREAM, code=code))
+        kids.append(text(label, caption, (0, 4), font, CREAM, code=code, caption=key,
+                         size=(size[0] - 40, size[1] - 24)))
     return button(name, sprite, pos, size, kids)
 
 
@@ -201,7 +210,7 @@ def goal_row():
     line_y = -10
     score = node("objGoalScore", (0, line_y), [
         image("objGoalScoreIcon", "icon_goal_score", (-70, 0), (40, 40)),
-        text("objGoalScoreCaption", "Target", (-14, 0), 26, LILAC),
+        text("objGoalScoreCaption", "Target", (-10, 0), 26, LILAC, caption="HudTarget", size=(74, 36)),
         text("targetScoreCount", "0", (66, 0), 30, GOLD),
         image("objScoreClearIcon", "hud_clear_check", (60, 0), (34, 34), active=False)], active=False)
     combo = node("objGoalCombo", (0, line_y), [
@@ -214,13 +223,13 @@ def goal_row():
         image("obComboClearIcon", "hud_clear_check", (92, 0), (34, 34), active=False)], active=False)
     best = node("objGoalBestScore", (0, line_y), [
         image("objGoalBestScoreIcon", "icon_goal_best", (-70, 0), (40, 40)),
-        text("objGoalBestScoreCaption", "Best", (-18, 0), 24, LILAC),
+        text("objGoalBestScoreCaption", "Best", (-18, 0), 24, LILAC, caption="HudBest", size=(60, 34)),
         text("textRankGameBestScore", "0", (50, 0), 26, GOLD)], active=False)
     survive = node("objGoalSurvive", (0, line_y), [
         image("objGoalSurviveIcon", "icon_goal_survive", (-110, 0), (40, 40)),
-        text("objGoalSurviveLevelCaption", "Lv", (-72, 0), 24, LILAC),
+        text("objGoalSurviveLevelCaption", "Lv", (-70, 0), 24, LILAC, caption="HudLevelShort", size=(38, 34)),
         text("textRankGameSurviveLevel", "1", (-40, 0), 26, GOLD),
-        text("objGoalSurviveScoreCaption", "Next", (10, 0), 24, LILAC),
+        text("objGoalSurviveScoreCaption", "Next", (10, 0), 24, LILAC, caption="HudNext", size=(64, 34)),
         text("textRankGameSurviveScore", "0", (70, 0), 26, GOLD)], active=False)
 
     # Slots are placed at (xPos, 50) inside their kind's panel; the row, drawn at 0.85, sits so
@@ -242,10 +251,10 @@ def goal_row():
     ])
 
 
-def limit_panel(name, sprite, label_name, caption, caption_name=None):
+def limit_panel(name, sprite, label_name, caption, caption_name=None, key=None):
     return image(name, sprite, (-282, -4), (150, 150), active=False, children=[
         text(label_name, "0", (0, 8), 54, CREAM),
-        text(caption_name or (name + "Caption"), caption, (0, -38), 24, LILAC),
+        text(caption_name or (name + "Caption"), caption, (0, -38), 24, LILAC, caption=key, size=(128, 32)),
     ])
 
 
@@ -256,14 +265,15 @@ def top_frame():
         stars.append(image(f"ScoreStarSlot{i}", "hud_score_star_empty", (x, 2), (30, 30), children=[
             image(f"imageScoreStars{i}", "hud_score_star_full", (0, 0), (30, 30), active=False)]))
     score_block = node("ScoreBlock", (274, 0), [
-        text("ScoreCaption", "SCORE", (0, 74), 26, LILAC),
+        text("ScoreCaption", "SCORE", (0, 74), 26, LILAC, caption="HudScore", size=(150, 34)),
         text("scoreValue", "0", (0, 30), 48, GOLD),
         image("ScoreBarBack", "hud_bar_back", (0, -22), (140, 28), children=[
             image("imageScoreBar", "hud_score_bar_fill", (0, 0), (130, 18), fill=0)]),
         node("objSliderStars", (0, -22), stars),
     ])
     mission_marks = [image("MissionStepFrameArt", "hud_mission_step_frame", (0, 0), (176, 50)),
-                     text("MissionStepCaption", "MISSION", (-148, 0), 22, LILAC, align="right", size=(110, 30))]
+                     text("MissionStepCaption", "MISSION", (-148, 0), 22, LILAC, align="right", size=(110, 30),
+                          caption="HudMission")]
     for i, x in enumerate([-52, 0, 52]):
         mission_marks.append(image(f"MissionStepDot{i}", "hud_mission_lock", (x, 0), (30, 30),
                                    color=[1, 1, 1, 0.25]))
@@ -288,7 +298,7 @@ def top_frame():
 
     children = [
         limit_panel("objLimitTurn", "hud_limit_turn", "leftTurn", "MOVES", "textGameMove"),
-        limit_panel("objLimitTime", "hud_limit_time", "timeValue", "TIME"),
+        limit_panel("objLimitTime", "hud_limit_time", "timeValue", "TIME", key="HudTime"),
         image("objLimitCover", "hud_limit_cover", (-282, -4), (158, 158), active=False, tweens=[
             tween("Alpha", "tweenAlphaLimitCover", 0.25, 1.0, 0.45, "EaseInOut", style="PingPong")]),
         image("aniWarningBlink", "hud_warning_blink", (-224, 50), (56, 56), active=False, animator={
@@ -296,7 +306,7 @@ def top_frame():
                 "alpha": [[0, 1], [0.3, 0.2], [0.6, 1]],
                 "scale": [[0, 1, 1, 1], [0.3, 1.2, 1.2, 1], [0.6, 1, 1, 1]]}}}}),
         image("StageLabelBack", "hud_stage_label_back", (0, 78), (196, 76), children=[
-            text("textStageNum", "Level 1\nStage 1", (0, 1), 21, CREAM)]),
+            text("textStageNum", "Level 1\nStage 1", (0, 1), 21, CREAM, size=(186, 70))]),
         goal_row(),
         score_block,
         button("buttonTip", "ui_btn_question", (-326, 96), (48, 48)),
@@ -327,7 +337,8 @@ def item_slot(i, x):
     ])
     lock = image(f"objItemLockImage{i}", "hud_item_lock", (0, 8), (100, 100), children=[
         image(f"ItemLockCaptionBack{i}", "hud_stage_label_back", (0, -58), (112, 38), raycast=False),
-        text(f"ItemLockCaption{i}", f"Lv {ITEM_OPENS_AT[i]}", (0, -57), 24, CREAM)])
+        text(f"ItemLockCaption{i}", f"Lv {ITEM_OPENS_AT[i]}", (0, -57), 24, CREAM, caption="HudItemLock",
+             caption_args=[ITEM_OPENS_AT[i]], size=(106, 34))])
     return node(f"ItemSlot{i}", (x, 0), [lock, use])
 
 
@@ -354,14 +365,14 @@ def bottom_frame():
                   tweens=[tween("Position", "tweenPosMoveMinusEffect", [287.5, -282.5], [287.5, -222.5], 0.8,
                                 "EaseOut")])
     # The caption of the item chosen for use, over the board's floor.
-    def hint(name, value, code=None):
-        return dict(text(name, value, (0, -58), 26, CREAM, active=False, code=code),
+    def hint(name, value, code=None, key=None):
+        return dict(text(name, value, (0, -58), 26, CREAM, active=False, code=code, caption=key),
                     image={"sprite": "hud_stage_label_back", "raycastTarget": False}, size=[400, 46])
 
     item_text = image("imageItemText", "item_caption_hammer", (0, -137.5), (360, 74), active=False, children=[
         hint("objTextSelectNibbo", "Select a target.", code=35),
-        hint("objTextSelectNibboClear", "Tap a Nibbo to clear it"),
-        hint("objTextSelectNibboReplace", "Tap a Nibbo to change it"),
+        hint("objTextSelectNibboClear", "Tap a Nibbo to clear it", key="HudSelectClear"),
+        hint("objTextSelectNibboReplace", "Tap a Nibbo to change it", key="HudSelectReplace"),
     ])
     children = [
         item_text,
@@ -505,13 +516,13 @@ def clear_panel():
     return panel("objGameClearFrame", "tweenPositionPopupClear", (600, 720), (0, 30), [
         image("ClearTitle", "banner_stage_clear", (0, 350), (560, 131)),
         node("ClearStageLine", (0, 268), [
-            text("ClearLevelCaption", "LEVEL", (-120, 0), 26, LILAC, code=None),
+            text("ClearLevelCaption", "LEVEL", (-124, 0), 26, LILAC, caption="HudLevel", size=(100, 36)),
             text("playLevelValue", "1", (-52, 0), 30, CREAM),
-            text("ClearStageCaption", "STAGE", (40, 0), 26, LILAC),
+            text("ClearStageCaption", "STAGE", (32, 0), 26, LILAC, caption="HudStage", size=(100, 36)),
             text("playStageValue", "1", (110, 0), 30, CREAM),
         ]),
         *stars,
-        text("ClearScoreCaption", "SCORE", (0, 54), 26, LILAC),
+        text("ClearScoreCaption", "SCORE", (0, 54), 26, LILAC, caption="HudScore", size=(300, 36)),
         text("gameClearScore", "0", (0, 2), 66, GOLD),
         image("ClearCoinBack", "hud_stage_label_back", (0, -118), (220, 70), children=[
             image("ClearCoinIcon", "coin_icon", (-56, 0), (52, 52)),
@@ -539,25 +550,25 @@ def rank_panel():
     def best_row(name, icon, label):
         return node(name, (0, -40), [
             image(name + "Icon", icon, (-120, 0), (60, 60)),
-            text(name + "Caption", "BEST", (-40, 0), 26, LILAC),
+            text(name + "Caption", "BEST", (-30, 0), 26, LILAC, caption="HudBestUpper", size=(104, 36)),
             text(label, "0", (70, 0), 40, CREAM)], active=False)
 
     limit_frame = node("objLimitGameFrame", (0, 0), [
-        text("RankScoreCaption", "SCORE", (0, 118), 28, LILAC),
+        text("RankScoreCaption", "SCORE", (0, 118), 28, LILAC, caption="HudScore", size=(240, 38)),
         text("textRankGameScoreClear", "0", (0, 56), 72, GOLD),
         best_row("objRankGameLimitTurn", "icon_goal_best", "textRankGameTurnBestClear"),
         best_row("objRankGameLimitTime", "icon_goal_best", "textRankGameTimeBestClear")], active=False)
     survive_frame = node("objSurviveGameFrame", (0, 0), [
         image("RankSurviveIcon", "icon_goal_survive", (-150, 118), (56, 56)),
-        text("RankLevelCaption", "LEVEL", (0, 118), 28, LILAC),
+        text("RankLevelCaption", "LEVEL", (0, 118), 28, LILAC, caption="HudLevel", size=(220, 38)),
         text("textRankGameLevelClear", "0", (0, 56), 72, GOLD),
         node("RankSurviveBest", (0, -40), [
             image("RankSurviveBestIcon", "icon_goal_best", (-120, 0), (60, 60)),
-            text("RankSurviveBestCaption", "BEST", (-40, 0), 26, LILAC),
+            text("RankSurviveBestCaption", "BEST", (-30, 0), 26, LILAC, caption="HudBestUpper", size=(104, 36)),
             text("textRankGameSurviveBestClear", "0", (70, 0), 40, CREAM)])], active=False)
     return panel("objRankGameClearFrame", "tweenPositionPopupRankClear", (600, 700), (0, 30), [
         image("RankTitleRibbon", "ui_ribbon", (0, 330), (520, 110), children=[
-            text("RankTitleText", "RESULT", (0, 8), 40, CREAM)]),
+            text("RankTitleText", "RESULT", (0, 8), 40, CREAM, caption="HudResult", size=(330, 56))]),
         image("objRankMissionTitleImageTime", "mode_time", (0, 225), (110, 110), active=False),
         image("objRankMissionTitleImageLink", "mode_link", (0, 225), (110, 110), active=False),
         image("objRankMissionTitleImageCombo", "mode_combo", (0, 225), (110, 110), active=False),
@@ -584,7 +595,7 @@ def game_over_panel():
     return panel("objGameOverFrame", "tweenPositionPopupGameOver", (560, 580), (0, 40), [
         image("GameOverTitle", "banner_game_over", (0, 280), (560, 131)),
         image("GameOverChar", "hud_char_time_warn", (0, 70), (220, 220)),
-        text("GameOverHint", "Try again?", (0, -80), 30, LILAC),
+        text("GameOverHint", "Try again?", (0, -80), 30, LILAC, caption="HudTryAgain", size=(500, 44)),
         button("buttonGameOverBack", "ui_btn_home", (-100, -190), (104, 104)),
         button("buttonGameOverRetry", "ui_btn_retry", (100, -190), (104, 104)),
     ])
@@ -598,15 +609,15 @@ def continue_panel():
         image("objAdContinueTimeImage", "hud_continue_time", (0, 100), (150, 150), active=False),
         caption_button("buttonContinue", "ui_button_yellow", (0, -40), (320, 100), "500", 40, icon="coin_icon"),
         caption_button("buttonContinueAd", "ui_button_blue", (0, -150), (320, 100), "Free", 40,
-                       icon="ui_btn_video"),
-        caption_button("buttonGiveUp", "ui_button_grey", (0, -265), (230, 80), "Give up", 30),
+                       icon="ui_btn_video", key="HudFree"),
+        caption_button("buttonGiveUp", "ui_button_grey", (0, -265), (230, 80), "Give up", 30, key="HudGiveUp"),
     ])
 
 
 def pause_panel():
     return panel("objGamePauseFrame", "tweenPositionPopupPause", (520, 540), (0, 40), [
         image("PauseTitle", "ui_ribbon", (0, 250), (460, 100), children=[
-            text("textPauseTitle", "PAUSE", (0, 8), 44, CREAM)]),
+            text("textPauseTitle", "PAUSE", (0, 8), 44, CREAM, size=(300, 60))]),
         image("PauseChar", "hud_char_clear", (0, 140), (120, 120)),
         caption_button("buttonPauseResume", "ui_button_green", (0, 0), (300, 100), "RESUME", 38, name_caption="textPauseResume"),
         button("buttonPauseRetry", "ui_btn_retry", (-90, -140), (104, 104)),
@@ -650,7 +661,7 @@ def mission_card():
     line = node("InfoGoalLine", (0, -150), [
         node("objInfoGoalScore", (0, 0), [
             image("InfoScoreIcon", "icon_goal_score", (-110, 0), (56, 56)),
-            text("InfoScoreCaption", "Target", (-30, 0), 24, LILAC),
+            text("InfoScoreCaption", "Target", (-30, 0), 24, LILAC, caption="HudTarget", size=(100, 34)),
             text("textGoalInfoScoreCount", "0", (70, 0), 34, GOLD)], active=False),
         node("objInfoGoalCombo", (0, 0), [
             image("InfoComboIcon", "icon_goal_combo", (-80, 0), (56, 56)),
@@ -658,7 +669,8 @@ def mission_card():
             image("imageGoalComboInfoOne", "combo_digit_0", (30, 0), (40, 52), active=False)], active=False),
         node("objInfoGoalRank", (0, 0), [
             image("InfoRankIcon", "icon_goal_best", (-90, 0), (56, 56)),
-            text("InfoRankCaption", "Beat your best!", (40, 0), 26, LILAC)], active=False),
+            text("InfoRankCaption", "Beat your best!", (40, 0), 26, LILAC, caption="HudBeatBest", size=(240, 40))],
+            active=False),
     ])
     y = 60
     return node("objGameMissionInfoFrame", (0, 1500), [
@@ -667,11 +679,11 @@ def mission_card():
         node("objInfoLimitTurn", (0, 95), [
             image("InfoTurnIcon", "hud_limit_turn", (-70, 0), (104, 104)),
             text("textLimitTurnCount", "0", (-70, 2), 40, CREAM),
-            text("InfoTurnCaption", "MOVES", (50, 0), 32, LILAC)], active=False),
+            text("InfoTurnCaption", "MOVES", (80, 0), 32, LILAC, caption="HudMoves", size=(190, 44))], active=False),
         node("objInfoLimitTime", (0, 95), [
             image("InfoTimeIcon", "hud_limit_time", (-70, 0), (104, 104)),
             text("textLimitTimeCount", "0", (-70, 2), 40, CREAM),
-            text("InfoTimeCaption", "TIME", (50, 0), 32, LILAC)], active=False),
+            text("InfoTimeCaption", "TIME", (80, 0), 32, LILAC, caption="HudTime", size=(190, 44))], active=False),
         row, line,
     ], active=False, tweens=[
         tween("Position", "tweenPosInfoIn", [0, 1500], [0, y], 0.45, "EaseOut"),

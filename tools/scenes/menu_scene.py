@@ -28,6 +28,7 @@ STEP_COUNTS = [4, 8, 8, 7, 11, 11, 10, 8, 11, 10, 10, 14, 10, 10, 10, 11, 10, 8,
                9, 10, 10, 10, 8, 10, 10, 10, 10, 10, 10, 10, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10]
 # Codes of the localised texts the menu shows (the stage table's text codes).
 TEXT_NEW_MODE = 0
+TEXT_NOW_LOADING = 24
 TEXT_PLAY = 25
 TEXT_TITLE = 26
 BAND = 1280
@@ -105,7 +106,8 @@ def content():
                    scale=[1, -1 if s % 2 else 1, 1]) for s in range(0, STAGES + 2)]
     labels = [node(f"stageLabel_{s}", (0, s * BAND - BAND / 2 + 180), [
         image(f"stageLabelBack_{s}", "hud_stage_label_back", (0, 0), (250, 64), raycast=False),
-        text(f"stageLabelText_{s}", f"Stage {s}", (0, 2), 30, GOLD)]) for s in range(1, STAGES + 1)]
+        text(f"stageLabelText_{s}", f"Stage {s}", (0, 2), 30, GOLD, caption="MapStage", caption_args=[str(s)],
+             size=(236, 56))]) for s in range(1, STAGES + 1)]
     slots = node("slots", (0, 0), [slot(st, sp, (x, y), special=st == 98) for st, sp, x, y in positions])
     special_list = node("specialSlots", (0, 0), [slot(98, k, (0, 0), special=True) for k in range(1, 6)])
     marker = image("imageCurrentStepMark", "map_current_marker", (0, 0), (96, 120), raycast=False,
@@ -118,7 +120,7 @@ def content():
     end_message = node("objEndStageMessage", (0, CONTENT_HEIGHT - 700), [
         image("objEndStageMessageBack", "ui_panel", (0, 0), (600, 200), raycast=False),
         text("textEndStageMessage", "Every stage cleared! New stages are on their way.", (0, 0), 32, CREAM,
-             max_width=520)], active=False)
+             max_width=520, caption="MapAllCleared", size=(560, 180))], active=False)
     kids = bands + [node("paths", (0, 0), path_dots(positions))] + labels + [slots, special_list, marker,
                                                                            end_message]
     return node("scrollContentRectTrans", (0, -640), kids, size=[720, CONTENT_HEIGHT], pivot=[0.5, 0])
@@ -131,13 +133,13 @@ def stage_ui():
         # The last cloud save's day and time sit in one line under the title.
         text("textLastSaveDay", "", (-6, -34), 22, LILAC, align="right"),
         text("textLastSaveTime", "", (6, -34), 22, LILAC, align="left", active=False),
-        text("textMapTitle", "Nibbo rescue mission!", (0, 12), 40, GOLD, code=TEXT_TITLE),
+        text("textMapTitle", "Nibbo rescue mission!", (0, 12), 40, GOLD, code=TEXT_TITLE, size=(440, 56)),
     ])
     focus = image("buttonFocus", "ui_btn_list", (280, -560), (104, 104), button=True)
     start = node("buttonStartGame", (0, -560), [
         image("buttonStartGameBack", "ui_panel", (0, 0), (320, 110), raycast=False),
         image("buttonStartGameIcon", "ui_btn_play", (-112, 0), (80, 80), raycast=False),
-        text("buttonStartGameCaption", "Play", (40, 2), 40, CREAM, code=TEXT_PLAY)], size=[320, 110],
+        text("buttonStartGameCaption", "Play", (40, 2), 40, CREAM, code=TEXT_PLAY, size=(200, 80))], size=[320, 110],
         button={"interactable": True})
     arrow = image("objRankGameButtonArrow", "map_current_marker", (-280, -440), (64, 80), active=False,
                   raycast=False, rotation=180)
@@ -157,17 +159,18 @@ def title_ui():
     load_bar = node("objLoadBar", (0, -420), [
         image("objLoadBarBack", "ui_loading_bar_back", (0, 0), (500, 48), raycast=False),
         image("imageLoadBar", "ui_loading_bar_fill", (0, 0), (488, 34), fill=0.5, raycast=False),
-        text("textNowLoading", "Now loading", (0, 56), 30, CREAM, active=False)])
+        text("textNowLoading", "Now loading", (0, 56), 30, CREAM, active=False, size=(480, 44), code=TEXT_NOW_LOADING)])
     touch = node("objTitleButton", (0, 0), [
         image("objTitleButtonArea", "ui_white", (0, 0), (760, 2200), color=[1, 1, 1, 0.004]),
-        text("textTouchToStart", "Touch to start", (0, -420), 40, GOLD,
+        text("textTouchToStart", "Touch to start", (0, -420), 40, GOLD, caption="MapTouchToStart", size=(640, 60),
              tweens=[tween("Alpha", "tweenTouchAppear", 0, 1, 0.8, "EaseOut", unscaled=True, playing=True)])],
         size=[760, 2200], button={"interactable": True}, active=False)
     return node("ObjTitleUI", (0, 0), [
         image("objTitleBackground", "title_background", (0, 0), (720, 1280), raycast=False,
               scale=[1.0, 1.25, 1]),
         image("objTitleLogo", "title_logo", (0, 260), (640, 300), raycast=False),
-        text("textTitle", "Please, get back Nibbo World!", (0, 60), 36, CREAM, max_width=620),
+        text("textTitle", "Please, get back Nibbo World!", (0, 60), 36, CREAM, max_width=620, caption="TitleLine",
+             size=(640, 110)),
         splines, load_bar, touch])
 
 
@@ -176,7 +179,7 @@ def unlock_popup():
         image("objUnlockModePopupBack", "ui_panel", (0, 0), (600, 420)),
         image("objUnlockModeIcon", "slot_special_clear", (0, 60), (150, 150), raycast=False),
         text("textUnlockMode", "Congratulation. A new mode is available", (0, -90), 36, GOLD, max_width=540,
-             code=TEXT_NEW_MODE)], active=False)
+             code=TEXT_NEW_MODE, size=(560, 150))], active=False)
 
 
 def menu_scene():
@@ -207,6 +210,11 @@ def solid(name, pos, size, color, fill=None, active=True, raycast=False):
     return n
 
 
+def korean(label):
+    label["text"]["language"] = "ko"
+    return label
+
+
 def title_scene():
     night = [0.05, 0.04, 0.12, 1]
     boxes = []
@@ -216,20 +224,20 @@ def title_scene():
             solid(f"objAgreementBox{i}", (0, 0), (64, 64), [0.95, 0.93, 1, 1]),
             solid(f"objAgreementMarks{i}", (0, 0), (40, 40), [0.98, 0.74, 0.2, 1], active=False)],
             size=[64, 64], button={"interactable": True})
-        boxes += [box, text(f"textAgreement{i}", line, (40, y), 28, CREAM)]
+        boxes += [box, korean(text(f"textAgreement{i}", line, (40, y), 28, CREAM))]
     frame = node("objAgreementFrame", (0, -60), [
         solid("objAgreementBack", (0, 0), (640, 520), [0.16, 0.12, 0.32, 0.97], raycast=True),
-        text("textAgreementTitle", "서비스 이용 동의", (0, 190), 38, GOLD),
-        text("textAgreementBody", "게임을 시작하려면 아래 두 항목에 모두 동의해 주세요.", (0, 110), 26, CREAM,
-             max_width=560),
+        korean(text("textAgreementTitle", "서비스 이용 동의", (0, 190), 38, GOLD)),
+        korean(text("textAgreementBody", "게임을 시작하려면 아래 두 항목에 모두 동의해 주세요.", (0, 110), 26, CREAM,
+                    max_width=560)),
         *boxes], active=False)
     children = [
         solid("objTitleNight", (0, 0), (2400, 4000), night),
         text("textLogo", "Nibbora", (0, 280), 110, GOLD),
-        text("textTitle", "Please, get back Nibbo World!", (0, 120), 36, CREAM, max_width=620),
+        text("textTitle", "Please, get back Nibbo World!", (0, 120), 36, CREAM, max_width=620, size=(640, 110)),
         solid("objLoadingBarTrack", (0, -420), (500, 28), [0.24, 0.2, 0.43, 1]),
         solid("imageLoadingBar", (0, -420), (500, 28), [1.0, 0.81, 0.2, 1], fill=0.0),
-        text("textNowLoading", "Now loading", (0, -364), 30, CREAM),
+        text("textNowLoading", "Now loading", (0, -364), 30, CREAM, size=(520, 44)),
         frame,
     ]
     return {"name": "canvasScaler", "canvas": {"referenceResolution": [720, 1280], "match": 1},

@@ -31,16 +31,18 @@ TEXT_NOW_LOADING = 24
 BOARD_ROWS = 10
 ACHIEVEMENTS = 17
 BOARD_TABS = ["Stage", "Time", "Turn", "Level", "Link", "Combo"]
-TAB_TEXT = {"Stage": "Stage", "Time": "Time", "Turn": "Turn", "Level": "Survive", "Link": "Over",
+TAB_TEXT = {"Stage": "Stage", "Time": "Time", "Turn": "Turn", "Level": "Level", "Link": "Link",
             "Combo": "Combo"}
 
 
 def label(name, value, pos, font=32, color=CREAM, align="center", caption=None, code=None, max_width=0,
-          active=True):
-    n = text(name, value, pos, font, color, align, active=active, code=code, max_width=max_width)
-    if caption:
-        n["text"]["caption"] = caption
-    return n
+          active=True, frame=None):
+    """A label; `frame` is the box a longer translation shrinks to fit (every label with words
+    from the tables has one: by default its wrap width, one line high or two when it wraps)."""
+    if frame is None and (caption or code is not None):
+        frame = (max_width or 520, round(font * (2.6 if max_width else 1.5)))
+    return text(name, value, pos, font, color, align, active=active, code=code, max_width=max_width,
+                caption=caption, size=frame)
 
 
 def dim(name, alpha):
@@ -57,8 +59,9 @@ def wide_button(name, sprite, pos, caption_name, value, caption, icon=None, size
     kids = []
     if icon:
         kids.append(image(name + "Icon", icon, (-size[0] / 2 + 56, 2), (76, 76), raycast=False))
-    kids.append(label(caption_name, value, (28 if icon else 0, 4), font, colour, caption=caption,
-                      max_width=size[0] - (110 if icon else 40)))
+    width = size[0] - (130 if icon else 40)
+    kids.append(label(caption_name, value, (36 if icon else 0, 4), font, colour, caption=caption,
+                      frame=(width, 64)))
     return image(name, sprite, pos, size, kids, button=True)
 
 
@@ -75,13 +78,14 @@ def popup(name, size, children, pos=(0, 0), alpha=0.55):
 
 def service_buttons():
     return popup("objServiceButtons", (540, 800), [
-        label("textServiceButtonsTitle", "Games service", (0, 320), 42, GOLD, caption="ServiceGamesService"),
+        label("textServiceButtonsTitle", "Games service", (0, 320), 42, GOLD, caption="ServiceTitle",
+              frame=(460, 56)),
         wide_button("btnServiceLogin", "ui_button_blue", (0, 200), "textServiceLogin", "Login", None,
                     icon="option_login"),
         wide_button("btnServiceCloud", "ui_button_green", (0, 70), "textServiceCloud", "Cloud save",
                     "ServiceCloudSave", icon="ui_btn_cloud_up"),
         wide_button("btnServiceBoards", "ui_button_yellow", (0, -60), "textServiceBoards", "Leaderboards",
-                    "ServiceLeaderboards", icon="ui_btn_trophy"),
+                    "ServiceBoards", icon="ui_btn_trophy"),
         wide_button("btnServiceAchievements", "ui_button_purple", (0, -190), "textServiceAchievements",
                     "Achievements", "ServiceAchievements", icon="ui_btn_medal"),
         wide_button("btnServiceButtonsClose", "ui_button_grey", (0, -320), "textServiceButtonsClose", "Close",
@@ -91,7 +95,7 @@ def service_buttons():
 
 def save_popup():
     return popup("objServiceSavePopup", (600, 640), [
-        label("textServiceSaveTitle", "Cloud save", (0, 250), 42, GOLD, caption="ServiceCloudSave"),
+        label("textServiceSaveTitle", "Cloud save", (0, 250), 42, GOLD, caption="ServiceCloudSave", frame=(440, 56)),
         close_button("btnServiceSaveClose", (250, 270)),
         label("textServiceSaveWarning", "Make sure to save your data on the server regularly.", (0, 160), 26,
               LILAC, code=TEXT_WARNING_SAVE, max_width=500),
@@ -101,9 +105,9 @@ def save_popup():
         label("textServiceSaveDay", "", (-10, 28), 32, CREAM, align="right"),
         label("textServiceSaveTime", "", (10, 28), 32, CREAM, align="left"),
         label("textServiceNotSaved", "Not saved yet", (0, 28), 30, LILAC, caption="ServiceNotSaved"),
-        wide_button("btnServiceSave", "ui_button_green", (0, -110), "textServiceSave", "Save", "ServiceSave",
+        wide_button("btnServiceSave", "ui_button_green", (0, -110), "textServiceSave", "Save to cloud", "ServiceSave",
                     icon="ui_btn_cloud_up", size=(380, 100)),
-        wide_button("btnServiceLoad", "ui_button_blue", (0, -230), "textServiceLoad", "Load", "ServiceLoad",
+        wide_button("btnServiceLoad", "ui_button_blue", (0, -230), "textServiceLoad", "Load from cloud", "ServiceLoad",
                     icon="ui_btn_cloud_down", size=(380, 100)),
     ])
 
@@ -184,8 +188,8 @@ def overlay():
     for i, board in enumerate(BOARD_TABS):
         x = -265 + i * 106
         tabs.append(image(f"btnServiceTab{i}", "ui_button_grey", (x, 400), (104, 72), [
-            label(f"textServiceTab{i}", TAB_TEXT[board], (0, 4), 22, DARK, caption=f"ServiceBoard{board}",
-                  max_width=96),
+            label(f"textServiceTab{i}", TAB_TEXT[board], (0, 4), 22, DARK, caption=f"ServiceTab{board}",
+                  frame=(92, 40)),
         ], button=True))
     kids = [
         image("imageServiceOverlayBack", "ui_panel", (0, 0), (680, 1180)),

@@ -658,9 +658,28 @@ void Renderer::DrawLabel(const TextLabel& label, const Node& node, const Node& c
         return;
     // Rasterised at the canvas's pixel density; the node's own scale (a tween's pop) only
     // stretches the picture, so an animated label is shaped once.
-    const TextKey key{label.text, languageCode,
-                      std::max(1, static_cast<int>(std::lround(label.fontSize * scale))),
-                      static_cast<int>(std::lround(label.maxWidth * scale)), static_cast<int>(label.align)};
+    // The frame is the label's rect at canvas scale: a tween's pop scales the drawn picture, not
+    // the room the text has.
+    const UIRect* frame = node.rect();
+    const auto pixels = [scale](float canvasUnits) {
+        return static_cast<int>(std::lround(canvasUnits * scale));
+    };
+    const SDL_Color outline{ToByte(label.outlineColor.r), ToByte(label.outlineColor.g),
+                            ToByte(label.outlineColor.b), ToByte(label.outlineColor.a)};
+    const TextKey key{label.text,
+                      !label.language.empty() ? label.language
+                      : canvasNode.canvas() != nullptr && !canvasNode.canvas()->language.empty()
+                          ? canvasNode.canvas()->language
+                          : languageCode,
+                      std::max(1, pixels(label.fontSize)),
+                      pixels(label.maxWidth),
+                      static_cast<int>(label.align),
+                      frame != nullptr ? pixels(frame->size.x) : 0,
+                      frame != nullptr ? pixels(frame->size.y) : 0,
+                      label.bold,
+                      label.outline > 0.0f ? std::max(1, pixels(label.outline)) : 0,
+                      (uint32_t(outline.r) << 24) | (uint32_t(outline.g) << 16) | (uint32_t(outline.b) << 8) |
+                          outline.a};
     const TextEntry* entry = LabelTexture(key);
     if (!entry)
         return;
@@ -710,8 +729,19 @@ const Renderer::TextEntry* Renderer::LabelTexture(const TextKey& key) {
     const LabelAlign align = key.align == static_cast<int>(TextAlign::Left)    ? LabelAlign::Left
                              : key.align == static_cast<int>(TextAlign::Right) ? LabelAlign::Right
                                                                                : LabelAlign::Centre;
+    LabelLook look;
+    look.bold = key.bold;
+    look.outlinePixels = key.outlinePixels;
+    look.outlineColor = {static_cast<float>((key.outlineColor >> 24) & 0xFF) / 255.0f,
+                         static_cast<float>((key.outlineColor >> 16) & 0xFF) / 255.0f,
+                         static_cast<float>((key.outlineColor >> 8) & 0xFF) / 255.0f,
+                         static_cast<float>(key.outlineColor & 0xFF) / 255.0f};
+    // Shrunk to its frame once, when the texture is made: the fit is part of the cached picture.
+    const int pixelSize = FitLabelPixelSize(*text, key.text, key.language, key.pixelSize, key.wrapPixels,
+                                            key.frameWidth, key.frameHeight, look, LabelFrame::minFitScale);
+    look.outlinePixels = key.outlinePixels * pixelSize / std::max(1, key.pixelSize);
     if (SDL_Surface* surface =
-            RasterizeLabel(*text, key.text, key.language, key.pixelSize, key.wrapPixels, align)) {
+            RasterizeLabel(*text, key.text, key.language, pixelSize, key.wrapPixels, align, look)) {
         entry.texture = SDL_CreateTextureFromSurface(target, surface);
         entry.width = surface->w;
         entry.height = surface->h;

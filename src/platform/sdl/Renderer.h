@@ -86,6 +86,11 @@ private:
         int pixelSize;
         int wrapPixels;
         int align;
+        int frameWidth; // drawable pixels the label must fit in; 0: no limit
+        int frameHeight;
+        bool bold;
+        int outlinePixels;
+        uint32_t outlineColor;
         auto operator<=>(const TextKey&) const = default;
     };
     struct TextEntry {

@@ -43,5 +43,33 @@ TEST(TextMasterTest, GivenTheSceneManagerDestroyed_WhenAskedAgain_ThenNoOtherObj
     EXPECT_EQ(TextMaster::getInstance(), nullptr);
 }
 
+TEST(TextMasterTest,
+     GivenALanguageWithoutALabelSet_WhenAFixedLabelIsAsked_ThenItsCaptionOrTheEnglishSetAnswers) {
+    const TextTable table;
+    const TextLabels labels = TextLabels::Parse(
+        R"({"labelSets": {"en": {"PauseTitle": "PAUSE", "OptionLogin": "Login"}, "ja": {"PauseTitle": "ポーズ"}}})",
+        "labels.json");
+    const TextCaptions captions = TextCaptions::Parse(
+        R"({"captions": {"LabelPauseTitle": {"en": "PAUSE", "ja": "no", "fr": "PAUSE", "th": "หยุดชั่วคราว"},
+                         "LabelOptionLogin": {"en": "Login", "ar": "تسجيل الدخول"}}})",
+        "captions.json");
+    const TextMaster master(table, labels, captions);
+    struct Case {
+        FixedLabel label;
+        LanguageType lang;
+        const char* want;
+    };
+    const Case cases[] = {
+        {FixedLabel::PauseTitle, LanguageType::Thai, "หยุดชั่วคราว"},
+        {FixedLabel::PauseTitle, LanguageType::Japanese, "ポーズ"}, // the set wins over a caption
+        {FixedLabel::PauseTitle, LanguageType::German, "PAUSE"},    // no German words: the English set
+        {FixedLabel::PauseTitle, LanguageType::English, "PAUSE"},
+        {FixedLabel::OptionLogin, LanguageType::Arabic, "تسجيل الدخول"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(master.GetLabel(c.label, c.lang), c.want) << static_cast<int>(c.lang);
+    EXPECT_EQ(master.GetLoginLabel(LanguageType::Arabic, false), "تسجيل الدخول");
+}
+
 } // namespace
 } // namespace nibbora

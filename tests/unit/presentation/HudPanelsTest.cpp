@@ -129,25 +129,30 @@ TEST(HudPanels, GivenTheContinuePanelWhenClosedThenTheDimmingStays) {
     EXPECT_TRUE(HudScene::Shown(hud.ui->objAllBlackFrame));
 }
 
-TEST(HudPanels, GivenAFailedPlayWhenTheContinueOfferShowsThenItsCaptionNamesTheSpentLimit) {
+TEST(HudPanels, GivenAFailedPlayWhenTheContinueOfferShowsThenItsCaptionNamesTheSpentLimitInTheLanguage) {
     struct Case {
         LimitType limit;
         LanguageType language;
-        const char* caption;
+        const char* picture;
+        const char* words; // drawn over the caption-free plate; empty over a lettered picture
     };
-    // In turn on one panel, so that a caption left over from the last offer shows up.
+    // In turn on one panel, so that a caption left over from the last offer shows up. Only
+    // Korean players see the Korean lettering; German and French read their own words.
     const Case cases[] = {
-        {LimitType::Time, LanguageType::English, "text_time_out_en"},
-        {LimitType::Turn, LanguageType::English, "text_mission_out_en"},
-        {LimitType::Time, LanguageType::Korean, "text_time_out_kr"},
-        {LimitType::Turn, LanguageType::German, "text_mission_out_kr"},
+        {LimitType::Time, LanguageType::English, "text_time_out_en", ""},
+        {LimitType::Turn, LanguageType::German, "text_caption_plate", "Keine Züge mehr"},
+        {LimitType::Turn, LanguageType::English, "text_mission_out_en", ""},
+        {LimitType::Time, LanguageType::Korean, "text_time_out_kr", ""},
+        {LimitType::Time, LanguageType::French, "text_caption_plate", "Temps écoulé"},
     };
     HudScene hud;
     ASSERT_NE(hud.ui, nullptr);
     for (const Case& c : cases) {
         hud.profile->langType = c.language;
         hud.ui->ShowGameContinueUI(c.limit);
-        EXPECT_EQ(hud.ui->imageMultiLangMissionOut->sprite, c.caption) << static_cast<int>(c.limit);
+        const Node* picture = hud.ui->imageMultiLangMissionOut->node;
+        EXPECT_EQ(hud.ui->imageMultiLangMissionOut->sprite, c.picture) << static_cast<int>(c.language);
+        EXPECT_EQ(HudScene::Text(picture->text()), c.words) << static_cast<int>(c.language);
         hud.ui->HideGameContinueUI();
     }
 }

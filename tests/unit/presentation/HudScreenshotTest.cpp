@@ -7,6 +7,7 @@
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
 #include "platform/sdl/SpriteAtlas.h"
+#include "presentation/LanguageUI.h"
 #include "unit/definitions/StageRecordText.h"
 #include "unit/presentation/HudTestSupport.h"
 
@@ -251,6 +252,33 @@ TEST_F(HudScreenshots, GivenAPlayAndEachPanelWhenDrawnThenEachPanelCoversTheBoar
     ui.StartFeverCountDown();
     hud.Run(0.6f);
     Shoot(hud, "fever");
+}
+
+// The continue offer's caption and banner are lettered in English (and Korean) art; a Thai
+// player sees Thai words drawn in their place, not the English or Korean lettering.
+TEST_F(HudScreenshots, GivenThaiWhenTheContinueOfferIsDrawnThenItsLetteringIsThaiText) {
+    HudScene hud;
+    ASSERT_NE(hud.ui, nullptr);
+    AddBoard(hud);
+    auto* db = hud.engine.Root().AddChild("Stages").AddBehaviour<DBManager>(StageTableText(
+        {StageRecord(3, 5, {{10, "20"}, {12, "15"}, {14, "12"}, {21, "6"}, {18, "3"}, {19, "3"}})}));
+    ASSERT_TRUE(db->IsLoaded());
+    const auto shoot = [&](LanguageType lang, const std::string& name) {
+        hud.profile->langType = lang;
+        LanguageUI::Apply(hud.engine.Root(), lang, *TextMaster::getInstance(), hud.art, false);
+        SetUpPlay(hud);
+        hud.ui->ShowGameContinueUI(LimitType::Turn);
+        hud.Run(1.0f);
+        // The banner's middle and the caption's middle (canvas units of the panel at y 30).
+        return std::make_pair(Shoot(hud, name, {0, 360}), Shoot(hud, name, {0, 260}));
+    };
+    const auto english = shoot(LanguageType::English, "continue_en");
+    const auto thai = shoot(LanguageType::Thai, "continue_th");
+    const Node* banner = hud.Find("ContinueTitle");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(banner->image()->sprite, hud.art->captionPlateSprite);
+    EXPECT_EQ(HudScene::Text(banner->text()), *TextMaster::getInstance()->GetCaption("PictureBannerContinue", LanguageType::Thai));
+    EXPECT_TRUE(Differ(english.first, thai.first) || Differ(english.second, thai.second));
 }
 
 } // namespace

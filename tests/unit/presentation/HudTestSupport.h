@@ -3,9 +3,10 @@
 // content, and the HUD scene loaded and reset as at a play start. Time advances headless.
 
 #include "board/Ball.h"
-#include "platform/ObjectPool.h"
+#include "definitions/TextMaster.h"
 #include "platform/ContentPaths.h"
 #include "platform/Engine.h"
+#include "platform/ObjectPool.h"
 #include "platform/SpriteManifest.h"
 #include "presentation/HudOps.h"
 #include "presentation/ResourceManager.h"
@@ -33,6 +34,7 @@ struct HudScene {
             art->Load(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
         problems.insert(problems.end(), tableErrors.begin(), tableErrors.end());
         profile = managers.AddBehaviour<PlayerInfoManager>();
+        managers.AddBehaviour<TextMaster>();
         ui = UIManager::Create(engine.Root(), problems);
         if (ui != nullptr) {
             ui->Init();

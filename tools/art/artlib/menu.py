@@ -493,6 +493,14 @@ def text_picture(text, ramp, family=LATIN, w=None, h=96):
     return d
 
 
+def caption_plate():
+    # The caption-free picture of a text picture: languages without their own lettered picture
+    # draw their caption as text over this soft plate.
+    d = Doc(160, 96, "caption plate (no lettering)")
+    d.add(path(rounded_rect_path(4, 14, 152, 68, 34), fill="#140a28", opacity="0.35"))
+    return d
+
+
 def play_caption(lang):
     text, fam = {"EN": ("PLAY", LATIN), "JP": ("プレイ", JAPANESE), "KR": ("플레이", KOREAN)}[lang]
     d = Doc(240, 90, f"play button caption ({lang})")
