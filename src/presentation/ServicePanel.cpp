@@ -50,12 +50,13 @@ struct BoardLook {
     const char* caption;
     const char* english;
 };
-constexpr std::array<BoardLook, GameServiceManager::boardCount> boardLooks{{{"ServiceBoardStage", "Stage"},
-                                                                            {"ServiceBoardTime", "Time"},
-                                                                            {"ServiceBoardTurn", "Turn"},
-                                                                            {"ServiceBoardLevel", "Survive"},
-                                                                            {"ServiceBoardLink", "Over"},
-                                                                            {"ServiceBoardCombo", "Combo"}}};
+constexpr std::array<BoardLook, GameServiceManager::boardCount> boardLooks{
+    {{"ServiceBoardStage", "Highest stage"},
+     {"ServiceBoardTime", "Time mode"},
+     {"ServiceBoardTurn", "Turn mode"},
+     {"ServiceBoardLevel", "Survive level"},
+     {"ServiceBoardOver", "Over mode"},
+     {"ServiceBoardCombo", "Combo mode"}}};
 constexpr size_t boardRowCount = 10;
 
 std::string AchievementCaption(int32_t number) {

@@ -471,6 +471,11 @@ TEST_F(GameServiceTest,
     Answer();
     EXPECT_EQ(Panel()->toastAchievement, 15);
     EXPECT_EQ(Panel()->toastText, "업적 달성: 타임 모드 기록 5,000점");
+
+    // Texts the layer sets itself at run time are in the language too: the list of boards.
+    Panel()->OnClickShowLeaderBoardButton();
+    Answer();
+    EXPECT_EQ(layer.FindDeep("textServiceName4")->text()->text, "링크 모드");
 }
 
 // [SECTION] The pointer under the service layer

@@ -113,7 +113,7 @@ def save_popup():
 
 
 def question_popup():
-    return popup("objServiceQuestion", (640, 480), [
+    return popup("objServiceQuestion", (700, 480), [
         image("imageServiceQuestion", "text_load_question_en", (0, 130), (560, 84), raycast=False),
         label("textServiceQuestion", "Do you want to load the saved data?", (0, 20), 32, CREAM,
               code=TEXT_LOAD_DATA, max_width=540),
@@ -134,7 +134,7 @@ def finish_popup(name, picture, label_name, value, code, ok_name, with_time):
         kids.append(label("textServiceFinishTime", "", (10, -30), 30, CREAM, align="left"))
     kids.append(image(ok_name, "ui_button_green", (0, -140), (240, 96),
                       [image(ok_name + "Icon", "ui_btn_ok", (0, 2), (72, 72), raycast=False)], button=True))
-    return popup(name, (620, 440), kids, alpha=0.65)
+    return popup(name, (700, 440), kids, alpha=0.65)
 
 
 def wait_frame():
