@@ -62,6 +62,29 @@ std::optional<std::string> StringArgument(const json& command, const char* name,
     return value->get<std::string>();
 }
 
+// A widget by name anywhere in the scene, or under the widget named by "in" (the HUD's mission
+// card and the menu's stage info popup share names). Null with the reason in `error`.
+Node* FindWidget(const MainScene& scene, const json& command, const std::string& name, std::string& error) {
+    Node* within = scene.root;
+    if (command.contains("in")) {
+        const std::optional<std::string> parent = StringArgument(command, "in", error);
+        if (!parent) {
+            return nullptr;
+        }
+        within = scene.root != nullptr ? scene.root->FindDeep(*parent) : nullptr;
+        if (within == nullptr) {
+            error = fmt::format("no widget is named {}", *parent);
+            return nullptr;
+        }
+    }
+    Node* widget = within != nullptr ? within->FindDeep(name) : nullptr;
+    if (widget == nullptr) {
+        error = command.contains("in") ? fmt::format("no widget named {} is in {}", name, command["in"].get<std::string>())
+                                       : fmt::format("no widget is named {}", name);
+    }
+    return widget;
+}
+
 /// A world point from "x" and "y": finite numbers within the pointer's reach.
 std::optional<Point2> PointArgument(const json& command, std::string& error) {
     const auto x = command.find("x");
@@ -538,9 +561,9 @@ Result DriverCommands::Tap(const json& command) {
     if (!name) {
         return Result::Error(error);
     }
-    Node* widget = game.Scene().root != nullptr ? game.Scene().root->FindDeep(*name) : nullptr;
+    Node* widget = FindWidget(game.Scene(), command, *name, error);
     if (widget == nullptr) {
-        return Result::Error(fmt::format("no widget is named {}", *name));
+        return Result::Error(error);
     }
     Button* button = widget->button();
     if (button == nullptr) {
@@ -719,9 +742,9 @@ Result DriverCommands::Ui(const json& command) {
     if (!name) {
         return Result::Error(error);
     }
-    const Node* widget = game.Scene().root != nullptr ? game.Scene().root->FindDeep(*name) : nullptr;
+    const Node* widget = FindWidget(game.Scene(), command, *name, error);
     if (widget == nullptr) {
-        return Result::Error(fmt::format("no widget is named {}", *name));
+        return Result::Error(error);
     }
     return Result::Ok(StateJson::Widget(*widget));
 }

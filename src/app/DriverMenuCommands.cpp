@@ -72,17 +72,13 @@ void AddTo(ScriptRunner& runner, DriverTarget& game) {
     runner.AddCommand("menu", guarded([](DriverTarget& g, const json&) { return Menu(g); }));
     runner.AddCommand("map", guarded([](DriverTarget& g, const json&) { return Map(g); }));
     runner.AddCommand("scroll", guarded([](DriverTarget& g, const json& c) { return Scroll(g, c); }));
+    runner.AddCommand("popups", guarded([](DriverTarget& g, const json&) { return Popups(g); }));
 }
 
 Result Menu(DriverTarget& game) {
     const MenuManager& menu = *game.Scene().menu;
     const PlayerInfoManager* profile = game.Scene().profile;
-    json popups = json::array();
-    for (const Node* popup : {menu.objUnlockModePopup}) {
-        if (popup != nullptr && popup->ActiveInHierarchy()) {
-            popups.push_back(popup->name);
-        }
-    }
+    const json popups = menu.OpenPopupNames();
     const auto shown = [](const Node* n) { return n != nullptr && n->ActiveInHierarchy(); };
     return Result::Ok({{"layer", menu.ShownLayer()},
                        {"popups", popups},
@@ -94,6 +90,18 @@ Result Menu(DriverTarget& game) {
                        {"loadBar", menu.imageLoadBar != nullptr && shown(menu.objLoadBar)
                                        ? json(menu.imageLoadBar->fillAmount)
                                        : json(nullptr)}});
+}
+
+Result Popups(DriverTarget& game) {
+    const MenuManager& menu = *game.Scene().menu;
+    const PlayerInfoManager* profile = game.Scene().profile;
+    const auto shown = [](const Node* n) { return n != nullptr && n->ActiveInHierarchy(); };
+    return Result::Ok({{"popups", menu.OpenPopupNames()},
+                       {"backgroundBlack", shown(menu.objBackgroundBlack)},
+                       {"rankGameFrame", shown(menu.objRankGameFrame)},
+                       {"heartUI", profile != nullptr && profile->objHeartUI != nullptr &&
+                                       profile->objHeartUI->LocalPosition().y < 1000.0f},
+                       {"isActivedPopup", menu.IsActivedPopup()}});
 }
 
 Result Map(DriverTarget& game) {
@@ -174,9 +182,20 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
         CanvasPointer::ButtonAt(*canvas, CanvasPoint(widget, *canvas)) != widget.button()) {
         return fmt::format("{} is covered or out of view", widget.name);
     }
-    // The menu canvas is drawn over the HUD: its blocks and fades cover the HUD's buttons.
-    if (canvas != menu->node && CanvasPointer::IsCoveredAt(*menu->node, CanvasPoint(widget, *canvas))) {
-        return fmt::format("{} is covered by the menu layer", widget.name);
+    // A canvas drawn above (the menu over the HUD, the service panels over the menu) takes the
+    // press where it has a target, as the canvas's own pointer does.
+    const CanvasPointer* pointer = canvas->GetBehaviour<CanvasPointer>();
+    std::vector<const Node*> covers;
+    if (pointer != nullptr) {
+        covers = pointer->covers;
+    } else if (canvas != menu->node) {
+        covers.push_back(menu->node);
+    }
+    for (const Node* cover : covers) {
+        if (cover != nullptr && CanvasPointer::IsCoveredAt(*cover, CanvasPoint(widget, *canvas))) {
+            return fmt::format("{} is covered by the {} layer", widget.name,
+                               cover == menu->node ? "menu" : (cover == serviceLayer ? "service" : cover->name));
+        }
     }
     return std::nullopt;
 }
@@ -201,10 +220,11 @@ Result TapSlot(DriverTarget& game, const json& command) {
     if (const auto why = WhyNotPressable(game, *found->node)) {
         return Result::Error(*why);
     }
-    const bool wasSwitching = menu->IsSwitching();
+    const bool wasOpen = menu->IsSwitching() || menu->IsActivedInfoPopup() || menu->IsActivedRankGamePopup();
     found->buttonStageStart->Click();
+    const bool isOpen = menu->IsSwitching() || menu->IsActivedInfoPopup() || menu->IsActivedRankGamePopup();
     return Result::Ok({{"slot", {slot->first, slot->second}},
-                       {"opened", !wasSwitching && menu->IsSwitching()},
+                       {"opened", !wasOpen && isOpen},
                        {"locked", !found->IsUnlock()}});
 }
 

@@ -4,6 +4,8 @@
 //                                  open popups, the touch blocks and the back-key block
 //   {"cmd":"map"}                  every slot (stage, step, stars, locked, ready), the scroll
 //                                  position, the ready marker and the end message
+//   {"cmd":"popups"}               the open popups of the menu and the profile in drawing order,
+//                                  the dimming, the rank-mode area and the top bar
 //   {"cmd":"scroll","to":P}        scrolls the map to normalized position P (0 bottom, 1 top)
 //   {"cmd":"scroll","slot":[S,T]}  scrolls the map to that slot
 //   {"cmd":"tap","slot":[S,T]}     touches the slot as a player would: it must be shown, in
@@ -28,6 +30,7 @@ void AddTo(ScriptRunner& runner, DriverTarget& game);
 
 ScriptRunner::Result Menu(DriverTarget& game);
 ScriptRunner::Result Map(DriverTarget& game);
+ScriptRunner::Result Popups(DriverTarget& game);
 ScriptRunner::Result Scroll(DriverTarget& game, const nlohmann::json& command);
 ScriptRunner::Result TapSlot(DriverTarget& game, const nlohmann::json& command);
 

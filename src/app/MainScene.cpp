@@ -216,7 +216,17 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
                 pointer->covers.push_back(scene.menu->node);
             }
         }
+        scene.menu->shell = scene.shell;
         scene.menu->Init();
+    }
+    if (scene.profile != nullptr) {
+        scene.profile->shell = scene.shell;
+        scene.profile->moreGameLinks = ShellSettings::LoadDefault().moreGameLinks;
+    }
+    if (scene.menu != nullptr && scene.profile != nullptr) {
+        // The map's star-reward counter shows the stored count from the start.
+        scene.menu->SetStarRewardText(scene.profile->StarRewardCount(),
+                                      PlayerInfoManager::StarRewardThreshold(scene.profile->StarRewardCountNum()));
     }
     // The reward and review popups belong to the map: drawn on the menu's canvas when there is one.
     if (scene.CanBuild("MenuRewards", leaveOut)) {

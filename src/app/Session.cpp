@@ -311,8 +311,8 @@ int RunWindow(const SessionOptions& options) {
                     audio->SetPaused(background);
             };
             app.onKeyDown = [panel = scene->servicePanel, &recorder, &player, dir = profile.dir](char key) {
-                // O opens the games-service buttons (sign-in, cloud save, boards) until the
-                // option popup exists.
+                // O opens the games-service buttons (sign-in, cloud save, boards) at once, as the
+                // option popup's cloud button does.
                 if ((key == 'o' || key == 'O') && panel != nullptr) {
                     panel->SetButtonsShown(!panel->AreButtonsShown());
                     return;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 namespace nibbora {
@@ -32,6 +33,17 @@ bool ShellSettings::ApplyFile(ShellSettings& settings, const std::filesystem::pa
             return false;
         }
         read.*field = value->get<std::string>();
+    }
+    if (const auto links = data.find("moreGameLinks"); links != data.end()) {
+        if (!links->is_array() || links->size() != read.moreGameLinks.size() ||
+            !std::all_of(links->begin(), links->end(), [](const nlohmann::json& link) { return link.is_string(); })) {
+            Log::Error("{}: \"moreGameLinks\" must list {} strings; its settings are left at their defaults",
+                       file.string(), read.moreGameLinks.size());
+            return false;
+        }
+        for (size_t i = 0; i < read.moreGameLinks.size(); ++i) {
+            read.moreGameLinks[i] = (*links)[i].get<std::string>();
+        }
     }
     settings = read;
     return true;

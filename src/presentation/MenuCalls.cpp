@@ -1,7 +1,6 @@
 // The calls of the play (GameMaster) and the profile (PlayerInfoManager) into the menu layer.
 // Each reaches the running scene's MenuManager and does nothing without one (tests that build
-// a play alone). The map's popups (stage info, rank select, exit, review, reward) come with
-// their own issue: until then they are never open and their calls change nothing.
+// a play alone).
 
 #include "board/GameMaster.h"
 #include "presentation/MenuManager.h"
@@ -61,25 +60,41 @@ void PlayerInfoManager::MenuOnClickClosePopupButton() {
         menu->OnClickClosePopupButton();
     }
 }
-void PlayerInfoManager::MenuOnClickedOpenRankGameSelectPopup() {}
+void PlayerInfoManager::MenuOnClickedOpenRankGameSelectPopup() {
+    if (MenuManager* menu = Menu()) {
+        menu->OnClickedOpenRankGameSelectPopup();
+    }
+}
 void PlayerInfoManager::MenuSetActiveRankGameFrame(bool isOn) {
     if (MenuManager* menu = Menu()) {
         menu->SetActiveRankGameFrame(isOn);
     }
 }
-void PlayerInfoManager::MenuShowExitGamePopup() {}
-void PlayerInfoManager::MenuOnClickedCloseQuitPopupButton() {}
+void PlayerInfoManager::MenuShowExitGamePopup() {
+    if (MenuManager* menu = Menu()) {
+        menu->ShowExitGamePopup();
+    }
+}
+void PlayerInfoManager::MenuOnClickedCloseQuitPopupButton() {
+    if (MenuManager* menu = Menu()) {
+        menu->OnClickedCloseQuitPopupButton();
+    }
+}
 bool PlayerInfoManager::MenuIsActivedExitPopup() const {
-    return false;
+    const MenuManager* menu = Menu();
+    return menu != nullptr && menu->IsActivedExitPopup();
 }
 bool PlayerInfoManager::MenuIsActivedInfoPopup() const {
-    return false;
+    const MenuManager* menu = Menu();
+    return menu != nullptr && menu->IsActivedInfoPopup();
 }
 bool PlayerInfoManager::MenuIsActivedRankGamePopup() const {
-    return false;
+    const MenuManager* menu = Menu();
+    return menu != nullptr && menu->IsActivedRankGamePopup();
 }
 bool PlayerInfoManager::MenuIsActivedPopup() const {
-    return false;
+    const MenuManager* menu = Menu();
+    return menu != nullptr && menu->IsActivedPopup();
 }
 
 } // namespace nibbora

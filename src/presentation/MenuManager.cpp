@@ -158,6 +158,7 @@ void MenuManager::Awake() {
     bindErrors = Bind(*node);
     if (objCanvas != nullptr) {
         WireButtons();
+        LoadPopups(*node);
         BuildLanguagePopup();
     }
 }
@@ -357,7 +358,10 @@ void MenuManager::OnClickStageEndButton() {
 
 void MenuManager::ShowGameLayerNow() {
     SkipTitle();
+    // Closing the popups hides the black frame too; the fade under way keeps it until it clears.
+    const bool fading = objAllBlackFrame != nullptr && objAllBlackFrame->ActiveSelf();
     OnClickClosePopupButton();
+    SetAllBlackFrame(fading);
     if (PlayerInfoManager* profile = PlayerInfoManager::getInstance()) {
         profile->HideHeartUI();
     }
@@ -456,8 +460,6 @@ void MenuManager::SetActiveMissionStepTutoArrow(bool isOn) {
     }
 }
 
-void MenuManager::OnClickClosePopupButton() {}
-
 bool MenuManager::IsSwitching() const {
     return (objAllBlackFrame != nullptr && objAllBlackFrame->ActiveSelf()) ||
            sequences.IsRunning("PlayChangeGameMode") || sequences.IsRunning("PlayStageEndChange");
@@ -549,6 +551,8 @@ void MenuManager::FinishTitleLoad() {
     if (scrollRect != nullptr) {
         scrollRect->SetVerticalNormalizedPosition(0.0f);
     }
+    // The map's rank-mode area (its side buttons) comes with the map.
+    SetActiveRankGameFrame(true);
     titleDone = true;
 }
 

@@ -26,6 +26,7 @@
 
 namespace nibbora {
 
+class DesktopShell;
 class LocalSettings;
 
 /// The map's scroll view; its drag handlers only pass the event on.
@@ -82,6 +83,86 @@ public:
     Node* objMissionStepTutoArrow = nullptr;
     TextLabel* textLastSaveTime = nullptr;
     TextLabel* textLastSaveDay = nullptr;
+    // The popups of the map (popups.json), bound by name. Arrays are named field + index.
+    static constexpr const char* popupsSceneFile = "popups.json";
+    Node* objInfoPopup = nullptr;
+    Tween* tweenPositionPopupInfo = nullptr;
+    TextLabel* textStagePopupLevelNum = nullptr;
+    TextLabel* textStagePopupStageNum = nullptr;
+    std::array<TextLabel*, 3> textScoreStar{};
+    std::array<Node*, 3> objScoreStar{};
+    Node* objInfoLimitTime = nullptr;
+    Node* objInfoLimitTurn = nullptr;
+    TextLabel* textLimitTimeCount = nullptr;
+    TextLabel* textLimitTurnCount = nullptr;
+    Node* objInfoGoalStars = nullptr;
+    Node* objInfoGoalSpecials = nullptr;
+    Node* objInfoGoalScore = nullptr;
+    Node* objInfoGoalBoss = nullptr;
+    Node* objInfoGoalRock = nullptr;
+    Node* objInfoGoalJelly = nullptr;
+    Node* objInfoGoalDrop = nullptr;
+    Node* objInfoGoalUFO = nullptr;
+    Node* objInfoGoalOver = nullptr;
+    Node* objInfoGoalCombo = nullptr;
+    std::array<Node*, 6> transSlotGoalStars{};
+    std::array<Node*, 3> transSlotGoalSpecials{};
+    Node* transSlotGoalBoss = nullptr;
+    Node* transSlotGoalRock = nullptr;
+    Node* transSlotGoalJelly = nullptr;
+    Node* transSlotGoalDrop = nullptr;
+    Node* transSlotGoalUFO = nullptr;
+    Node* transSlotGoalOver = nullptr;
+    std::array<TextLabel*, 5> textGoalStarsCount{};
+    std::array<TextLabel*, 3> textGoalSpecialsCount{};
+    TextLabel* textGoalScoreCount = nullptr;
+    TextLabel* textGoalBossCount = nullptr;
+    TextLabel* textGoalRockCount = nullptr;
+    TextLabel* textGoalJellyCount = nullptr;
+    TextLabel* textGoalDropCount = nullptr;
+    TextLabel* textGoalUFOCount = nullptr;
+    TextLabel* textGoalOverCount = nullptr;
+    std::array<Node*, 5> objInfoStarAllClearMark{};
+    UIImage* imageOverGoalInfo = nullptr;
+    UIImage* imageGoalComboCountTen = nullptr;
+    UIImage* imageGoalComboCountOne = nullptr;
+    std::array<Node*, 2> objMissionInfoStepLock{};
+    std::array<Node*, 3> objMissionInfoStepMark{};
+    std::array<Node*, 3> objMissionInfoStepButtons{};
+    std::array<Node*, 3> objMissionInfoCountImage{};
+
+    Node* objRankGameSelectPopup = nullptr;
+    Tween* tweenPosRankGameSelect = nullptr;
+    std::array<Node*, 5> objRankGameButtons{};
+    std::array<Node*, 5> objRankGameFrames{};
+    Node* objRankGamePopup = nullptr;
+    Tween* tweenPositionPopupRankInfo = nullptr;
+    Node* objRankGameTurn = nullptr;
+    Node* objRankGameTime = nullptr;
+    Node* objRankGameSurvive = nullptr;
+    Node* objRankGameLink = nullptr;
+    Node* objRankGameCombo = nullptr;
+    TextLabel* textRankGameTurnBest = nullptr;
+    TextLabel* textRankGameTimeBest = nullptr;
+    TextLabel* textRankGameLevelBest = nullptr;
+    TextLabel* textRankGameLinkBest = nullptr;
+    TextLabel* textRankGameComboBest = nullptr;
+
+    Node* objOptionPopup = nullptr;
+    UIImage* ImageOptionLogin = nullptr;
+    TextLabel* textOptionLogin = nullptr;
+    UIImage* ImageOptionMusic = nullptr;
+    UIImage* ImageOptionSE = nullptr;
+    Node* objExitGamePopup = nullptr;
+    Node* objTipPopup = nullptr;
+    Node* objUpdateGamePopup = nullptr;
+    TextLabel* textDebug = nullptr;
+    /// The star-reward counter of the map and its ready mark.
+    TextLabel* textstarRewardMain = nullptr;
+    Node* objStarRewardIconMark = nullptr;
+    /// Quits the game (the exit popup's button); null: the button only closes the popups.
+    DesktopShell* shell = nullptr;
+
     // The game layer, handed over by the scene. objMainGame may be null: the HUD then stands for
     // the game layer and the board stays live under the opaque menu.
     Node* objMainGame = nullptr;
@@ -115,7 +196,7 @@ public:
     void SetAllBlackFrame(bool isOn);
     void SetActiveRankGameFrame(bool isOn);
     void SetActiveMissionStepTutoArrow(bool isOn);
-    /// Closes every popup of the map (the popups come with their own issue: none yet).
+    /// Closes every popup of the map and the profile's; the rank-mode area comes back.
     void OnClickClosePopupButton();
     /// A play started before the title was touched (a script, --stage): the title is done with.
     void SkipTitle();
@@ -156,8 +237,8 @@ public:
     float ScrollPositionOfSlot(const SlotStage& slot) const;
     void OnClickedFocusButton();
     void OnClickedStartGame();
-    /// A touched, unlocked slot: the stage info popup of the map. Until the popups come it
-    /// selects the step and starts it as the popup's start button would.
+    /// A touched slot (or the next step after a clear): selects the step and opens its stage
+    /// info popup, or for stages 98 and 99 the rank-mode information of the step.
     void OnClickPopupItemButton(int32_t stage, int32_t step);
     /// The slot of that stage step in slotStage, or null.
     SlotStage* FindSlot(int32_t stage, int32_t step) const;
@@ -170,6 +251,51 @@ public:
     void ShowChargePopup();
     void ShowItemAddPopup(ItemType type);
     void OnClickedMoreGameButton();
+
+    // [SECTION] Popups (MenuPopups.cpp)
+    /// The stage info popup of the selected step at mission 0; nothing above stage 50.
+    void OnClickPopupInfoButton();
+    void OnClickedMissionInfoStepButton(int32_t index);
+    void SetMissionInfoButtonMark(int32_t index);
+    /// Fills the stage info popup from the stage table for the selected step's mission.
+    void SetMissionInfoFrameUI(int32_t missionStep);
+    /// x of each of n goal icons laid out in one row (every icon at 0 for n outside 1-5).
+    static std::vector<float> GoalIconPositions(int32_t n);
+    void OnClickedOpenRankGameSelectPopup();
+    void OnClickRankTurnGameButton();
+    void OnClickRankTimeGameButton();
+    void OnClickRankSurviveGameButton();
+    void OnClickRankComboGameButton();
+    void OnClickRankOverGameButton();
+    void OpenRankGameInfo(RankGameType type);
+    /// Stages 98 and 99 only: the touch block, the back key blocked, and the switch to the play.
+    void OnClickStartRankGame();
+    void ShowErrorPopup();
+    void OnClickedShowTipPopupButton();
+    void OnClickedCloseSavePopup();
+    void OnClickedCloseReviewPopup();
+    void OnClickedOptionButton();
+    void SetOptionMusicButtonSprite();
+    void SetOptionSEButtonSprite();
+    void OnClickedOptionMusicButton();
+    void OnClickedOptionSEButton();
+    void OnClickedOptionLoginButton();
+    /// The login button's picture and label for the sign-in state, in the player's language.
+    void SetOptionLoginButton();
+    void ShowExitGamePopup();
+    void OnClickedExitGameButton();
+    void OnClickedCloseQuitPopupButton();
+    void OnClickedClearDebugButton();
+    /// "{0} /{1}" on the map's star-reward counter, its mark shown once the stars are enough.
+    void SetStarRewardText(int32_t count, int32_t threshold);
+    bool IsActivedPopup() const;
+    bool IsActivedRewardPopup() const;
+    bool IsActivedExitPopup() const;
+    bool IsActivedInfoPopup() const;
+    bool IsActivedRankGamePopup() const;
+    bool IsActivedEventPopup() const;
+    /// Every popup of the menu and the profile that is open, in drawing order (names).
+    std::vector<std::string> OpenPopupNames() const;
 
     /// Which layer a player sees: "title", "menu", "game", or "switching" during a fade.
     std::string ShownLayer() const;
@@ -187,6 +313,11 @@ private:
     void UnlockItemsFor(const SlotStage& ready);
     bool PlayedStepHasStarsNow() const;
     void FinishTitleLoad();
+    /// Loads popups.json into the canvas (below the fades) and binds the menu's and the
+    /// profile's widgets in it.
+    void LoadPopups(Node& root);
+    void BindPopups(Node& popups, std::vector<std::string>& errors);
+    void WirePopupButtons(Node& popups);
     void BuildLanguagePopup();
     void RaiseLanguagePopup();
     void MarkChosenLanguage();

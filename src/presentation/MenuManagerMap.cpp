@@ -309,7 +309,6 @@ void MenuManager::OnClickPopupItemButton(int32_t stage, int32_t step) {
     if (profile == nullptr) {
         return;
     }
-    // The stage info popup comes later; its start button is pressed at once.
     profile->InitStageInfo(stage, step);
     // From the map the touched slot becomes the selection; the next button of a play has
     // already moved it on by one.
@@ -321,7 +320,35 @@ void MenuManager::OnClickPopupItemButton(int32_t stage, int32_t step) {
         }
     }
     profile->SetItemUnlock(stage, step);
-    profile->OnClickStageStartButton();
+    if (stage < 98) {
+        SetActiveMissionStepTutoArrow(stage == 4 && step == 4);
+        OnClickPopupInfoButton();
+        return;
+    }
+    SetAllBlackFrame(false);
+    SetActiveRankGameFrame(false);
+    if (objBackgroundBlack != nullptr) {
+        objBackgroundBlack->SetActive(true);
+    }
+    switch (step) {
+    case 1:
+        OpenRankGameInfo(RankGameType::Turn);
+        break;
+    case 2:
+        OpenRankGameInfo(RankGameType::Time);
+        break;
+    case 3:
+        OpenRankGameInfo(RankGameType::Survive);
+        break;
+    case 4:
+        OpenRankGameInfo(RankGameType::Combo);
+        break;
+    case 5:
+        OpenRankGameInfo(RankGameType::Over);
+        break;
+    default:
+        break;
+    }
 }
 
 SlotStage* MenuManager::FindSlot(int32_t stage, int32_t step) const {

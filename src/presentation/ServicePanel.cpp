@@ -383,7 +383,10 @@ void ServicePanel::ShowAchievementToast(int32_t number) {
 void ServicePanel::ShowError() {
     ++errorPopupCount;
     ShowToast(Localized(TextCode::NetworkError, "Network error"));
-    if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
+    // On the map the menu closes what is open (this panel too) and shows the error over its dimming.
+    if (MenuManager* menu = MenuManager::getInstance())
+        menu->ShowErrorPopup();
+    else if (PlayerInfoManager* profile = PlayerInfoManager::getInstance())
         profile->ShowErrorPopup();
 }
 

@@ -9,6 +9,7 @@
 #include "board/GameMaster.h"
 #include "presentation/AudioManager.h"
 #include "presentation/UIManager.h"
+#include "presentation/MenuManager.h"
 #include "presentation/MenuRewards.h"
 #include "services/AdManager.h"
 #include "profile/PlayerInfoManager.h"
@@ -78,11 +79,10 @@ void PlayerInfoManager::HudSetItemCountText(ItemType type, int32_t count) {
     if (UIManager* ui = UIManager::getInstance())
         ui->SetItemCountText(type, count);
 }
-// The "{0} /{1}" counters and the ready mark of the star reward (textstarRewardMain,
-// textstarRewardGame, objStarRewardIconMark) come with the star-reward popup.
+// The map's "{0} /{1}" counter and its ready mark (textstarRewardMain, objStarRewardIconMark).
 void PlayerInfoManager::HudSetStarRewardText(int32_t count, int32_t threshold) {
-    (void)count;
-    (void)threshold;
+    if (MenuManager* menu = MenuManager::getInstance())
+        menu->SetStarRewardText(count, threshold);
 }
 
 void PlayerInfoManager::AudioPlayRankPopupOpenSE() {

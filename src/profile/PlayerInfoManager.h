@@ -22,8 +22,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nibbora {
+
+class DesktopShell;
+struct TextLabel;
+struct UIImage;
+struct Tween;
 
 class PlayerInfoManager : public Behaviour {
 public:
@@ -236,6 +242,24 @@ public:
     Node* objStarRewardCloseButton = nullptr;
     Node* objMoreGameFrame = nullptr;
     Node* textTimeCount = nullptr;
+    TextLabel* textUseGoldCount = nullptr;
+    std::array<Node*, 4> textItemName{};
+    std::array<Node*, 4> textItemText{};
+    UIImage* imageItemName = nullptr;
+    UIImage* imageItemIcon = nullptr;
+    UIImage* imageItemText = nullptr;
+    Tween* tweenPositionPopupItemAdd = nullptr;
+    UIImage* imageErrorText = nullptr;
+    /// The more-games popup's seven buttons open these through the shell (null: nothing opens).
+    static constexpr int32_t moreGameCount = 7;
+    std::array<std::string, moreGameCount> moreGameLinks{};
+    DesktopShell* shell = nullptr;
+
+    /// Binds the top bar and the popups above from a loaded scene (the menu's popups.json);
+    /// returns one line per widget it lacks, naming the scene file.
+    std::vector<std::string> BindSceneWidgets(Node& root, const std::string& sceneFile);
+    /// The error popup's picture for a language (the one place that chooses it).
+    static std::string ErrorTextSprite(LanguageType language);
 
     /// Shows count in the gold counter.
     void SetGoldUI(int32_t count);
@@ -247,6 +271,8 @@ public:
     void HideChargePopup();
     void ShowErrorPopup();
     void HideErrorPopup();
+    /// The error popup's OK button: on the map the dimming the menu put under it goes too.
+    void OnClickedCloseErrorPopup();
     void ShowOptionPopup();
     void HideOptionPopup();
     void ShowOptionLangPopup();
@@ -256,6 +282,8 @@ public:
     void ShowMoreGamePopup();
     void HideMoreGamePopup();
     void OnClickedCloseMoreGame() { HideMoreGamePopup(); }
+    /// One of the seven more-games buttons: opens its store page.
+    void OnClickedMoreGameLink(int32_t index);
     void HideStarRewardPopup();
     bool IsActivedChargePopup() const;
     bool IsActivedErrorPopup() const;

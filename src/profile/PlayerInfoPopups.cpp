@@ -1,13 +1,16 @@
 // The profile's popups, the top bar with the gold counter, the stage-info buttons and the back
 // key for the whole game.
 //
-// The popups are only opened and closed here; filling their pictures, labels and tweens comes
-// with the widgets of the scene.
+// The widgets are the menu's popups scene (popups.json); BindSceneWidgets points the fields at them.
 //
-// Index: [SECTION] Top bar, Popups, Stage-info buttons, Back key
+// Index: [SECTION] Binding, Top bar, Popups, Stage-info buttons, Back key
 
+#include "platform/DesktopShell.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Node.h"
+#include "platform/SceneBinder.h"
+#include "presentation/ResourceManager.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -30,6 +33,47 @@ bool IsShown(const Node* node) {
 }
 
 } // namespace
+
+// [SECTION] Binding
+
+std::vector<std::string> PlayerInfoManager::BindSceneWidgets(Node& root, const std::string& sceneFile) {
+    SceneBinder binder(root, sceneFile);
+    binder.Bind("objHeartUI", objHeartUI);
+    binder.Bind("textGoldCount", textGoldCount);
+    binder.Bind("objChargePopup", objChargePopup);
+    binder.Bind("objItemAddPopup", objItemAddPopup);
+    binder.Bind("objErrorPopup", objErrorPopup);
+    binder.Bind("imageErrorText", imageErrorText);
+    binder.Bind("objRewardStepPopup", objRewardStepPopup);
+    binder.Bind("objMoreGameFrame", objMoreGameFrame);
+    binder.Bind("textUseGoldCount", textUseGoldCount);
+    for (size_t i = 0; i < textItemName.size(); ++i) {
+        binder.Bind(fmt::format("textItemName{}", i), textItemName[i]);
+        binder.Bind(fmt::format("textItemText{}", i), textItemText[i]);
+    }
+    binder.Bind("imageItemName", imageItemName);
+    binder.Bind("imageItemIcon", imageItemIcon);
+    binder.Bind("imageItemText", imageItemText);
+    binder.Bind("objItemAddPopup", tweenPositionPopupItemAdd, TweenKind::Position);
+    // The language popup may come from a scene of its own; the profile takes it when it is here.
+    if (Node* languages = root.FindDeep("objOptionLangPopup")) {
+        objOptionLangPopup = languages;
+    }
+    for (const std::string& error : binder.Errors()) {
+        Log::Error("{}", error);
+    }
+    SetGoldUI(gold);
+    HideHeartUI();
+    return binder.Errors();
+}
+
+std::string PlayerInfoManager::ErrorTextSprite(LanguageType language) {
+    const ResourceManager* art = ResourceManager::getInstance();
+    if (art == nullptr) {
+        return {};
+    }
+    return language == LanguageType::English ? art->errorTextEN : art->errorTextKR;
+}
 
 // [SECTION] Top bar
 
@@ -61,7 +105,24 @@ void PlayerInfoManager::ShowItemAddPopup(ItemType type) {
         ShowHeartUI();
     }
     SetShown(objItemAddPopup, true);
+    if (tweenPositionPopupItemAdd)
+        tweenPositionPopupItemAdd->Restart();
     selectedItem = type;
+    const int32_t price = ItemValue(type);
+    if (price > 0 && textUseGoldCount)
+        textUseGoldCount->text = fmt::format("{}", price);
+    const auto index = static_cast<size_t>(type);
+    for (size_t i = 0; i < textItemName.size(); ++i) {
+        SetShown(textItemName[i], i == index);
+        SetShown(textItemText[i], i == index);
+    }
+    const ResourceManager* art = ResourceManager::getInstance();
+    if (art && imageItemIcon && index < art->itemIcons.size())
+        imageItemIcon->sprite = art->itemIcons[index];
+    for (UIImage* picture : {imageItemName, imageItemIcon, imageItemText}) {
+        if (picture)
+            picture->node->SetNativeSize();
+    }
 }
 
 void PlayerInfoManager::HideItemAddPopup() {
@@ -103,10 +164,23 @@ void PlayerInfoManager::HideChargePopup() {
 
 void PlayerInfoManager::ShowErrorPopup() {
     SetShown(objErrorPopup, true);
+    if (imageErrorText) {
+        imageErrorText->sprite = ErrorTextSprite(langType);
+        imageErrorText->node->SetNativeSize();
+    }
 }
 
 void PlayerInfoManager::HideErrorPopup() {
     SetShown(objErrorPopup, false);
+}
+
+void PlayerInfoManager::OnClickedCloseErrorPopup() {
+    const bool wasShown = IsActivedErrorPopup();
+    HideErrorPopup();
+    // The map opens this popup over its own dimming (MenuManager::ShowErrorPopup): closing the
+    // popup alone would leave the map dimmed and untouchable.
+    if (wasShown && !isGaming)
+        MenuOnClickClosePopupButton();
 }
 
 void PlayerInfoManager::ShowOptionPopup() {
@@ -141,6 +215,12 @@ void PlayerInfoManager::ShowMoreGamePopup() {
 
 void PlayerInfoManager::HideMoreGamePopup() {
     SetShown(objMoreGameFrame, false);
+}
+
+void PlayerInfoManager::OnClickedMoreGameLink(int32_t index) {
+    if (index < 0 || index >= moreGameCount || shell == nullptr)
+        return;
+    shell->OpenLink(moreGameLinks[static_cast<size_t>(index)]);
 }
 
 void PlayerInfoManager::HideStarRewardPopup() {
@@ -183,6 +263,8 @@ void PlayerInfoManager::OnClickStageStartButton() {
         return;
     }
     MenuOnClickClosePopupButton();
+    // Closing the popups brings back the top bar of the map; over the next play it would hide the limit.
+    HideHeartUI();
     GameStartNextStage();
 }
 
@@ -259,7 +341,7 @@ void PlayerInfoManager::OnBackKey() {
     if (IsActivedChargePopup())
         HideChargePopup();
     else if (IsActivedErrorPopup())
-        HideErrorPopup();
+        OnClickedCloseErrorPopup();
     else if (IsActivedItemAddPopup())
         HideItemAddPopup();
     else if (IsActivedMoreGamePopup())

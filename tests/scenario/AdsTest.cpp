@@ -53,6 +53,7 @@ protected:
             game->RunSeconds(Network().interstitialSeconds + 0.1f);
             Network().CloseCard();
         }
+        ASSERT_TRUE(PressInfoStart());
         ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, HeadlessGame::maxStartSeconds));
     }
 

@@ -546,6 +546,13 @@ TEST(DriverMenuTest, GivenTheTitle_WhenTheMapIsOpenedScrolledAndASlotTapped_Then
     ASSERT_TRUE(driver.Send(R"({"cmd":"scroll","slot":[1,1]})")["ok"].get<bool>());
     const json opened = driver.Send(R"({"cmd":"tap","slot":[1,1]})");
     EXPECT_TRUE(opened["opened"].get<bool>()) << opened.dump();
+    EXPECT_EQ(driver.Send(R"({"cmd":"popups"})")["popups"], json::array({"objInfoPopup"}));
+    // The HUD's mission card has a label of the same name: "in" picks the popup's.
+    EXPECT_EQ(driver.Send(R"({"cmd":"ui","name":"textLimitTurnCount","in":"objInfoPopup"})")["text"], "34");
+    EXPECT_FALSE(driver.Send(R"({"cmd":"ui","name":"textLimitTurnCount","in":"objNoSuchPopup"})")["ok"].get<bool>());
+    EXPECT_FALSE(driver.Send(R"({"cmd":"ui","name":"textScore","in":"objInfoPopup"})")["ok"].get<bool>());
+    EXPECT_TRUE(driver.Send(R"({"cmd":"ui","name":"textGoldCount"})")["ok"].get<bool>()) << "the profile's top bar";
+    ASSERT_TRUE(driver.Send(R"({"cmd":"tap","widget":"btnInfoStart"})")["ok"].get<bool>());
     EXPECT_EQ(driver.Send(R"({"cmd":"menu"})")["layer"], "switching");
     EXPECT_FALSE(driver.Send(R"({"cmd":"tap","widget":"buttonFocus"})")["ok"].get<bool>())
         << "the touch block covers the map during the switch";

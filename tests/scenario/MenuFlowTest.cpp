@@ -71,9 +71,13 @@ TEST_F(MenuFlowTest, GivenAStart_WhenTitleMapPlayAndHome_ThenEachFrameShowsOneLa
     EXPECT_EQ(Menu().ShownLayer(), "menu");
     EXPECT_TRUE(Menu().FindSlot(1, 2)->IsUnlock()) << "the ready slot opens";
 
-    // A slot starts the play behind the fade; the back key does nothing meanwhile.
+    // A slot opens its step's information; its start button starts the play behind the fade,
+    // and the back key does nothing meanwhile.
     PlayerInfoManager& profile = game->Profile();
     Menu().FindSlot(1, 2)->OnClickedOpenPopupInfoButton();
+    ASSERT_TRUE(Menu().IsActivedInfoPopup());
+    ASSERT_TRUE(Pressable("btnInfoStart"));
+    Menu().objInfoPopup->FindDeep("btnInfoStart")->button()->Click();
     EXPECT_EQ(Menu().ShownLayer(), "switching");
     EXPECT_TRUE(profile.isBackKeyBlock);
     EXPECT_FALSE(Pressable("buttonFocus")) << "the touch block covers the map during the switch";

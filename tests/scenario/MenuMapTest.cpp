@@ -272,9 +272,12 @@ TEST_F(MenuMapTest, GivenAnUnclearedSlot_WhenTouched_ThenOnlyTheReadyOneStartsAP
     OpenMap();
     SlotStage& locked = *Menu().FindSlot(2, 3);
     locked.OnClickedOpenPopupInfoButton();
-    EXPECT_FALSE(Menu().IsSwitching()) << "a locked slot does nothing";
+    EXPECT_FALSE(Menu().IsActivedPopup()) << "a locked slot does nothing";
 
     Menu().FindSlot(1, 3)->OnClickedOpenPopupInfoButton();
+    ASSERT_TRUE(Menu().IsActivedInfoPopup());
+    EXPECT_FALSE(Menu().IsSwitching()) << "the information comes first";
+    Menu().objInfoPopup->FindDeep("btnInfoStart")->button()->Click();
     EXPECT_TRUE(Menu().IsSwitching());
     EXPECT_EQ(game->Profile().stageNum, 1);
     EXPECT_EQ(game->Profile().stepNum, 3);

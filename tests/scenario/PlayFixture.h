@@ -3,6 +3,7 @@
 // a fresh temporary profile), and helpers to run a play out of its limit.
 
 #include "ScenarioFixture.h"
+#include "presentation/MenuManager.h"
 #include "profile/LocalSettings.h"
 
 namespace nibbora::test {
@@ -25,6 +26,17 @@ protected:
             }
         }
         FAIL() << "no chain of three on the board";
+    }
+
+    /// Waits for the stage info popup (a slot touched, or Next after a clear) and presses its
+    /// start button, as the player does.
+    bool PressInfoStart(float maxSeconds = 5.0f) {
+        MenuManager& menu = *game->Scene().menu;
+        if (!game->RunUntil([&menu] { return menu.IsActivedInfoPopup(); }, maxSeconds)) {
+            return false;
+        }
+        Node* start = menu.objInfoPopup->FindDeep("btnInfoStart");
+        return start != nullptr && start->button()->Click();
     }
 
     /// Runs until the limit decision and the game set are over (a failed play waits there).

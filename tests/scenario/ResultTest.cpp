@@ -165,6 +165,7 @@ TEST_F(ResultTest, GivenAClearedStep_WhenThePlayerGoesOnByAnyWay_ThenAFreshPlayO
              Hud().handlers.onClickStageEndButton();
              ASSERT_TRUE(game->RunUntil([&menu] { return menu.ShownLayer() == "menu"; }, 5.0f));
              menu.FindSlot(1, 2)->OnClickedOpenPopupInfoButton();
+             ASSERT_TRUE(PressInfoStart());
          },
          2},
         {"R key", [](GameMaster&) { EXPECT_TRUE(HandleResultKey('r')); }, 2},
@@ -175,6 +176,10 @@ TEST_F(ResultTest, GivenAClearedStep_WhenThePlayerGoesOnByAnyWay_ThenAFreshPlayO
         ClearWithScore(810);
 
         c.press(Board());
+        // The Next button opens the next step's information first; its start button plays it.
+        if (std::string_view(c.way) == "Next button") {
+            ASSERT_TRUE(PressInfoStart()) << c.way;
+        }
         ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.way;
 
         EXPECT_EQ(game->Profile().stepNum, c.nextStep) << c.way;
@@ -225,7 +230,8 @@ TEST_F(ResultTest, GivenAPanelWithAHomeButton_WhenItIsPressed_ThenTheMapShowsAnd
         EXPECT_FLOAT_EQ(game->GetEngine().time.timeScale, 1.0f) << c.button;
 
         menu.FindSlot(1, 2)->OnClickedOpenPopupInfoButton();
-        EXPECT_TRUE(menu.IsSwitching()) << c.button << ": the slot starts its step";
+        ASSERT_TRUE(PressInfoStart()) << c.button;
+        EXPECT_TRUE(menu.IsSwitching()) << c.button << ": the info popup's start button starts its step";
         ASSERT_TRUE(game->RunUntil([this] { return Board().flags.isPlayable; }, 10.0f)) << c.button;
         EXPECT_EQ(game->Profile().stepNum, 2) << c.button;
         EXPECT_EQ(game->Profile().score, 0) << c.button;

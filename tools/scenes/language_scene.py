@@ -54,7 +54,7 @@ def popup():
 
 
 def scene():
-    opener = image("buttonOpenLanguage", "ui_btn_globe", (-300, -560), (84, 84), button=True)
+    opener = image("buttonOpenLanguage", "ui_btn_globe", (300, 298), (84, 84), button=True)
     return node("LanguageLayer", (0, 0), [opener, popup()])
 
 

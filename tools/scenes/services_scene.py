@@ -69,10 +69,11 @@ def close_button(name, pos):
     return image(name, "ui_btn_close", pos, (88, 88), button=True)
 
 
-def popup(name, size, children, pos=(0, 0), alpha=0.55):
-    """A centred panel over a dimmed screen; it pops in on real time."""
+def popup(name, size, children, pos=(0, 0), alpha=0.55, pops=True):
+    """A centred panel over a dimmed screen; it pops in on real time unless it opens over
+    another popup that a click may go straight on to (the service buttons over the options)."""
     back = image(name + "Back", "ui_panel", (0, 0), size)
-    body = node(name + "Panel", pos, [back] + children, animator=pop_animator())
+    body = node(name + "Panel", pos, [back] + children, animator=pop_animator() if pops else None)
     return node(name, (0, 0), [dim(name + "Dim", alpha), body], active=False)
 
 
@@ -86,11 +87,11 @@ def service_buttons():
                     "ServiceCloudSave", icon="ui_btn_cloud_up"),
         wide_button("btnServiceBoards", "ui_button_yellow", (0, -60), "textServiceBoards", "Leaderboards",
                     "ServiceBoards", icon="ui_btn_trophy"),
-        wide_button("btnServiceAchievements", "ui_button_purple", (0, -190), "textServiceAchievements",
+        wide_button("btnServiceAchievements", "ui_button_purple", (0, -210), "textServiceAchievements",
                     "Achievements", "ServiceAchievements", icon="ui_btn_medal"),
-        wide_button("btnServiceButtonsClose", "ui_button_grey", (0, -320), "textServiceButtonsClose", "Close",
+        wide_button("btnServiceButtonsClose", "ui_button_grey", (0, -336), "textServiceButtonsClose", "Close",
                     "ServiceClose", size=(300, 96)),
-    ])
+    ], pops=False)
 
 
 def save_popup():
