@@ -1,18 +1,24 @@
 // The cost of one fixed physics step of a full board through Physics2D (step, contact dispatch,
 // writeback to the ball nodes) beside a bare Box2D world holding the same bodies and fixtures.
 //
-// Each ball is a dynamic body with a solid circle on the ball layer and a touch trigger on the
-// touch layer that collides with nothing. Both worlds are built the same way, settled for five
-// seconds and then stepped the same fixed number of times, so they go through identical states.
+// The wrapped balls are the game's: copies of the ball template of content/scenes/board.json
+// (its 13-node subtree) in a ball pool as deep in the tree as the game's, each with the body the
+// template's collider data describes (a solid circle on the ball layer, a touch trigger on
+// CheckCol that collides with nothing, the template's mass, damping and gravity scale). The bare
+// world holds the same bodies. Both worlds are settled for five seconds and then stepped the same fixed
+// number of times, so they go through identical states (checked once before the timing).
 // Three regimes: Settled (the heap has fallen asleep), Awake (sleep disabled: the heap at rest
 // still costs a full solve) and Stirred (sleep disabled and the board's push every half second,
 // alternating in direction, so contacts begin and end).
 
+#include "platform/ContentPaths.h"
 #include "platform/Node.h"
 #include "platform/Physics2D.h"
+#include "platform/SceneLoader.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -26,12 +32,6 @@ constexpr int kSettleSteps = 250;    // five seconds: even 100 balls are asleep 
 constexpr int kMeasuredSteps = 2000; // fixed, so that both worlds run the very same states
 constexpr int kPushPeriod = 25;      // steps between pushes: half a second
 constexpr float kHalfWidth = 2.8f;
-constexpr float kBallRadius = 0.4f;
-constexpr float kTouchRadius = 0.45f;
-constexpr float kFriction = 0.5f;
-constexpr float kRestitution = 0.05f;
-constexpr float kLinearDamping = 0.5f;
-constexpr float kAngularDamping = 1.0f;
 
 enum class Regime { Settled, Awake, Stirred };
 
@@ -51,30 +51,87 @@ b2Vec2 PushForce(float height, float sign) {
     return {sign * -0.75f * a, sign * -1.5f * a};
 }
 
-// [SECTION] Through Physics2D, with ball nodes under a board node
+// [SECTION] The ball template
+
+const Node* BallTemplate() {
+    static const Scene scene = SceneLoader::LoadFile(ContentPaths::Content("scenes/board.json"));
+    return scene.root ? scene.root->FindDeep("ballPool/Ball") : nullptr;
+}
+
+// The body of the template's collider data, which both worlds build the same way.
+struct BallBody {
+    float mass = 0.0f;
+    float linearDamping = 0.0f;
+    float angularDamping = 0.0f;
+    float gravityScale = 1.0f;
+    float radius = 0.0f;
+    float friction = 0.2f;
+    float restitution = 0.0f;
+    float touchRadius = 0.0f;
+    bool ok = false;
+};
+
+const BallBody& TemplateBody() {
+    static const BallBody body = [] {
+        BallBody b;
+        const Node* ball = BallTemplate();
+        if (!ball || !ball->colliderData)
+            return b;
+        const nlohmann::json& data = *ball->colliderData;
+        const nlohmann::json& shapes = data.value("shapes", nlohmann::json::array());
+        if (shapes.size() != 2)
+            return b;
+        b.mass = data.value("mass", 0.0f);
+        b.linearDamping = data.value("linearDamping", 0.0f);
+        b.angularDamping = data.value("angularDamping", 0.0f);
+        b.gravityScale = data.value("gravityScale", 1.0f);
+        b.radius = shapes[0].value("circle", 0.0f);
+        b.friction = shapes[0].value("friction", 0.2f);
+        b.restitution = shapes[0].value("restitution", 0.0f);
+        b.touchRadius = shapes[1].value("circle", 0.0f);
+        b.ok = b.mass > 0.0f && b.radius > 0.0f && b.touchRadius > 0.0f && shapes[1].value("trigger", false);
+        return b;
+    }();
+    return body;
+}
+
+// [SECTION] Through Physics2D, with the game's ball nodes
 
 class WrappedBoard {
 public:
     explicit WrappedBoard(int ballCount) {
+        // Where the game keeps them: the engine's root, the main scene, the board scene's root,
+        // its ball pool.
+        Node& pool = root.AddChild("MainScene").AddChild("GameMaster").AddChild("Board").AddChild("ballPool");
+        Node& board = *pool.Parent();
         container = physics.CreateBody(&board, {.type = BodyType::Static});
         container->AddBox({kHalfWidth + 0.5f, 0.5f}, {0.0f, -0.5f});
         container->AddBox({0.25f, 8.0f}, {-kHalfWidth - 0.25f, 8.0f});
         container->AddBox({0.25f, 8.0f}, {kHalfWidth + 0.25f, 8.0f});
+        const Node* ballTemplate = BallTemplate();
+        if (!ballTemplate || !TemplateBody().ok)
+            return;
         for (int k = 0; k < ballCount; ++k) {
-            Node& ball = board.AddChild("ball");
+            Node& ball = Node::Instantiate(*ballTemplate, pool);
+            ball.SetActive(true);
             const b2Vec2 at = HeapPosition(k);
             ball.SetLocalPosition({at.x, at.y, 0.0f});
-            ball.SetBody(physics.CreateBody(
-                &ball, {.linearDamping = kLinearDamping, .angularDamping = kAngularDamping}));
+            // The body as the template's data describes it, its touch collider on CheckCol.
+            const BallBody& b = TemplateBody();
+            ball.SetBody(physics.CreateBody(&ball, {.linearDamping = b.linearDamping,
+                                                    .angularDamping = b.angularDamping,
+                                                    .gravityScale = b.gravityScale,
+                                                    .mass = b.mass}));
             ball.body->AddCircle(
-                kBallRadius, {},
-                {.layer = PhysicsLayers::Ball, .friction = kFriction, .restitution = kRestitution});
-            Node& touch = ball.AddChild("touch");
-            ball.body->AddCircle(kTouchRadius, {},
-                                 {.layer = PhysicsLayers::Touch, .isTrigger = true, .node = &touch});
+                b.radius, {},
+                {.layer = PhysicsLayers::Ball, .friction = b.friction, .restitution = b.restitution});
+            ball.body->AddCircle(
+                b.touchRadius, {},
+                {.layer = PhysicsLayers::Touch, .isTrigger = true, .node = ball.FindDeep("CheckCol")});
             balls.push_back(&ball);
         }
     }
+    bool Ok(int ballCount) const { return static_cast<int>(balls.size()) == ballCount; }
 
     void Step() {
         physics.Step(kStep);
@@ -93,11 +150,17 @@ public:
         }
     }
     float Checksum() const { return balls.front()->WorldPosition().y; }
+    std::vector<b2Vec2> Positions() const {
+        std::vector<b2Vec2> at;
+        for (const Node* ball : balls)
+            at.push_back({ball->body->GetPosition().x, ball->body->GetPosition().y});
+        return at;
+    }
     long events = 0;
 
 private:
     Physics2D physics;
-    Node board{"board"};
+    Node root{"Root"};
     std::unique_ptr<PhysicsBody> container;
     std::vector<Node*> balls;
 };
@@ -107,6 +170,7 @@ private:
 class BareBoard {
 public:
     explicit BareBoard(int ballCount) : world({0.0f, -9.81f}) {
+        const BallBody& b = TemplateBody();
         b2BodyDef containerDef;
         b2Body* frame = world.CreateBody(&containerDef);
         b2PolygonShape box;
@@ -120,14 +184,21 @@ public:
             b2BodyDef def;
             def.type = b2_dynamicBody;
             def.position = HeapPosition(k);
-            def.linearDamping = kLinearDamping;
-            def.angularDamping = kAngularDamping;
+            def.linearDamping = b.linearDamping;
+            def.angularDamping = b.angularDamping;
+            def.gravityScale = b.gravityScale;
             b2Body* ball = world.CreateBody(&def);
             b2CircleShape circle;
-            circle.m_radius = kBallRadius;
-            AddFixture(ball, &circle, 1u << 8, 0xFFFF & ~(1u << 10), false, kFriction, kRestitution);
-            circle.m_radius = kTouchRadius;
+            circle.m_radius = b.radius;
+            AddFixture(ball, &circle, 1u << 8, 0xFFFF & ~(1u << 10), false, b.friction, b.restitution);
+            circle.m_radius = b.touchRadius;
             AddFixture(ball, &circle, 1u << 10, 0, true, 0.2f, 0.0f, 0.0f);
+            // The template's mass, its inertia scaled with it.
+            b2MassData mass;
+            ball->GetMassData(&mass);
+            mass.I *= b.mass / mass.mass;
+            mass.mass = b.mass;
+            ball->SetMassData(&mass);
             balls.push_back(ball);
         }
     }
@@ -145,6 +216,12 @@ public:
         }
     }
     float Checksum() const { return balls.front()->GetPosition().y; }
+    std::vector<b2Vec2> Positions() const {
+        std::vector<b2Vec2> at;
+        for (const b2Body* ball : balls)
+            at.push_back(ball->GetPosition());
+        return at;
+    }
 
 private:
     b2World world;
@@ -166,8 +243,27 @@ private:
 
 // [SECTION] Runs
 
+// Whether both worlds still go through the same states: they must hold the same bodies.
+bool WorldsAgree(int ballCount) {
+    WrappedBoard wrapped(ballCount);
+    BareBoard bare(ballCount);
+    if (!wrapped.Ok(ballCount))
+        return false;
+    for (int i = 0; i < kSettleSteps; ++i) {
+        wrapped.Step();
+        bare.Step();
+    }
+    const std::vector<b2Vec2> a = wrapped.Positions(), b = bare.Positions();
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const b2Vec2& p, const b2Vec2& q) { return p.x == q.x && p.y == q.y; });
+}
+
 template <typename Board> void RunBoard(benchmark::State& state, Regime regime) {
     const int ballCount = static_cast<int>(state.range(0));
+    if (!WorldsAgree(ballCount)) {
+        state.SkipWithError("the two worlds do not go through the same states (see the ball template)");
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto board = std::make_unique<Board>(ballCount);

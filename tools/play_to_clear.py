@@ -13,6 +13,7 @@ driver is deterministic, so the same file with the same seed replays the same cl
 import argparse
 import json
 import math
+import os
 import subprocess
 import sys
 import tempfile
@@ -23,11 +24,13 @@ COLOURS = {"Yellow", "Green", "Red", "Puple", "Blue"}
 
 
 class Driver:
-    def __init__(self, exe, seed):
+    def __init__(self, exe, seed, content=None):
         self.profile = tempfile.TemporaryDirectory(prefix="nibbora-bot-")
+        env = dict(os.environ, NIBBORA_CONTENT_DIR=content) if content else None
         self.proc = subprocess.Popen(
             [exe, "--headless", "--seed", str(seed), "--profile", self.profile.name, "--script", "-"],
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, bufsize=1,
+            env=env)
         self.log = []
 
     def send(self, command):

@@ -167,11 +167,13 @@ Result DriverCommands::Start(const json& command) {
     if (profile.isGaming) {
         board.EndStage();
     }
-    profile.SetItemUnlock(*stage, *step);
     if (!Bootstrap::StartStep(game.Scene(), {*stage, *step}, game.Seed(), error,
                               Bootstrap::StartWith::Fade)) {
         return Result::Error(error);
     }
+    // Set after the start, whose path through the map sets the unlocks from the profile's own
+    // progress: the step's items stay unlocked on a profile that has not reached it.
+    profile.SetItemUnlock(*stage, *step);
     if (onStart) {
         onStart(*stage, *step);
     }

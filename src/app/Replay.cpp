@@ -26,10 +26,15 @@ using nlohmann::json;
 // [SECTION] File
 
 std::string Replay::ToText() const {
-    std::string text = json{{"replay", 1},    {"version", version}, {"seed", seed},
-                            {"stage", stage}, {"step", step},       {"driverStart", driverStart}}
-                           .dump() +
-                       "\n";
+    json header{{"replay", 1},    {"version", version}, {"seed", seed},
+                {"stage", stage}, {"step", step},       {"driverStart", driverStart}};
+    if (clock)
+        header["clock"] = {{"time", clock->time},
+                           {"unscaledTime", clock->unscaledTime},
+                           {"frameCount", clock->frameCount},
+                           {"fixedAccumulator", clock->fixedAccumulator},
+                           {"timeScale", clock->timeScale}};
+    std::string text = header.dump() + "\n";
     // Lines go out in frame order; within a frame: its length, the score before it, its input.
     size_t l = 0, s = 0, e = 0;
     for (int64_t f = 0; f <= frames; ++f) {
@@ -77,6 +82,13 @@ std::optional<Replay> Replay::FromText(const std::string& text, std::string& err
                 replay.stage = item.at("stage").get<int32_t>();
                 replay.step = item.at("step").get<int32_t>();
                 replay.driverStart = item.value("driverStart", false);
+                if (item.contains("clock")) {
+                    const json& c = item.at("clock");
+                    replay.clock = Engine::ClockState{
+                        c.at("time").get<double>(), c.at("unscaledTime").get<double>(),
+                        c.at("frameCount").get<int64_t>(), c.at("fixedAccumulator").get<double>(),
+                        c.at("timeScale").get<float>()};
+                }
                 continue;
             }
             if (item.contains("frames")) {
@@ -164,6 +176,7 @@ ReplayRecorder::ReplayRecorder(Engine& engine, const MainScene& scene, uint64_t 
     replay.stage = stage;
     replay.step = step;
     replay.driverStart = driverStart;
+    replay.clock = engine.Clock();
     engine.frameObserver = [this](float length) { OnFrame(length); };
 }
 
@@ -237,17 +250,24 @@ Replay ReplayRecorder::Snapshot() const {
 
 // [SECTION] Playback
 
-ReplayPlayer::ReplayPlayer(ScriptedInput& input, const MainScene& scene, const Replay& replay)
-    : input(input), scene(scene), replay(replay) {}
+ReplayPlayer::ReplayPlayer(Engine& engine, ScriptedInput& input, const MainScene& scene, const Replay& replay)
+    : engine(engine), input(input), scene(scene), replay(replay) {}
 
 bool ReplayPlayer::Start(std::string& error) {
     if (replay.version != NIBBORA_VERSION)
         std::cerr << "nibbora: the replay was recorded by version " << replay.version << ", this is "
                   << NIBBORA_VERSION << "; it may diverge\n";
+    // The play's waits and fixed steps fall as they did when it was recorded.
+    if (replay.clock)
+        engine.SetClock(*replay.clock);
+    if (!Bootstrap::StartStep(scene, {replay.stage, replay.step}, replay.seed, error,
+                              Bootstrap::StartWith::Fade))
+        return false;
+    // As the driver's start does: the step's items, set after the start (which sets them from
+    // the profile's own progress).
     if (replay.driverStart && scene.profile)
         scene.profile->SetItemUnlock(replay.stage, replay.step);
-    return Bootstrap::StartStep(scene, {replay.stage, replay.step}, replay.seed, error,
-                               Bootstrap::StartWith::Fade);
+    return true;
 }
 
 int64_t ReplayPlayer::Score() const {
@@ -319,7 +339,7 @@ int RunHeadlessReplay(const std::filesystem::path& file, const std::filesystem::
         std::cerr << "nibbora: the game scene cannot be built: " << game.Scene().buildErrors.front() << '\n';
         return 1;
     }
-    ReplayPlayer player(game.GetInput(), game.Scene(), *replay);
+    ReplayPlayer player(game.GetEngine(), game.GetInput(), game.Scene(), *replay);
     if (!player.Start(error)) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;

@@ -4,12 +4,14 @@
 // and every frame's length — plus the score as it went, so a playback can say where it parts
 // from the recording.
 //
-// The file is JSON Lines: a header {"replay":1,"version","seed","stage","step","driverStart"},
+// The file is JSON Lines: a header {"replay":1,"version","seed","stage","step","driverStart",
+// "clock":{…}} (the engine's clock when the play started),
 // then {"frame":F,"dt":D} whenever the frame length changes, {"frame":F,"input":"press"|"move",
 // "x","y"} (world units), {"frame":F,"input":"release"|"back"}, {"frame":F,"key":"n"} (a window
 // key), {"frame":F,"score":S} whenever the score changes, and a last {"frames":N,"score":S}.
 
 #include "app/MainScene.h"
+#include "platform/Engine.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +37,8 @@ struct Replay {
     int32_t stage = 1, step = 1;
     /// The play was started by the driver's start command (which also unlocks the step's items).
     bool driverStart = false;
+    /// The engine's clock at the play's start (the window has run its title and map by then).
+    std::optional<Engine::ClockState> clock;
     std::vector<std::pair<int64_t, float>> frameLengths; ///< (first frame, length) runs
     std::vector<Event> events;
     std::vector<std::pair<int64_t, int64_t>> scores; ///< (frame, score before it ran)
@@ -77,8 +81,8 @@ private:
 /// recorded input and length. Stops at the first frame whose score differs from the recording.
 class ReplayPlayer {
 public:
-    /// The input is the engine's input source; all four must outlive the player.
-    ReplayPlayer(ScriptedInput& input, const MainScene& scene, const Replay& replay);
+    /// The input is the engine's input source; all must outlive the player.
+    ReplayPlayer(Engine& engine, ScriptedInput& input, const MainScene& scene, const Replay& replay);
     /// Starts the step; false with the reason when it cannot.
     bool Start(std::string& error);
     /// Queues frame `Frame()`'s input and returns its length; nullopt once the replay is over.
@@ -92,6 +96,7 @@ public:
 
 private:
     int64_t Score() const;
+    Engine& engine;
     ScriptedInput& input;
     MainScene scene; // a copy: the window's scene value goes before the loop ends
     const Replay& replay;

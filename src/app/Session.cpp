@@ -261,11 +261,14 @@ int RunWindow(const SessionOptions& options) {
         }
         // What the main scene's loading does once the title has it run: the scene, then the
         // window's hooks into it, then the script's commands.
-        // No sound output is no reason to stop: the device warns once and plays silence.
-        SdlAudioOptions audioOptions;
-        audioOptions.cacheDirectory = DiskCache::DefaultDirectory();
-        audio = std::make_unique<SdlAudio>(audioOptions);
         const auto build = [&] {
+            // No sound output is no reason to stop: the device warns once and plays silence.
+            // Only the main scene plays sound, so the clips load here, after the title shows.
+            if (!audio) {
+                SdlAudioOptions audioOptions;
+                audioOptions.cacheDirectory = DiskCache::DefaultDirectory();
+                audio = std::make_unique<SdlAudio>(audioOptions);
+            }
             MainSceneOptions sceneOptions;
             sceneOptions.audioDevice = audio.get();
             sceneOptions.services = Bootstrap::ServiceOptionsFor(options.services, profile.dir);
@@ -288,7 +291,7 @@ int RunWindow(const SessionOptions& options) {
                 replayInput->SetHoldOverOtherInput(true);
                 engine.SetInputSource(replayInput.get());
                 if (replay)
-                    player = std::make_unique<ReplayPlayer>(*replayInput, *scene, *replay);
+                    player = std::make_unique<ReplayPlayer>(engine, *replayInput, *scene, *replay);
                 if (!replay || !player->Start(why)) {
                     std::cerr << "nibbora: " << why << '\n';
                     player.reset();

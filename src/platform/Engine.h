@@ -79,6 +79,25 @@ public:
     /// Fixed steps run by the last frame.
     int FixedStepsLastFrame() const { return fixedStepsLastFrame; }
 
+    /// The clock's running state: a replay starts its play on the clock the recording began on,
+    /// since waits end and fixed steps fall by these readings.
+    struct ClockState {
+        double time = 0.0, unscaledTime = 0.0;
+        int64_t frameCount = 0;
+        double fixedAccumulator = 0.0;
+        float timeScale = 1.0f;
+    };
+    ClockState Clock() const {
+        return {time.time, time.unscaledTime, time.frameCount, fixedAccumulator, time.timeScale};
+    }
+    void SetClock(const ClockState& clock) {
+        time.time = clock.time;
+        time.unscaledTime = clock.unscaledTime;
+        time.frameCount = clock.frameCount;
+        fixedAccumulator = clock.fixedAccumulator;
+        time.timeScale = clock.timeScale;
+    }
+
 private:
     std::unique_ptr<Node> root;
     Physics2D* physics = nullptr;

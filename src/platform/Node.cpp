@@ -54,6 +54,7 @@ Node& Node::AddChild(std::unique_ptr<Node> child) {
     child->parent = this;
     children.push_back(std::move(child));
     ++structureVersion;
+    AddBodiesUp(added.bodiesInSubtree);
     added.UpdateActiveInHierarchy(activeInHierarchy);
     added.SyncBodies();
     return added;
@@ -84,6 +85,7 @@ std::unique_ptr<Node> Node::DetachFromParent() {
         if (it->get() == this) {
             std::unique_ptr<Node> owned = std::move(*it);
             siblings.erase(it);
+            parent->AddBodiesUp(-bodiesInSubtree);
             parent = nullptr;
             ++structureVersion;
             return owned;
@@ -227,7 +229,20 @@ void Node::RotationCosSin(float& c, float& s) const {
     s = trigSin;
 }
 
+namespace {
+// Where a node only translates, x * 1 - y * (+-0) is x itself for any finite non-zero x and y;
+// a zero (its sign), an infinity or a NaN takes the full formula, so the result never changes.
+bool PlainCoordinates(float x, float y) {
+    return std::isnormal(x) && std::isnormal(y);
+}
+} // namespace
+
 Point3 Node::LocalToWorld(Point3 local) const {
+    if (OnlyTranslates() && PlainCoordinates(local.x, local.y)) {
+        const Point3 inParent{local.x + localPosition.x, local.y + localPosition.y,
+                              local.z + localPosition.z};
+        return parent != nullptr ? parent->LocalToWorld(inParent) : inParent;
+    }
     float c = 1.0f;
     float s = 0.0f;
     RotationCosSin(c, s);
@@ -241,6 +256,8 @@ Point3 Node::LocalToWorld(Point3 local) const {
 Point3 Node::WorldToLocal(Point3 world) const {
     const Point3 inParent = parent != nullptr ? parent->WorldToLocal(world) : world;
     const Point3 d = inParent - localPosition;
+    if (OnlyTranslates() && PlainCoordinates(d.x, d.y))
+        return d;
     // The inverse rotation: cos is even and sin odd, exactly so in floating point too.
     float c = 1.0f;
     float sinForward = 0.0f;
@@ -280,12 +297,21 @@ void Node::SetWorldPositionFromPhysics(Point2 position, float angleDegrees) {
         localRotation = angleDegrees;
         return;
     }
+    // Under a chain of identities (the game's balls) the point maps to itself, to the bit, and
+    // the parents' turn is +0: the chain need not be walked twice.
+    if (PlainCoordinates(position.x, position.y) && parent->IdentityChain()) {
+        localPosition = {position.x, position.y, localPosition.z};
+        localRotation = angleDegrees - 0.0f;
+        return;
+    }
     const Point3 local = parent->WorldToLocal({position.x, position.y, 0.0f});
     localPosition = {local.x, local.y, localPosition.z};
     localRotation = angleDegrees - parent->WorldRotation();
 }
 
 void Node::SyncBodies() {
+    if (bodiesInSubtree == 0)
+        return;
     if (body) {
         // Teleporting wakes the body; an animated node that did not move must let it sleep.
         const Point2 position = WorldPosition().XY();
@@ -299,7 +325,15 @@ void Node::SyncBodies() {
     }
 }
 
+void Node::AddBodiesUp(int delta) {
+    if (delta == 0)
+        return;
+    for (Node* n = this; n != nullptr; n = n->parent)
+        n->bodiesInSubtree += delta;
+}
+
 void Node::SetBody(std::unique_ptr<PhysicsBody> newBody) {
+    AddBodiesUp((newBody ? 1 : 0) - (body ? 1 : 0));
     body = std::move(newBody);
     if (body) {
         body->SetEnabled(activeInHierarchy);

@@ -188,6 +188,23 @@ private:
     std::vector<std::unique_ptr<Tween>> tweens;
 
     void RotationCosSin(float& c, float& s) const;
+    // Bodies on this node and below it: a move of a subtree without any (most of a ball's
+    // animated parts) has nothing to sync.
+    int bodiesInSubtree = 0;
+    void AddBodiesUp(int delta);
+    /// This node and every one above it sit at the origin unturned and unscaled.
+    bool IdentityChain() const {
+        for (const Node* n = this; n != nullptr; n = n->parent) {
+            if (!(n->localPosition.x == 0.0f && n->localPosition.y == 0.0f && n->localPosition.z == 0.0f &&
+                  n->OnlyTranslates()))
+                return false;
+        }
+        return true;
+    }
+    /// No turn and no scale: the node only moves what is below it.
+    bool OnlyTranslates() const {
+        return localRotation == 0.0f && localScale.x == 1.0f && localScale.y == 1.0f && localScale.z == 1.0f;
+    }
     void AttachBehaviour(std::unique_ptr<Behaviour> behaviour);
     std::unique_ptr<Node> CloneTree(bool parentActive) const;
     void UpdateActiveInHierarchy(bool parentActive);

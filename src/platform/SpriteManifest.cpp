@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +93,18 @@ struct Reader {
                 Error(where + "/border", "must be [left, bottom, right, top] of numbers >= 0; it is ignored");
             }
         }
+        const std::string folder = sprite.file.substr(0, sprite.file.find('/'));
+        sprite.canvas = sprite.file.find('/') != std::string::npos &&
+                        std::find(manifest.canvasFolders.begin(), manifest.canvasFolders.end(), folder) !=
+                            manifest.canvasFolders.end();
+        sprite.onDemand = manifest.onDemandArea > 0 &&
+                          static_cast<int64_t>(sprite.width) * sprite.height >= manifest.onDemandArea;
+        if (const auto onDemand = record.find("onDemand"); onDemand != record.end()) {
+            if (onDemand->is_boolean())
+                sprite.onDemand = onDemand->get<bool>();
+            else
+                Error(where + "/onDemand", "must be true or false; the size decides");
+        }
         return sprite;
     }
 
@@ -154,6 +168,23 @@ SpriteManifest SpriteManifest::LoadText(const std::string& text, const std::stri
         else
             reader.Error("/pixelsPerUnit", "must be a positive number; 100 is used");
     }
+    if (const auto area = root.find("onDemandArea"); area != root.end()) {
+        if (area->is_number_integer() && area->get<int64_t>() >= 0 && area->get<int64_t>() <= INT32_MAX)
+            manifest.onDemandArea = area->get<int>();
+        else
+            reader.Error("/onDemandArea",
+                         "must be a whole number of pixels >= 0; nothing is loaded on demand by size");
+    }
+    if (const auto folders = root.find("canvasFolders"); folders != root.end()) {
+        bool valid = folders->is_array();
+        for (size_t i = 0; valid && i < folders->size(); ++i)
+            valid = (*folders)[i].is_string();
+        if (valid)
+            manifest.canvasFolders = folders->get<std::vector<std::string>>();
+        else
+            reader.Error("/canvasFolders",
+                         "must be a list of folder names; every picture is rasterised at the world's scale");
+    }
     const auto sprites = root.find("sprites");
     if (sprites == root.end() || !sprites->is_array()) {
         reader.Error("/sprites", "must be a list");
@@ -174,7 +205,8 @@ SpriteManifest SpriteManifest::LoadText(const std::string& text, const std::stri
         }
     }
     for (const auto& [key, value] : root.items()) {
-        if (key != "pixelsPerUnit" && key != "sprites" && key != "table")
+        if (key != "pixelsPerUnit" && key != "onDemandArea" && key != "canvasFolders" && key != "sprites" &&
+            key != "table")
             reader.Error("/" + key, "unknown key");
     }
     return manifest;

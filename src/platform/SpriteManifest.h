@@ -30,6 +30,14 @@ struct SpriteInfo {
     int height = 0;
     Point2 pivot{0.5f, 0.5f};    ///< 0..1 from the bottom-left corner
     std::array<int, 4> border{}; ///< 9-slice margins in pixels: left, bottom, right, top
+    /// Kept off the shared atlas pages: rasterised (or read from the cache) when first drawn and
+    /// freed once no longer shown. For large pictures that show rarely (tutorial cards, the
+    /// backgrounds of other screens). The manifest's "onDemandArea" sets it by size; a sprite's
+    /// own "onDemand" overrides that.
+    bool onDemand = false;
+    /// Drawn only on canvases (HUD units): rasterised at the canvas's own scale, which is below the
+    /// world's. Set by the manifest's "canvasFolders" (the sprite's file lies in one of them).
+    bool canvas = false;
     bool HasBorder() const { return border[0] > 0 || border[1] > 0 || border[2] > 0 || border[3] > 0; }
 };
 
@@ -45,6 +53,10 @@ public:
     static constexpr const char* placeholderName = "__missing__";
 
     float pixelsPerUnit = 100.0f;
+    /// Sprites of at least this many reference pixels are loaded on demand; 0: none by size.
+    int onDemandArea = 0;
+    /// Top folders of the art whose pictures are drawn only on canvases.
+    std::vector<std::string> canvasFolders;
     std::vector<SpriteInfo> sprites;
     std::map<std::string, SpriteTableEntry, std::less<>> table;
     std::filesystem::path directory; ///< where the sprites' files are (the manifest's folder)

@@ -29,6 +29,10 @@ from artlib.core import save_outline_cache  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 PIXELS_PER_UNIT = 100
+# Pictures this large (reference pixels) load when first shown and leave memory when no longer shown.
+ON_DEMAND_AREA = 30000
+# Folders whose pictures are drawn only on canvases (HUD units), rasterised at the canvas's scale.
+CANVAS_FOLDERS = ["hud", "menu", "text", "tutorial", "ui"]
 
 COLOUR_NAMES = ["yellow", "green", "red", "purple", "blue"]
 
@@ -331,7 +335,8 @@ def write(reg, out):
         os.makedirs(os.path.dirname(p), exist_ok=True)
         with open(p, "w", encoding="utf-8") as fh:
             fh.write(doc.render())
-    manifest = {"pixelsPerUnit": PIXELS_PER_UNIT, "sprites": reg.sprites, "table": reg.table}
+    manifest = {"pixelsPerUnit": PIXELS_PER_UNIT, "onDemandArea": ON_DEMAND_AREA,
+                "canvasFolders": CANVAS_FOLDERS, "sprites": reg.sprites, "table": reg.table}
     with open(os.path.join(out, "sprites.json"), "w", encoding="utf-8") as fh:
         fh.write(json_text(manifest))
     with open(os.path.join(out, "README.md"), "w", encoding="utf-8") as fh:
@@ -340,7 +345,9 @@ def write(reg, out):
 
 def json_text(manifest):
     """One sprite per line keeps the manifest readable and its diffs small."""
-    lines = ["{", f'  "pixelsPerUnit": {manifest["pixelsPerUnit"]},', '  "sprites": [']
+    lines = ["{", f'  "pixelsPerUnit": {manifest["pixelsPerUnit"]},',
+             f'  "onDemandArea": {manifest["onDemandArea"]},',
+             f'  "canvasFolders": {json.dumps(manifest["canvasFolders"])},', '  "sprites": [']
     n = len(manifest["sprites"])
     for i, s in enumerate(manifest["sprites"]):
         lines.append("    " + json.dumps(s, ensure_ascii=False) + ("," if i < n - 1 else ""))
@@ -367,6 +374,13 @@ and fills the sprite table `ResourceManager`. All files are written by `tools/ar
 - `width`, `height`: raster size in the atlas. HUD sprites are in canvas units of the 720 x 1280
   reference resolution (1 px = 1 canvas unit). One SVG may back several sprites at different
   sizes (the goal icons reuse the ball pictures at 72 px).
+- `onDemandArea` 30000: sprites of at least this many pixels (width x height: the tutorial
+  cards, the full-screen backgrounds, banners, panels, the boss, the blasts) stay off the shared atlas pages; each is rasterised (or read
+  from the cache) when first drawn and freed once it has not been drawn for a while. A sprite's own
+  `"onDemand": true/false` overrides the size rule.
+- `canvasFolders`: the folders whose pictures are drawn only on canvases (HUD units). They are
+  rasterised at the canvas's scale (0.75 in a 540-wide window), the others at the world's, which
+  is 1.28 times finer (world sprites are magnified).
 - `pivot`: always `[0.5, 0.5]`, the centre of the picture.
 - `border` (left, bottom, right, top) in pixels: 9-slice borders of stretchable pictures.
 - `table`: every `ResourceManager` entry, single names or lists in the order the game indexes.

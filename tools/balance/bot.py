@@ -7,6 +7,7 @@ Markdown report and a three-panel plot.
     tools/balance/bot.py jobs --steps 1-1..2-8 --seeds 100 > jobs.txt
     tools/balance/bot.py one EXE 1-3 casual 7          # one job: prints its CSV row
     tools/balance/bot.py report plays.csv --out DIR    # the report and plot of a CSV
+    tools/balance/bot.py calibrate A.csv B.csv@2.5 --out measured.json   # for the stage designer
 
 A play is a fixed function of (step, policy, seed): the driver is deterministic for a seed and
 the policies draw from a generator seeded by the same three values, so the same jobs give the
@@ -38,9 +39,11 @@ MAX_MOVES = 120
 def casual_move(planner, rng):
     """Goal-blind: the longest chain of each group of touching same-kind balls, and the bombs;
     one of them at random, weighted by length (a bomb weighs as a six-chain)."""
+    # A UFO counts as a ball of its colour: a goal-blind player sees its colour, not its goal.
+    colour = lambda b: b["ufoType"] if b["ballType"] == "UFO" else b["ballType"]  # noqa: E731
     groups, seen = [], set()
     for ball in planner.chainable:
-        if ball["id"] in seen or ball["ballType"] not in ptc.COLOURS:
+        if ball["id"] in seen or colour(ball) not in ptc.COLOURS:
             continue
         group, todo = [], [ball]
         seen.add(ball["id"])
@@ -48,7 +51,7 @@ def casual_move(planner, rng):
             b = todo.pop()
             group.append(b)
             for o in planner.near[b["id"]]:
-                if o["id"] not in seen and o["ballType"] == ball["ballType"]:
+                if o["id"] not in seen and colour(o) == colour(ball):
                     seen.add(o["id"])
                     todo.append(o)
         if len(group) >= 3:
@@ -56,7 +59,8 @@ def casual_move(planner, rng):
     options = []
     for group in groups:
         chain = longest_chain(planner, group)
-        if len(chain) >= 3:
+        # A chain through a UFO pops only with three balls besides it.
+        if len(chain) >= 3 + any(b["ballType"] == "UFO" for b in chain):
             options.append((len(chain), ("chain", chain)))
     for b in planner.balls:
         if b["ballType"] == "Bomb":
@@ -104,13 +108,51 @@ def longest_chain(planner, group, budget=400):
 
 def expert_move(planner, rng):
     """Goal-aware: the scripted player's choice, greedy on goal progress, bombs first where they
-    help (a boss shield asks for its own size)."""
+    help (a boss shield asks for its own size); near the end of the limit an item that finishes
+    a goal, and a push when the board offers no chain."""
     del rng
+    item = item_move(planner)
+    if item is not None:
+        return item
     bomb = planner.bomb()
     if bomb is not None:
         return ("bomb", bomb)
     chain = planner.best_chain()
-    return ("chain", chain) if chain else None
+    if chain:
+        return ("chain", chain)
+    return ("push",)
+
+
+ITEM_STOCK = [1, 1, 1, 1]  # hammer, rainbow, pallette, bomb: a small stock, one of each
+NAMES = ["Yellow", "Green", "Red", "Puple", "Blue"]
+
+
+def item_move(planner):
+    """An item where the step's goals are nearly done and the limit nearly spent: the hammer on
+    the last rocks or covers, the pallette on the colour most asked for, the bomb item beside
+    the boss. None when no item is owned or none would help."""
+    play, owned = planner.play, planner.items
+    left = play["leftTime"] / 4.0 if play["limitType"] == "Time" else play["leftTurn"]  # 8 s: 2 moves
+    if left > 2 or not any(owned):
+        return None
+    colour = [b for b in planner.balls if b["ballType"] in ptc.COLOURS]
+    if owned[0] and play["rockGoalCount"] > 0 and planner.rocks:
+        return ("item", 0, planner.rocks[0])
+    covered = [b for b in colour if b["hp"] > 0]
+    if owned[0] and play["jellyGoalCount"] > 0 and covered:
+        return ("item", 0, covered[0])
+    need = planner.need
+    if owned[2] and any(need):
+        counts = {c: sum(1 for b in colour if b["ballType"] == c) for c in NAMES}
+        wanted = [c for i, c in enumerate(NAMES) if need[i] > 0 and counts[c] > 0]
+        if wanted:
+            pick = max(wanted, key=lambda c: min(counts[c], need[NAMES.index(c)]))
+            return ("item", 2, next(b for b in colour if b["ballType"] == pick))
+    if owned[3] and planner.boss is not None and play["bossHp"] > 0:
+        near = sorted((b for b in colour if b["hp"] == 0), key=lambda b: ptc.dist(b, planner.boss))
+        if near:
+            return ("item", 3, near[0])
+    return None
 
 
 # [SECTION] One play
@@ -125,10 +167,10 @@ def stars_of(driver):
     return int(text.get("totalStar", 0))
 
 
-def play(exe, stage, step, policy, seed, record=None):
+def play(exe, stage, step, policy, seed, record=None, content=None):
     rng = random.Random(play_seed(stage, step, policy, seed))
     choose = casual_move if policy == "casual" else expert_move
-    driver = ptc.Driver(exe, seed)
+    driver = ptc.Driver(exe, seed, content=content)
     frames = 0
     left_at_clear = None
 
@@ -139,7 +181,7 @@ def play(exe, stage, step, policy, seed, record=None):
         answer = driver.send(command)
         frames += int(answer.get("frames", 0))
         p = answer.get("play")
-        if p and p["isStageClear"] and left_at_clear is None:
+        if p and final_clear(p) and left_at_clear is None:
             left_at_clear = p["leftTime"] if p["limitType"] == "Time" else p["leftTurn"]
         return answer
 
@@ -148,15 +190,47 @@ def play(exe, stage, step, policy, seed, record=None):
         if not answer.get("ok"):
             raise RuntimeError(f"{stage}-{step}: {answer.get('error')}")
         run({"cmd": "until", "flag": "isPlayable", "value": True, "timeout": 15})
+        items = [0, 0, 0, 0]
+        if policy == "expert":
+            run({"cmd": "grant", "items": ITEM_STOCK})
+            items = list(ITEM_STOCK)
         moves, idle = 0, 0
         state = settle(run)
         while moves < MAX_MOVES and idle < 10:
             p = state["play"]
+            if p["isStageClear"] and not final_clear(p):
+                # A mission is done: the next one opens on the same board.
+                state = next_mission(run, p["missionStep"])
+                continue
             if p["isStageClear"] or not p["isGameMode"] or p["isWaitGameOver"]:
                 break
             if not p["isPlayable"]:
                 break
-            move = choose(ptc.Planner(state), rng)
+            planner = ptc.Planner(state)
+            planner.items = items
+            move = choose(planner, rng)
+            if move is not None and move[0] == "push":
+                # The heap is stuck: a shove loosens it (from stage 11 it costs a move on move steps).
+                answer = run({"cmd": "tap", "widget": "buttonForce"})
+                run({"cmd": "wait", "seconds": 1.0})
+                idle += 1
+                if not answer.get("ok"):
+                    move = None
+                else:
+                    state = settle(run)
+                    continue
+            if move is not None and move[0] == "item":
+                _, index, ball = move
+                items[index] -= 1
+                if run({"cmd": "tap", "widget": f"objItemUseButton{index}"}).get("ok"):
+                    run({"cmd": "press", "x": ball["x"], "y": ball["y"]})
+                    run({"cmd": "frames", "n": 3})
+                    run({"cmd": "release"})
+                    run({"cmd": "wait", "seconds": 1.0})
+                else:
+                    items[index] = 0  # not unlocked on this step
+                state = settle(run)
+                continue
             if move is None:
                 # Nothing to link: the heap moves on its own (or the time runs down).
                 run({"cmd": "wait", "seconds": 1.0})
@@ -175,11 +249,11 @@ def play(exe, stage, step, policy, seed, record=None):
                 run({"cmd": "wait", "seconds": 0.4})
             state = settle(run)
         # A clear runs its own ending (bombs, fever time) before the records are kept.
-        if state["play"]["isStageClear"]:
+        if final_clear(state["play"]):
             run({"cmd": "until", "widget": "buttonClearNext", "active": True, "timeout": 30})
         state = run({"cmd": "state"})
         p = state["play"]
-        cleared = bool(p["isStageClear"])
+        cleared = final_clear(p)
         left = left_at_clear if left_at_clear is not None else 0
         row = {
             "step": f"{stage}-{step}", "policy": policy, "seed": seed,
@@ -194,6 +268,23 @@ def play(exe, stage, step, policy, seed, record=None):
         return row
     finally:
         driver.close()
+
+
+def final_clear(p):
+    """The step's clear: the clear of its last mission (each earlier one also shows as a clear)."""
+    return bool(p["isStageClear"]) and p["missionStep"] >= p["missionStepMax"]
+
+
+def next_mission(run, mission):
+    """Waits, after a mission's clear, until the next mission can be played."""
+    for _ in range(60):
+        run({"cmd": "wait", "seconds": 0.5})
+        state = run({"cmd": "state"})
+        p = state["play"]
+        # The play leaves game mode while the next mission's board is dealt.
+        if p["missionStep"] > mission and p["isPlayable"] and not p["isStageClear"]:
+            return settle(run)
+    return state
 
 
 def settle(run):
@@ -235,18 +326,82 @@ def read_table(path):
     return steps
 
 
+def scaled_table(text, scale):
+    """The table with every map step's limit scaled (a probe of how much limit a play needs)."""
+    records = []
+    for record in text.split("!"):
+        fields = record.split("?")
+        if len(fields) > 3 and fields[0].isdigit() and int(fields[0]) <= 50:
+            allowance = 5 if fields[2] == "M" else 10
+            fields[3] = str(int(round((int(fields[3]) + allowance) * scale)) - allowance)
+        records.append("?".join(fields))
+    return "!".join(records)
+
+
+def probe_content(table_path, scale, where):
+    """A content folder that is the shipped one but for a scaled stage table (links to the rest)."""
+    source = repo_path("content")
+    os.makedirs(os.path.join(where, "stages"), exist_ok=True)
+    for name in os.listdir(source):
+        if name != "stages" and not os.path.lexists(os.path.join(where, name)):
+            os.symlink(os.path.join(os.path.abspath(source), name), os.path.join(where, name))
+    with open(table_path, encoding="utf-8") as f:
+        text = f.read()
+    with open(os.path.join(where, "stages", "stage_table.txt"), "w", encoding="utf-8") as f:
+        f.write(scaled_table(text, scale))
+    return where
+
+
+def full_limits(path, scale=1.0):
+    """{"S-T": the limit a play of that step has, allowance included} on the (scaled) table."""
+    limits = {}
+    with open(path, encoding="utf-8") as f:
+        for record in f.read().split("!"):
+            fields = record.strip().split("?")
+            if len(fields) > 3 and fields[0].isdigit():
+                allowance = 5 if fields[2] == "M" else 10
+                limits.setdefault(f"{fields[0]}-{fields[1]}", int(round((int(fields[3]) + allowance) * scale)))
+    return limits
+
+
+def measurements(sources, table):
+    """What the stage designer sizes limits by: per step and policy, the limit each cleared play
+    used and the limit each failed play had. `sources` are (CSV path, the limit scale it was
+    played with) on `table`, the table the plays were measured on."""
+    steps = {}
+    for path, scale in sources:
+        limits = full_limits(table, scale)
+        for r in read_csv(path):
+            if r["result"] == "error" or r["step"] not in limits:
+                continue
+            entry = steps.setdefault(r["step"], {p: {"used": [], "failedAt": []} for p in POLICIES})
+            full = limits[r["step"]]
+            if r["result"] == "clear":
+                entry[r["policy"]]["used"].append(round(max(0.0, full - float(r["limit_left"])), 2))
+            else:
+                entry[r["policy"]]["failedAt"].append(full)
+    for entry in steps.values():
+        for plays in entry.values():
+            plays["used"].sort()
+            plays["failedAt"].sort()
+    order = sorted(steps, key=lambda s: tuple(int(x) for x in s.split("-")))
+    return {"about": "Written by tools/balance/bot.py calibrate from the bot's plays; read by the stage "
+                     "designer to size each step's limit.",
+            "steps": {s: steps[s] for s in order}}
+
+
 def job_lines(steps, seeds, policies):
     return [f"{s}-{t} {p} {n}" for s, t in steps for p in policies for n in seeds]
 
 
 def run_job(args):
-    exe, line = args
+    exe, line, content = args
     step, policy, seed = line.split()
     stage, st = (int(x) for x in step.split("-"))
     if policy not in POLICIES:
         raise SystemExit(f"bot: unknown policy {policy}")
     try:
-        return play(exe, stage, st, policy, int(seed))
+        return play(exe, stage, st, policy, int(seed), content=content)
     except (RuntimeError, OSError, subprocess.TimeoutExpired, KeyError, ValueError) as e:
         # One broken play must not lose the run: it is kept as an error row and reported.
         print(f"bot: {line}: {e}", file=sys.stderr)
@@ -275,9 +430,10 @@ def read_csv(path):
 
 # [SECTION] Report and plot
 
-def designer_difficulty(designer):
-    """The designer's difficulty of each step ("S-T" -> 0..1), read from the report the stage
-    designer writes for the shipped design; {} without a designer."""
+def designer_steps(designer):
+    """What the stage designer says of each step of the shipped design ("S-T" -> {"d": its
+    difficulty, "aim": the goal-blind pass rate it aims at or None, "role": "peak", "breather"
+    or "step"}), read from the report it writes; {} without a designer."""
     if not designer:
         return {}
     import tempfile
@@ -286,16 +442,32 @@ def designer_difficulty(designer):
         subprocess.run([designer, repo_path("tools", "stage_designer", "design.json"),
                         os.path.join(tmp, "table.txt"), "--report", report],
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        found, stage = {}, None
+        found, stage, columns = {}, None, []
         for line in open(report, encoding="utf-8"):
             m = re.match(r"### Stage (\d+)", line)
             if m:
                 stage = int(m[1])
                 continue
-            m = re.match(r"\|\s*(\d+)\b[^|]*\|\s*([0-9.]+)\s*\|", line)
-            if m and stage is not None:
-                found.setdefault(f"{stage}-{m[1]}", float(m[2]))
+            cells = [c.strip() for c in line.strip().strip("|").split("|")]
+            if cells and cells[0] == "step":
+                columns = cells
+                continue
+            m = re.match(r"(\d+)\s*([A-Z]*)$", cells[0]) if cells else None
+            if not m or stage is None or "d" not in columns:
+                continue
+            marks = m[2]
+            aim = cells[columns.index("aim")] if "aim" in columns else "–"
+            found.setdefault(f"{stage}-{m[1]}", {
+                "d": float(cells[columns.index("d")]),
+                "aim": float(aim.rstrip("%")) / 100 if aim.endswith("%") else None,
+                "role": "peak" if "P" in marks else "breather" if ("F" in marks or "R" in marks) else "step"})
         return found
+
+
+def predicted_difficulty(info):
+    """The designer's predicted difficulty of a step: the share of goal-blind plays it expects
+    to fail once its limit is measured, else its curve's difficulty."""
+    return 1 - info["aim"] if info.get("aim") is not None else info["d"]
 
 
 def summarise(rows):
@@ -349,8 +521,9 @@ def stage_of(step):
     return int(step.split("-")[0])
 
 
-def band_summary(table):
+def band_summary(table, designer=None):
     """How the measured steps stand against the balance targets (counts of steps)."""
+    designer = designer or {}
     rated = [e for e in table if e["casual"]["rate"] is not None and e["expert"]["rate"] is not None]
     if not rated:
         return []
@@ -367,39 +540,58 @@ def band_summary(table):
              f"| steps every play cleared (casual) | {sum(e['casual']['rate'] == 1 for e in rated)} |",
              f"| steps no play cleared (casual / expert) | {sum(e['casual']['rate'] == 0 for e in rated)} / "
              f"{sum(e['expert']['rate'] == 0 for e in rated)} |"]
+    role = lambda e: designer.get(e["step"], {}).get("role")  # noqa: E731
+    # Stages 1 and 2 teach: all their steps aim at 90 %, their hardest and breathers alike.
+    later = [e for e in rated if stage_of(e["step"]) > 2]
+    peaks = [e for e in later if role(e) == "peak"]
+    breathers = [e for e in later if role(e) == "breather"]
+    if designer:
+        lines += [f"| hard steps (stage 3 on) with casual 25–50 % | "
+                  f"{sum(0.25 <= e['casual']['rate'] <= 0.5 for e in peaks)} of {len(peaks)} |",
+                  f"| breathers (stage 3 on) with casual ≥ 75 % | "
+                  f"{sum(e['casual']['rate'] >= 0.75 for e in breathers)} of {len(breathers)} |"]
     bands = {}
     for e in rated:
         bands.setdefault((stage_of(e["step"]) - 1) // 10, []).append(e)
+    band_means = []
     for band, es in sorted(bands.items()):
+        band_means.append(mean(es, "casual"))
         lines.append(f"| stages {band * 10 + 1}–{band * 10 + 10}: mean pass casual / expert | "
                      f"{mean(es, 'casual'):.0%} / {mean(es, 'expert'):.0%} |")
+    if len(band_means) > 1:
+        falls = all(b < a for a, b in zip(band_means, band_means[1:]))
+        lines.append(f"| casual band means fall across the game | {'yes' if falls else 'no'} |")
     return lines
 
 
-def write_report(rows, out_dir, difficulty, note=""):
+def write_report(rows, out_dir, designer, note=""):
     table = summarise(rows)
     lines = ["# Balance report", ""]
     if note:
         lines += [note, ""]
     seeds = sorted({int(r["seed"]) for r in rows})
     lines += [f"{len(rows)} plays, {len(table)} steps, {len(seeds)} seeds per step and policy.", ""]
-    pairs = [(difficulty[e["step"]], e["casual"]["rate"]) for e in table
-             if e["step"] in difficulty and e["casual"]["rate"] is not None]
-    rho = spearman([a for a, _ in pairs], [b for _, b in pairs])
-    lines += [f"Spearman (designer difficulty, casual pass rate): {fmt(rho, '{:.2f}')}", ""]
-    lines += band_summary(table) + ["", "![pass rate, limit left, difficulty](balance.png)", ""]
+    measured = [e for e in table if e["step"] in designer and e["casual"]["rate"] is not None]
+    rho = spearman([predicted_difficulty(designer[e["step"]]) for e in measured],
+                   [e["casual"]["rate"] for e in measured])
+    rho_d = spearman([designer[e["step"]]["d"] for e in measured], [e["casual"]["rate"] for e in measured])
+    lines += [f"Spearman (designer's predicted difficulty, casual pass rate): {fmt(rho, '{:.2f}')}", "",
+              f"Spearman (designer's curve difficulty d, casual pass rate): {fmt(rho_d, '{:.2f}')}", ""]
+    lines += band_summary(table, designer) + ["", "![pass rate, limit left, difficulty](balance.png)", ""]
     lines += ["| step | difficulty | casual pass | expert pass | casual limit left | expert limit left"
               " | casual stars | expert stars |",
               "|---|---|---|---|---|---|---|---|"]
     for e in table:
         c, x = e["casual"], e["expert"]
+        info = designer.get(e["step"])
         lines.append(
-            f"| {e['step']} | {fmt(difficulty.get(e['step']), '{:.2f}')} | {fmt(c['rate'], '{:.0%}')} | "
+            f"| {e['step']} | {fmt(predicted_difficulty(info) if info else None, '{:.2f}')} | "
+            f"{fmt(c['rate'], '{:.0%}')} | "
             f"{fmt(x['rate'], '{:.0%}')} | {fmt(c['left'], '{:.1f}')} | {fmt(x['left'], '{:.1f}')} | "
             f"{fmt(c['stars'], '{:.1f}')} | {fmt(x['stars'], '{:.1f}')} |")
     with open(os.path.join(out_dir, "report.md"), "w", encoding="utf-8") as f:
         f.write("\n".join(lines) + "\n")
-    write_plot(table, difficulty, os.path.join(out_dir, "balance.png"))
+    write_plot(table, {s: predicted_difficulty(i) for s, i in designer.items()}, os.path.join(out_dir, "balance.png"))
 
 
 def write_plot(table, difficulty, path):
@@ -443,7 +635,7 @@ def write_plot(table, difficulty, path):
     pts = [(difficulty[e["step"]], e["expert"]["rate"] * 100) for e in table
            if e["step"] in difficulty and e["expert"]["rate"] is not None]
     axes[2].scatter([a for a, _ in pts], [b for _, b in pts], s=12, color="tab:orange", label="expert")
-    axes[2].set_xlabel("designer's difficulty")
+    axes[2].set_xlabel("designer's predicted difficulty")
     axes[2].set_ylabel("measured pass rate %")
     axes[2].set_title("Predicted difficulty against measured pass rate")
     axes[2].legend(fontsize=8)
@@ -477,6 +669,8 @@ def main(argv=None):
     run.add_argument("--out", required=True)
     run.add_argument("-j", "--jobs", type=int, default=os.cpu_count())
     run.add_argument("--designer", help="the stage_designer executable (for the difficulty column)")
+    run.add_argument("--limit-scale", type=float, default=1.0,
+                     help="play on the table with every limit scaled (a probe for calibrate.py)")
     jobs = sub.add_parser("jobs", help="print the job list (one 'STEP POLICY SEED' a line)")
     add_selection(jobs)
     one = sub.add_parser("one", help="play one job and print its CSV row (no header)")
@@ -487,6 +681,11 @@ def main(argv=None):
     rep.add_argument("csv")
     rep.add_argument("--out", required=True)
     rep.add_argument("--designer", help="the stage_designer executable (for the difficulty column)")
+    rep.add_argument("--note", default="", help="a line for the report's head (how the run was made)")
+    cal = sub.add_parser("calibrate", help="the stage designer's measurements from CSVs of plays")
+    cal.add_argument("csv", nargs="+", help="plays.csv, or plays.csv@SCALE for a run with --limit-scale")
+    cal.add_argument("--table", default=table_default, help="the table the plays were measured on")
+    cal.add_argument("--out", required=True)
     args = parser.parse_args(argv)
 
     if args.command in ("run", "jobs"):
@@ -511,19 +710,34 @@ def main(argv=None):
         csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n").writerow(row)
         sys.stdout.write(out.getvalue())
         return 0
+    if args.command == "calibrate":
+        sources = []
+        for item in args.csv:
+            path, _, scale = item.partition("@")
+            sources.append((path, float(scale) if scale else 1.0))
+        data = measurements(sources, args.table)
+        # One step a line: a diff of two calibrations shows which steps moved.
+        lines = [f"  {json.dumps(step)}: {json.dumps(entry)}" for step, entry in data["steps"].items()]
+        with open(args.out, "w", encoding="utf-8") as f:
+            f.write('{"about": ' + json.dumps(data["about"]) + ',\n "steps": {\n' + ",\n".join(lines) + "\n }\n}\n")
+        print(f"bot: measurements of {len(data['steps'])} steps written to {args.out}")
+        return 0
     if args.command == "report":
         rows = read_csv(args.csv)
         os.makedirs(args.out, exist_ok=True)
         with open(os.path.join(args.out, "plays.csv"), "w", encoding="utf-8") as f:
             write_csv(rows, f)
-        write_report(rows, args.out, designer_difficulty(args.designer))
+        write_report(rows, args.out, designer_steps(args.designer), args.note)
         return 0
 
     os.makedirs(args.out, exist_ok=True)
+    content = None
+    if args.limit_scale != 1.0:
+        content = probe_content(args.table, args.limit_scale, os.path.join(args.out, "content"))
     start = time.monotonic()
     rows = []
     with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        for row in pool.map(run_job, [(args.exe, line) for line in lines]):
+        for row in pool.map(run_job, [(args.exe, line, content) for line in lines]):
             rows.append(row)
             if len(rows) % 100 == 0:
                 print(f"bot: {len(rows)}/{len(lines)} plays", file=sys.stderr, flush=True)
@@ -534,7 +748,7 @@ def main(argv=None):
     note = (f"Run: {len(rows)} plays in {wall:.0f} s wall on {args.jobs} processes: "
             f"{len(rows) / wall / args.jobs:.2f} plays per second per process, "
             f"{simulated / wall / args.jobs:.0f} simulated seconds per wall second per process.")
-    write_report(rows, args.out, designer_difficulty(args.designer), note)
+    write_report(rows, args.out, designer_steps(args.designer), note)
     print(note)
     return 0
 

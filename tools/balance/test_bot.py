@@ -7,6 +7,7 @@ result, and the report and plot must have their form (one row per step, the PNG 
 """
 
 import csv
+import json
 import os
 import subprocess
 import sys
@@ -61,6 +62,23 @@ def main():
         one = subprocess.run([sys.executable, os.path.join(HERE, "bot.py"), "one", exe, *job],
                              check=True, capture_output=True, text=True).stdout
         assert one == first.decode().splitlines()[1] + "\n", (one, first.decode().splitlines()[1])
+
+        # The designer's measurements of the run: each cleared play's limit used (its limit
+        # less what was left), each failed play's limit.
+        measured = os.path.join(work, "measured.json")
+        subprocess.run([sys.executable, os.path.join(HERE, "bot.py"), "calibrate", os.path.join(work, "a", "plays.csv"),
+                        "--out", measured], check=True, capture_output=True)
+        steps = json.load(open(measured, encoding="utf-8"))["steps"]
+        assert list(steps) == STEPS, list(steps)
+        table = open(os.path.join(HERE, "..", "..", "content", "stages", "stage_table.txt"), encoding="utf-8").read()
+        for r in rows:
+            fields = next(rec.split("?") for rec in table.split("!") if rec.split("?")[:2] == r["step"].split("-"))
+            limit = int(fields[3]) + (5 if fields[2] == "M" else 10)
+            plays = steps[r["step"]][r["policy"]]
+            if r["result"] == "clear":
+                assert round(limit - float(r["limit_left"]), 2) in plays["used"], (r, plays)
+            else:
+                assert limit in plays["failedAt"], (r, plays)
     print("bot: deterministic, finished, report and plot in form")
     return 0
 

@@ -48,6 +48,42 @@ double StepDifficulty(const StageDesign& s, const CurveModel& curve, int32_t ste
     return Clamp01(d);
 }
 
+// The goal-blind player's pass rate a step aims at: a sawtooth around a falling line, high on
+// the first two stages and on breathers, lowest on each stage's hardest step.
+double TargetPass(const BalanceModel& b, const StepPlan& plan, double dRel) {
+    if (plan.ref.stage <= 2)
+        return b.earlyPass;
+    const double q = Clamp01((plan.ref.stage - 3) / double(DataMaster::stageCount - 3));
+    if (plan.isPeak)
+        return Lerp(b.peakPass[0], b.peakPass[1], q);
+    if (plan.isFever || plan.isRelief)
+        return Lerp(b.breatherPass[0], b.breatherPass[1], q);
+    return Lerp(b.stepPass[0], b.stepPass[1], q) - b.stepSpread * dRel;
+}
+
+// The longest limit a measured play had or used, as a limit (time limits in steps of 5 s).
+int32_t LongestMeasured(const MeasuredStep& m, bool isTime) {
+    double most = 0;
+    for (const MeasuredPlays* plays : {&m.casual, &m.expert}) {
+        for (double u : plays->used)
+            most = std::max(most, u);
+        for (double f : plays->failedAt)
+            most = std::max(most, f);
+    }
+    const int32_t stride = isTime ? 5 : 1;
+    return std::max(stride, static_cast<int32_t>(std::ceil(most / stride - 1e-9)) * stride);
+}
+
+// The median limit the goal-aware player used, or nullopt when fewer than half its plays cleared.
+std::optional<double> MeasuredMedian(const MeasuredPlays& plays) {
+    std::vector<double> used = plays.used;
+    const size_t total = used.size() + plays.failedAt.size();
+    if (total == 0 || used.size() * 2 < total)
+        return std::nullopt;
+    std::sort(used.begin(), used.end());
+    return used[(total - 1) / 2];
+}
+
 // Where each mechanic debuts, over the whole design.
 using Introductions = std::map<Mechanic, StepRef>;
 
@@ -363,6 +399,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     plan.isTime = c.isTime;
     plan.isFever = step % 3 == 0;
     plan.isPeak = step == PeakStep(stage);
+    plan.isRelief = step == PeakStep(stage) + 1;
     plan.isScripted = o && o->scripted;
     plan.note = o ? o->note : "";
     for (const auto& [mechanic, at] : stage.introduce)
@@ -529,9 +566,40 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     } else {
         limit = std::max(curve.turnLimitMin, static_cast<int32_t>(std::ceil(plan.par * slack - 1e-9)));
     }
-    plan.slack = limit / (plan.par * (c.isTime ? model.secondsPerMove : 1.0));
     const int32_t scoreMax =
         o && o->scoreMax ? *o->scoreMax : RoundTo(plan.par * PointsPerMove(model, board.colours), 10);
+    // Measured steps take the least limit with which the bot's players pass as aimed; their par
+    // becomes what the goal-aware player needed (its median).
+    if (design.balance) {
+        const BalanceModel& balance = *design.balance;
+        plan.targetPass = TargetPass(balance, plan, c.dRel);
+        const auto found = balance.measured.find(ref);
+        if (found != balance.measured.end() && !(o && o->limitBase) && !plan.isScripted) {
+            const int32_t least = c.isTime ? curve.timeLimitMin : curve.turnLimitMin;
+            // Where even the longest limit measured falls short of the aim, it is the best known.
+            std::optional<int32_t> measured =
+                MeasuredLimit(found->second, *plan.targetPass, balance.expertPass, c.isTime, least);
+            if (!measured)
+                measured = MeasuredLimit(found->second, 0.0, 0.0, c.isTime,
+                                         std::max(least, LongestMeasured(found->second, c.isTime)));
+            if (measured) {
+                limit = *measured;
+                if (const std::optional<double> median = MeasuredMedian(found->second.expert)) {
+                    const double atPar = std::min(*median, double(limit));
+                    plan.par = std::max(0.5, atPar / (c.isTime ? model.secondsPerMove : 1.0));
+                    // A fever step still leaves its share of the limit at par.
+                    if (plan.isFever) {
+                        const double feverLimit = FeverSlack(curve, stage.stage) * atPar;
+                        while (limit + 1e-9 < feverLimit)
+                            limit += c.isTime ? 5 : 1;
+                    }
+                }
+            }
+            plan.casualPass = found->second.casual.PassAt(limit);
+            plan.expertPass = found->second.expert.PassAt(limit);
+        }
+    }
+    plan.slack = limit / (plan.par * (c.isTime ? model.secondsPerMove : 1.0));
 
     for (size_t i = 0; i < plan.missions.size(); ++i) {
         StageInfo& r = plan.missions[i].record;
@@ -553,6 +621,25 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
 }
 
 } // namespace
+
+std::optional<int32_t> MeasuredLimit(const MeasuredStep& m, double casualTarget, double expertTarget,
+                                     bool isTime, int32_t least) {
+    double most = 0;
+    for (const MeasuredPlays* plays : {&m.casual, &m.expert}) {
+        for (double u : plays->used)
+            most = std::max(most, u);
+        for (double f : plays->failedAt)
+            most = std::max(most, f);
+    }
+    const int32_t stride = isTime ? 5 : 1;
+    for (int32_t limit = least; limit <= std::max(least, static_cast<int32_t>(std::ceil(most)));
+         limit += stride) {
+        const std::optional<double> casual = m.casual.PassAt(limit), expert = m.expert.PassAt(limit);
+        if (casual && expert && *casual + 1e-9 >= casualTarget && *expert + 1e-9 >= expertTarget)
+            return limit;
+    }
+    return std::nullopt;
+}
 
 TablePlan Compose(const Design& design) {
     const Introductions intro = CollectIntroductions(design);

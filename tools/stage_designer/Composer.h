@@ -7,6 +7,7 @@
 #include "Design.h"
 #include "definitions/StageInfo.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,8 +27,11 @@ struct StepPlan {
     double slack = 0; // limit / par (moves or seconds)
     int32_t colours = 5;
     bool isTime = false;
-    bool isFever = false; // step number a multiple of 3: the limit leaves room for fever time
-    bool isPeak = false;  // the stage's hardest step
+    bool isFever = false;             // step number a multiple of 3: the limit leaves room for fever time
+    bool isPeak = false;              // the stage's hardest step
+    bool isRelief = false;            // the step after the hardest
+    std::optional<double> targetPass; // the goal-blind player's pass rate aimed at
+    std::optional<double> casualPass, expertPass; // as measured with the limit chosen
     bool isScripted = false;
     std::vector<Mechanic> introduces;
     std::set<Mechanic> uses; // every mechanic the player meets on this step
@@ -42,6 +46,11 @@ struct TablePlan {
 /// Composes every step of the design and checks the result against the game's rules (goals a
 /// step cannot complete, mechanics before their introduction, tutorial steps). Throws DesignError.
 TablePlan Compose(const Design& design);
+
+/// The least limit from `least` up with which both measured players reach their pass rates;
+/// nullopt when the measurements do not reach that far. Time limits go in steps of 5 s.
+std::optional<int32_t> MeasuredLimit(const MeasuredStep& m, double casualTarget, double expertTarget,
+                                     bool isTime, int32_t least);
 
 /// The table text: records separated by '!', fields by '?', no final separator or newline.
 std::string TableText(const TablePlan& plan);

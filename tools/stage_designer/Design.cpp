@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <sstream>
 #include <utility>
 
 // Index:
@@ -289,6 +290,30 @@ CurveModel ReadCurve(const json& value) {
     return c;
 }
 
+BalanceModel ReadBalance(const json& value) {
+    ObjectReader r(value, "balance");
+    BalanceModel b;
+    b.measuredFile = r.String("measured");
+    b.earlyPass = r.Number("earlyPass");
+    const auto pair = [&r](const std::string& key, double(&out)[2]) {
+        const auto values = r.Numbers<2>(key);
+        out[0] = values[0];
+        out[1] = values[1];
+    };
+    pair("peakPass", b.peakPass);
+    pair("breatherPass", b.breatherPass);
+    pair("stepPass", b.stepPass);
+    b.stepSpread = r.Number("stepSpread");
+    b.expertPass = r.Number("expertPass");
+    for (double v : {b.earlyPass, b.peakPass[0], b.peakPass[1], b.breatherPass[0], b.breatherPass[1],
+                     b.stepPass[0], b.stepPass[1], b.expertPass})
+        if (v <= 0 || v > 1)
+            r.Fail("pass rates lie above 0 and at most 1");
+    if (b.stepSpread < 0 || b.stepPass[1] - b.stepSpread <= 0)
+        r.Fail("stepSpread must leave every step a pass rate above 0");
+    return b;
+}
+
 // [SECTION] Missions and overrides
 
 ExplicitMission ReadExplicitMission(const json& value, const std::string& where) {
@@ -546,6 +571,8 @@ Design ReadDesign(const nlohmann::json& json) {
     Design design;
     design.model = ReadModel(r.Get("model"));
     design.curve = ReadCurve(r.Get("curve"));
+    if (r.Has("balance"))
+        design.balance = ReadBalance(r.Get("balance"));
     const nlohmann::json& tutorials = r.Get("tutorials");
     if (!tutorials.is_array())
         r.Fail("\"tutorials\" must be a list");
@@ -561,6 +588,50 @@ Design ReadDesign(const nlohmann::json& json) {
                                design.stages.back().stage));
     }
     return design;
+}
+
+std::optional<double> MeasuredPlays::PassAt(double limit) const {
+    int32_t known = 0, passed = 0;
+    for (double u : used) {
+        ++known;
+        passed += u <= limit + 1e-9;
+    }
+    for (double f : failedAt)
+        known += f + 1e-9 >= limit;
+    if (known == 0)
+        return std::nullopt;
+    return double(passed) / known;
+}
+
+void ReadMeasured(const nlohmann::json& json, BalanceModel& balance) {
+    ObjectReader r(json, "measured");
+    r.Has("about");
+    const nlohmann::json& steps = r.Get("steps");
+    if (!steps.is_object())
+        r.Fail("\"steps\" must be an object keyed by stage-step");
+    for (const auto& [key, value] : steps.items()) {
+        StepRef ref;
+        char dash = 0;
+        std::istringstream in(key);
+        if (!(in >> ref.stage >> dash >> ref.step) || dash != '-' || !in.eof())
+            r.Fail(fmt::format("\"{}\" is not a stage-step", key));
+        ObjectReader step(value, fmt::format("measured {}", key));
+        MeasuredStep& m = balance.measured[ref];
+        for (const auto& [name, plays] : {std::pair{"casual", &m.casual}, std::pair{"expert", &m.expert}}) {
+            ObjectReader policy(step.Get(name), fmt::format("measured {} {}", key, name));
+            for (const auto& [list, out] :
+                 {std::pair{"used", &plays->used}, std::pair{"failedAt", &plays->failedAt}}) {
+                const nlohmann::json& values = policy.Get(list);
+                if (!values.is_array())
+                    policy.Fail(fmt::format("\"{}\" must be a list of numbers", list));
+                for (const nlohmann::json& v : values) {
+                    if (!v.is_number() || v.get<double>() < 0)
+                        policy.Fail(fmt::format("\"{}\" must be a list of numbers of 0 or more", list));
+                    out->push_back(v.get<double>());
+                }
+            }
+        }
+    }
 }
 
 } // namespace nibbora::designer

@@ -146,9 +146,38 @@ struct StageDesign {
     std::map<int32_t, StepOverride> overrides;
 };
 
+// What the balance bot measured on one step: the limit each cleared play used (moves, or
+// seconds on time steps) and, for each play that failed, the limit it had (it needed more).
+struct MeasuredPlays {
+    std::vector<double> used;
+    std::vector<double> failedAt;
+    /// Share of the plays that clear with `limit`, counting only plays whose outcome at that
+    /// limit is known (a play that failed with less limit says nothing of this one); nullopt
+    /// when none is.
+    std::optional<double> PassAt(double limit) const;
+};
+
+struct MeasuredStep {
+    MeasuredPlays casual, expert;
+};
+
+// The pass rates the table aims at, and the measurements that set the limits to reach them.
+// Each pair runs from stage 3 to the last stage.
+struct BalanceModel {
+    std::string measuredFile;              // the bot's measurements, beside the design
+    double earlyPass = 0.95;               // every step of stages 1 and 2 (goal-blind player)
+    double peakPass[2] = {0.45, 0.33};     // each stage's hardest step
+    double breatherPass[2] = {0.92, 0.82}; // fever steps and the step after the hardest
+    double stepPass[2] = {0.85, 0.7};      // other steps at the start of their stage...
+    double stepSpread = 0.12;              // ...less this much at the stage's peak
+    double expertPass = 0.7;               // the goal-aware player, on every step
+    std::map<StepRef, MeasuredStep> measured;
+};
+
 struct Design {
     EffortModel model;
     CurveModel curve;
+    std::optional<BalanceModel> balance;
     std::vector<Tutorial> tutorials;
     std::vector<StageDesign> stages;
 };
@@ -161,5 +190,9 @@ public:
 
 /// Reads and checks a design (unknown keys, ranges, step counts). Throws DesignError.
 Design ReadDesign(const nlohmann::json& json);
+
+/// Reads the bot's measurements ({"steps": {"S-T": {"casual": {"used": [...], "failedAt":
+/// [...]}, "expert": {...}}}}) into the design's balance model. Throws DesignError.
+void ReadMeasured(const nlohmann::json& json, BalanceModel& balance);
 
 } // namespace nibbora::designer

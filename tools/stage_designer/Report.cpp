@@ -4,6 +4,7 @@
 #include <fmt/ranges.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace nibbora::designer {
@@ -26,6 +27,10 @@ std::string Colours(const ColourList& flags) {
         if (flags[i] > 0)
             letters += colourLetters[i];
     return letters;
+}
+
+std::string Percent(const std::optional<double>& rate) {
+    return rate ? fmt::format("{:.0f}%", *rate * 100) : "–";
 }
 
 char Letter(char16_t c) {
@@ -124,21 +129,25 @@ std::string ReportText(const TablePlan& plan) {
         out += fmt::format("| {} | {} |\n", stage, fmt::join(names, ", "));
     }
 
-    out += "\n## Steps\n\nd: difficulty 0-1; par: moves an average player needs; slack: limit / par "
-           "(seconds / par seconds on time steps). F: fever step (multiple of 3), P: the stage's "
-           "hardest step, N: introduces a mechanic.\n";
+    out += "\n## Steps\n\nd: difficulty 0-1; par: moves an average player needs (on measured steps, the "
+           "median the goal-aware bot used); slack: limit / par (seconds / par seconds on time steps); "
+           "aim: the goal-blind bot's pass rate aimed at; measured: the bot's pass rates (goal-blind / "
+           "goal-aware) with this limit, from the measurements the limit was chosen by. F: fever step "
+           "(multiple of 3), P: the stage's hardest step, R: the step after it, N: introduces a "
+           "mechanic.\n";
     int32_t stage = 0;
     for (const StepPlan& step : plan.steps) {
         if (step.ref.stage != stage) {
             stage = step.ref.stage;
             out +=
-                fmt::format("\n### Stage {}\n\n| step | d | curve | limit | par | slack | colours | goals |\n"
-                            "|---|---|---|---|---|---|---|---|\n",
+                fmt::format("\n### Stage {}\n\n| step | d | curve | limit | par | slack | aim | measured | "
+                            "colours | goals |\n|---|---|---|---|---|---|---|---|---|---|\n",
                             stage);
         }
         std::string marks;
         marks += step.isFever ? "F" : "";
         marks += step.isPeak ? "P" : "";
+        marks += step.isRelief ? "R" : "";
         marks += step.introduces.empty() ? "" : "N";
         const int32_t bar = static_cast<int32_t>(step.difficulty * 20 + 0.5);
         const StageInfo& first = step.missions.front().record;
@@ -150,9 +159,10 @@ std::string ReportText(const TablePlan& plan) {
             if (first.starPers[i] > 200)
                 favoured += colourLetters[i];
         out +=
-            fmt::format("| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {}{} | {} |\n", step.ref.step,
-                        marks, step.difficulty, std::string(static_cast<size_t>(bar), '#'),
+            fmt::format("| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {} | {} / {} | {}{} | {} |\n",
+                        step.ref.step, marks, step.difficulty, std::string(static_cast<size_t>(bar), '#'),
                         first.limitType == LimitType::Turn ? "M" : "T", first.limit, step.par, step.slack,
+                        Percent(step.targetPass), Percent(step.casualPass), Percent(step.expertPass),
                         step.colours, favoured.empty() ? "" : " fav " + favoured, fmt::join(missions, " / "));
     }
     return out;

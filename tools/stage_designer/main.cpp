@@ -99,7 +99,26 @@ int main(int argc, char** argv) {
     }
     TablePlan plan;
     try {
-        plan = Compose(ReadDesign(json));
+        Design design = ReadDesign(json);
+        if (design.balance) {
+            // The bot's measurements live beside the design, under the name it gives.
+            const std::filesystem::path measuredPath =
+                std::filesystem::path(designPath).parent_path() / design.balance->measuredFile;
+            std::ifstream in(measuredPath, std::ios::binary);
+            if (!in) {
+                std::cerr << "stage_designer: cannot read the measurements " << measuredPath << "\n";
+                return 1;
+            }
+            std::stringstream buffer;
+            buffer << in.rdbuf();
+            try {
+                ReadMeasured(nlohmann::json::parse(buffer.str()), *design.balance);
+            } catch (const nlohmann::json::parse_error& error) {
+                std::cerr << "stage_designer: " << measuredPath << ": " << error.what() << "\n";
+                return 2;
+            }
+        }
+        plan = Compose(design);
     } catch (const DesignError& error) {
         std::cerr << "stage_designer: " << designPath << ": " << error.what() << "\n";
         return 1;

@@ -15,7 +15,7 @@
 namespace nibbora::AtlasCache {
 namespace {
 
-// Index: [SECTION] Format, Key, Load, Save
+// Index: [SECTION] Format, Key, Load, Save, Sprites
 
 // [SECTION] Format
 // "NBATLAS" 0, format, key, page count, then per page width, height and packed size, then the
@@ -23,7 +23,9 @@ namespace {
 // pixels (zstd's content checksum), checked as it is unpacked.
 constexpr char kMagic[8] = {'N', 'B', 'A', 'T', 'L', 'A', 'S', '\0'};
 // Raised whenever the layout of the file or of the pages changes.
-constexpr uint32_t kFormat = 2;
+constexpr uint32_t kFormat = 3;
+// A sprite file: "NBSPRITE", format, key, width, height, packed size, the packed pixels.
+constexpr char kSpriteMagic[8] = {'N', 'B', 'S', 'P', 'R', 'I', 'T', 'E'};
 // Far above any real page set, so that a damaged count cannot make us allocate wildly.
 constexpr uint32_t kMaxPages = 256;
 constexpr uint32_t kMaxFailures = 100000;
@@ -67,13 +69,14 @@ private:
 
 // [SECTION] Key
 
-Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding) {
+Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding, float canvasScale) {
     return DiskCache::MakeKey("atlas", [&](const DiskCache::KeyWriter& write) {
         const auto bytesOf = [](const auto& value) {
             return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
         };
         write(bytesOf(kFormat));
         write(bytesOf(std::bit_cast<uint32_t>(rasterScale)));
+        write(bytesOf(std::bit_cast<uint32_t>(canvasScale)));
         write(bytesOf(pageSize));
         write(bytesOf(padding));
         for (const SpriteInfo& sprite : manifest.sprites) {
@@ -81,6 +84,9 @@ Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int
             write(sprite.file);
             write(bytesOf(sprite.width));
             write(bytesOf(sprite.height));
+            // Pictures loaded on demand leave the pages, so they change the layout.
+            write(sprite.onDemand ? "\x01" : "\x00");
+            write(sprite.canvas ? "\x01" : "\x00");
             // The pictures themselves: an edited SVG must never be drawn from an old raster.
             std::ifstream in(manifest.directory / sprite.file, std::ios::binary);
             if (!in) {
@@ -94,6 +100,28 @@ Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int
 
 std::filesystem::path FileFor(const std::filesystem::path& directory, const Key& key) {
     return DiskCache::FileFor(directory, "atlas", key);
+}
+
+Key MakeSpriteKey(const SpriteManifest& manifest, const SpriteInfo& sprite, int width, int height) {
+    return DiskCache::MakeKey("sprite", [&](const DiskCache::KeyWriter& write) {
+        const auto bytesOf = [](const auto& value) {
+            return std::string_view(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        write(bytesOf(kFormat));
+        write(bytesOf(width));
+        write(bytesOf(height));
+        write(sprite.file);
+        std::ifstream in(manifest.directory / sprite.file, std::ios::binary);
+        if (!in) {
+            write("\x01missing");
+            return;
+        }
+        write(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+    });
+}
+
+std::filesystem::path SpriteFileFor(const std::filesystem::path& directory, const Key& key) {
+    return DiskCache::FileFor(directory, "sprite", key);
 }
 
 // [SECTION] Load
@@ -216,6 +244,62 @@ bool Save(const std::filesystem::path& file, const Key& key, const std::vector<S
     for (const std::string& packed : packedPages)
         head += packed;
     return DiskCache::WriteAtomically(file, head, why);
+}
+
+// [SECTION] Sprites
+
+bool LoadSprite(const std::filesystem::path& file, const Key& key, SDL_Surface* picture, std::string& why) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "not cached";
+        return false;
+    }
+    Reader read(in);
+    char magic[sizeof kSpriteMagic];
+    uint32_t format = 0;
+    Key storedKey{};
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t packedSize = 0;
+    if (!read.Get(magic) || std::memcmp(magic, kSpriteMagic, sizeof kSpriteMagic) != 0 || !read.Get(format) ||
+        format != kFormat || !read.Get(storedKey) || storedKey != key) {
+        why = "cached picture of other art";
+        return false;
+    }
+    if (!IsTight(picture) || !read.Get(width) || !read.Get(height) || !read.Get(packedSize) ||
+        width != static_cast<uint32_t>(picture->w) || height != static_cast<uint32_t>(picture->h) ||
+        packedSize > ZSTD_compressBound(PixelBytes(picture))) {
+        why = "cached picture has another size";
+        return false;
+    }
+    std::string packed;
+    if (!read.GetBytes(packed, packedSize) ||
+        !DiskCache::Unpack(picture->pixels, PixelBytes(picture), packed)) {
+        why = "cached picture is damaged";
+        return false;
+    }
+    return true;
+}
+
+bool SaveSprite(const std::filesystem::path& file, const Key& key, const SDL_Surface* picture,
+                std::string& why) {
+    if (!IsTight(picture)) {
+        why = "the picture has row padding";
+        return false;
+    }
+    std::string packed;
+    if (!DiskCache::Pack(packed, picture->pixels, PixelBytes(picture))) {
+        why = "packing the picture failed";
+        return false;
+    }
+    std::string bytes(kSpriteMagic, sizeof kSpriteMagic);
+    Put(bytes, kFormat);
+    Put(bytes, key);
+    Put(bytes, static_cast<uint32_t>(picture->w));
+    Put(bytes, static_cast<uint32_t>(picture->h));
+    Put(bytes, static_cast<uint64_t>(packed.size()));
+    bytes += packed;
+    return DiskCache::WriteAtomically(file, bytes, why);
 }
 
 } // namespace nibbora::AtlasCache

@@ -25,8 +25,10 @@ namespace nibbora::AtlasCache {
 
 using Key = DiskCache::Key;
 
-/// The key of the art of `manifest` rasterised at `rasterScale` onto pages of `pageSize`.
-Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding);
+/// The key of the art of `manifest` rasterised at `rasterScale` (canvas pictures at
+/// `canvasScale`) onto pages of `pageSize`.
+Key MakeKey(const SpriteManifest& manifest, float rasterScale, int pageSize, int padding,
+            float canvasScale = 0.0f);
 
 /// The file of a key in `directory`.
 std::filesystem::path FileFor(const std::filesystem::path& directory, const Key& key);
@@ -43,5 +45,15 @@ bool Load(const std::filesystem::path& file, const Key& key, const std::vector<S
 /// Writes the pages and failures under the key, atomically. False with the reason in `why`.
 bool Save(const std::filesystem::path& file, const Key& key, const std::vector<SDL_Surface*>& pages,
           const Failures& failures, std::string& why);
+
+// A picture loaded on demand is cached alone, in a file of its own, the same way.
+
+/// The key of one sprite rasterised to `width` x `height` pixels.
+Key MakeSpriteKey(const SpriteManifest& manifest, const SpriteInfo& sprite, int width, int height);
+std::filesystem::path SpriteFileFor(const std::filesystem::path& directory, const Key& key);
+/// Fills `picture` (ARGB8888 at its final size) from the file; false with the reason otherwise.
+bool LoadSprite(const std::filesystem::path& file, const Key& key, SDL_Surface* picture, std::string& why);
+bool SaveSprite(const std::filesystem::path& file, const Key& key, const SDL_Surface* picture,
+                std::string& why);
 
 } // namespace nibbora::AtlasCache

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <zstd.h>
 
 namespace nibbora::AudioCache {
 namespace {
@@ -104,15 +105,34 @@ bool Load(const std::filesystem::path& file, const DiskCache::Key& key, std::vec
         why = "cached sound is truncated";
         return false;
     }
-    std::vector<int16_t> all(total);
-    if (!DiskCache::Unpack(all.data(), all.size() * sizeof(int16_t), rest)) {
+    // Unpacked straight into the clips, one after the other: no copy of the whole sound coexists
+    // with them. The frame's checksum is checked as it ends.
+    ZSTD_DCtx* context = ZSTD_createDCtx();
+    ZSTD_inBuffer input{rest.data(), rest.size(), 0};
+    size_t left = 1;
+    bool good = context != nullptr;
+    for (size_t i = 0; good && i < loaded.size(); ++i) {
+        std::vector<int16_t>& samples = loaded[i].samples;
+        ZSTD_outBuffer output{samples.data(), samples.size() * sizeof(int16_t), 0};
+        while (good && output.pos < output.size) {
+            // A call that neither reads nor writes means the input ended too soon.
+            const size_t wrote = output.pos, read = input.pos;
+            left = ZSTD_decompressStream(context, &output, &input);
+            good = !ZSTD_isError(left) && (output.pos > wrote || input.pos > read);
+        }
+    }
+    // Nothing may follow the last clip, and the frame (with its checksum) must be complete.
+    while (good && left != 0) {
+        char spare = 0;
+        ZSTD_outBuffer output{&spare, 1, 0};
+        const size_t read = input.pos;
+        left = ZSTD_decompressStream(context, &output, &input);
+        good = !ZSTD_isError(left) && output.pos == 0 && (left == 0 || input.pos > read);
+    }
+    ZSTD_freeDCtx(context);
+    if (!good || input.pos != input.size) {
         why = "cached sound is damaged";
         return false;
-    }
-    size_t at = 0;
-    for (Synth::Pcm& clip : loaded) {
-        std::copy_n(all.begin() + static_cast<ptrdiff_t>(at), clip.samples.size(), clip.samples.begin());
-        at += clip.samples.size();
     }
     clips = std::move(loaded);
     return true;

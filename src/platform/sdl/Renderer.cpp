@@ -33,6 +33,9 @@ namespace {
 
 // Unused label textures are kept this many frames, so a label that blinks is not re-shaped.
 constexpr int64_t kTextKeepFrames = 120;
+// A picture loaded on demand is freed after this many frames without being drawn (a card that
+// flickers off and on is not rasterised again).
+constexpr int64_t kOnDemandKeepFrames = 120;
 constexpr int kDotSize = 32;
 
 Uint8 ToByte(float v) {
@@ -126,7 +129,12 @@ void Renderer::UploadPages() {
     // Pages still being rasterised are the workers' alone: pictures appear once they are done.
     if (!atlas.IsBuilt())
         return;
+    pageUsedFrame.assign(static_cast<size_t>(atlas.PageCount()), 0);
     for (int i = 0; i < atlas.PageCount(); ++i) {
+        if (atlas.IsOnDemandPage(i)) {
+            pages.push_back(nullptr);
+            continue;
+        }
         SDL_Texture* texture = SDL_CreateTextureFromSurface(target, atlas.Page(i));
         if (!texture) {
             Log::Error("Atlas page {} cannot become a texture: {}", i, SDL_GetError());
@@ -141,8 +149,52 @@ void Renderer::UploadPages() {
     uploadedGeneration = atlas.Generation();
 }
 
-SDL_Texture* Renderer::PageTexture(int page) const {
-    return page >= 0 && page < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(page)] : nullptr;
+SDL_Texture* Renderer::PageTexture(int page) {
+    if (page < 0 || page >= static_cast<int>(pages.size()))
+        return nullptr;
+    SDL_Texture*& texture = pages[static_cast<size_t>(page)];
+    if (!atlas.IsOnDemandPage(page))
+        return texture;
+    pageUsedFrame[static_cast<size_t>(page)] = frame;
+    if (texture)
+        return texture;
+    SDL_Surface* pixels = atlas.MakeOnDemandPage(page);
+    if (!pixels)
+        return nullptr;
+    texture = SDL_CreateTextureFromSurface(target, pixels);
+    SDL_FreeSurface(pixels);
+    if (!texture) {
+        Log::Debug("An on-demand picture cannot become a texture: {}", SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+void Renderer::TrimOnDemandPages() {
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (pages[i] && atlas.IsOnDemandPage(static_cast<int>(i)) &&
+            frame - pageUsedFrame[i] > kOnDemandKeepFrames) {
+            SDL_DestroyTexture(pages[i]);
+            pages[i] = nullptr;
+        }
+    }
+}
+
+int Renderer::OnDemandTextureCount() const {
+    int count = 0;
+    for (size_t i = 0; i < pages.size(); ++i)
+        count += pages[i] && atlas.IsOnDemandPage(static_cast<int>(i)) ? 1 : 0;
+    return count;
+}
+
+bool Renderer::OffScreen(const Placement& p) const {
+    const float reach = p.w + p.h;
+    const float x = p.x + p.pivot.x;
+    const float y = p.y + p.pivot.y;
+    return x + reach < 0.0f || x - reach > static_cast<float>(viewport.w) || y + reach < 0.0f ||
+           y - reach > static_cast<float>(viewport.h);
 }
 
 void Renderer::Draw(const Node& root, const Camera& camera, PixelRect area) {
@@ -202,6 +254,7 @@ void Renderer::Pass(const Node& root, const Camera& camera) {
     SDL_RenderFillRect(target, nullptr);
     DrawWorld(root, camera);
     TrimTextCache();
+    TrimOnDemandPages();
     SDL_RenderSetClipRect(target, nullptr);
     SDL_RenderSetViewport(target, nullptr);
 }
@@ -478,8 +531,10 @@ void Renderer::DrawUiNode(const Node& node, const Node& canvasNode, float scale)
 // [SECTION] Primitives
 
 void Renderer::DrawSprite(const SpriteAtlas::Region& region, const Placement& p, Color color) {
+    if (color.a <= 0.0f || (atlas.IsOnDemandPage(region.page) && OffScreen(p)))
+        return;
     SDL_Texture* texture = PageTexture(region.page);
-    if (!texture || color.a <= 0.0f)
+    if (!texture)
         return;
     Tint(texture, color);
     const SDL_Rect src{region.x, region.y, region.width, region.height};
@@ -492,6 +547,8 @@ void Renderer::DrawSprite(const SpriteAtlas::Region& region, const Placement& p,
 }
 
 void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p, Color color) {
+    if (atlas.IsOnDemandPage(region.page) && OffScreen(p))
+        return;
     SDL_Texture* texture = PageTexture(region.page);
     if (!texture)
         return;
@@ -552,7 +609,7 @@ void Renderer::DrawSliced(const SpriteAtlas::Region& region, const Placement& p,
 void Renderer::DrawFilled(const SpriteAtlas::Region& region, const Placement& p, Color color,
                           const UIImage& image) {
     const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
-    if (fill <= 0.0f)
+    if (fill <= 0.0f || (atlas.IsOnDemandPage(region.page) && OffScreen(p)))
         return;
     if (image.fillMethod == FillMethod::Radial360) {
         DrawRadial(region, p, color, image);

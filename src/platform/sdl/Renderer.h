@@ -8,7 +8,8 @@
 // Inactive subtrees are skipped; node alpha multiplies down the tree.
 //
 // The renderer uploads the atlas pages to textures of its SDL_Renderer, and again whenever the
-// atlas is rebuilt. It must be destroyed before its SDL_Renderer.
+// atlas is rebuilt. A sprite loaded on demand becomes a texture of its own when it is first drawn
+// and is freed once it has not been drawn for a while. It must be destroyed before its SDL_Renderer.
 
 #include "platform/Camera.h"
 #include "platform/Node.h"
@@ -66,6 +67,8 @@ public:
     /// Hears each atlas page once it is a texture (the window frees its pixels there, so that
     /// the pixels and the textures of every page never coexist).
     std::function<void(int page)> onPageUploaded;
+    /// How many on-demand pages are textures now.
+    int OnDemandTextureCount() const;
     /// True once the pages of the atlas's current build are textures of this renderer.
     bool HasUploaded(uint32_t generation) const { return !pages.empty() && uploadedGeneration == generation; }
 
@@ -103,7 +106,8 @@ private:
     SDL_Renderer* target;
     const SpriteAtlas& atlas;
     TextRenderer* text;
-    std::vector<SDL_Texture*> pages;
+    std::vector<SDL_Texture*> pages; // null for an on-demand page not drawn lately
+    std::vector<int64_t> pageUsedFrame;
     uint32_t uploadedGeneration = 0;
     SDL_Texture* dot = nullptr; // soft round particle
     std::map<TextKey, TextEntry> textCache;
@@ -146,7 +150,11 @@ private:
     void DrawLabel(const struct TextLabel& label, const Node& node, const Node& canvasNode, float scale);
     const TextEntry* LabelTexture(const TextKey& key);
     void TrimTextCache();
-    SDL_Texture* PageTexture(int page) const;
+    /// The page's texture; an on-demand page is made now if need be, and counts as drawn.
+    SDL_Texture* PageTexture(int page);
+    void TrimOnDemandPages();
+    /// Whether a placement lies wholly outside the viewport, whatever its turn.
+    bool OffScreen(const Placement& placement) const;
 };
 
 } // namespace nibbora

@@ -237,7 +237,7 @@ void SdlApp::HandleEvent(const SDL_Event& event) {
         if (drawing)
             drawing->OnDeviceReset();
         if (atlas.IsBuilt() && !atlas.HasPixels())
-            atlas.Build(atlas.RasterScale());
+            atlas.Build(atlas.RasterScale(), {}, atlas.CanvasRasterScale());
         return;
     default:
         break;
@@ -287,8 +287,16 @@ void SdlApp::UpdateBackground() {
 
 // [SECTION] Art
 
-float SdlApp::WantedRasterScale() const {
+float SdlApp::WantedCanvasScale() const {
     // The canvas's own scale: matched on the width for tall screens, on the height for wide ones.
+    const float ratio =
+        geometry.viewport.w > 0 ? static_cast<float>(geometry.viewport.h) / geometry.viewport.w : 1.78f;
+    const float canvas = ratio >= kTallRatio ? static_cast<float>(geometry.viewport.w) / 720.0f
+                                             : static_cast<float>(geometry.viewport.h) / 1280.0f;
+    return std::clamp(std::ceil(canvas * 4.0f) / 4.0f, 0.5f, kMaxRasterScale);
+}
+
+float SdlApp::WantedRasterScale() const {
     const float ratio =
         geometry.viewport.w > 0 ? static_cast<float>(geometry.viewport.h) / geometry.viewport.w : 1.78f;
     const float canvas = ratio >= kTallRatio ? static_cast<float>(geometry.viewport.w) / 720.0f
@@ -307,14 +315,14 @@ void SdlApp::RescaleArtIfNeeded(double now) {
     if (wanted > current * 1.2f || wanted < current * 0.5f) {
         Log::Info("Rasterising the art again at {:.2f}x for a {}x{} screen", wanted, geometry.viewport.w,
                   geometry.viewport.h);
-        atlas.Build(wanted);
+        atlas.Build(wanted, {}, WantedCanvasScale());
     }
 }
 
 void SdlApp::LoadArt(const std::function<void(float)>& progress) {
     geometry = window->Geometry();
     const double started = Now();
-    atlas.BeginBuild(WantedRasterScale());
+    atlas.BeginBuild(WantedRasterScale(), WantedCanvasScale());
     while (!atlas.BuildStep()) {
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
@@ -333,8 +341,9 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
     if (progress)
         progress(1.0f);
     DrawLoadingBar(1.0f);
-    Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
-              atlas.PageCount(), atlas.RasterScale(), Now() - started);
+    Log::Info("Art: {} sprites on {} page(s) and {} loaded on demand, at {:.2f}x in {:.2f} s",
+              atlas.Manifest().sprites.size(), atlas.SharedPageCount(),
+              atlas.PageCount() - atlas.SharedPageCount(), atlas.RasterScale(), Now() - started);
     for (const std::string& problem : atlas.Errors())
         Log::Error("Art: {}", problem);
 }
@@ -342,15 +351,16 @@ void SdlApp::LoadArt(const std::function<void(float)>& progress) {
 void SdlApp::BeginArtLoad() {
     geometry = window->Geometry();
     artLoadStarted = Now();
-    atlas.BeginBuild(WantedRasterScale());
+    atlas.BeginBuild(WantedRasterScale(), WantedCanvasScale());
 }
 
 bool SdlApp::ArtLoadStep() {
     if (!atlas.BuildStep())
         return false;
     if (artLoadStarted >= 0.0) {
-        Log::Info("Art: {} sprites on {} page(s) at {:.2f}x in {:.2f} s", atlas.Manifest().sprites.size(),
-                  atlas.PageCount(), atlas.RasterScale(), Now() - artLoadStarted);
+        Log::Info("Art: {} sprites on {} page(s) and {} loaded on demand, at {:.2f}x in {:.2f} s",
+                  atlas.Manifest().sprites.size(), atlas.SharedPageCount(),
+                  atlas.PageCount() - atlas.SharedPageCount(), atlas.RasterScale(), Now() - artLoadStarted);
         for (const std::string& problem : atlas.Errors())
             Log::Error("Art: {}", problem);
         artLoadStarted = -1.0;

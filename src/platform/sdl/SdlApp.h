@@ -133,6 +133,8 @@ private:
     int idleFrames = 0; // frames in a row that presented nothing
     void DrawLoadingBar(float fraction);
     float WantedRasterScale() const;
+    /// The canvas's own scale, for the pictures drawn only on canvases.
+    float WantedCanvasScale() const;
     void RescaleArtIfNeeded(double now);
 };
 

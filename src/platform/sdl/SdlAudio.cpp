@@ -265,23 +265,45 @@ void SdlAudio::LoadClips(const std::filesystem::path& folder, const std::filesys
         if (!cacheDirectory.empty() && !AudioCache::Save(cacheFile, key, rendered, why))
             Log::Warn("Audio: the synthesised clips are not cached: {}", why);
     }
-    for (size_t i = 0; i < rendered.size(); ++i) {
-        const std::vector<uint8_t> wav = ToWav(rendered[i]);
-        Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-        if (!chunk)
-            Log::Error("Audio: clip \"{}\" could not be loaded into the mixer: {}", rendered[i].name,
-                       Mix_GetError());
-        chunks[static_cast<size_t>(Clip(rendered[i].name).id)] = chunk;
+    // Chunks are made at a clip's first play: most clips of a session never sound. A device in
+    // the synthesiser's own format plays the PCM where it lies, without a copy.
+    int frequency = 0, outChannels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &outChannels);
+    playsPcmAsIs = frequency == Synth::SampleRate && format == AUDIO_S16SYS && outChannels == Synth::Channels;
+    pcm.resize(Clips().size());
+    for (Synth::Pcm& clip : rendered) {
+        const size_t id = static_cast<size_t>(Clip(clip.name).id);
+        if (id < pcm.size())
+            pcm[id] = std::move(clip);
     }
     synthSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     Log::Info("Audio: {} clips {} in {:.0f} ms", rendered.size(), cached ? "from the cache" : "synthesised",
               synthSeconds * 1000.0);
 }
 
-Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) const {
+Mix_Chunk* SdlAudio::Chunk(const AudioClip& clip) {
     if (!clip.IsValid() || static_cast<size_t>(clip.id) >= chunks.size())
         return nullptr;
-    return chunks[static_cast<size_t>(clip.id)];
+    const size_t id = static_cast<size_t>(clip.id);
+    if (chunks[id] || id >= pcm.size() || pcm[id].samples.empty())
+        return chunks[id];
+    Synth::Pcm& samples = pcm[id];
+    if (playsPcmAsIs) {
+        chunks[id] = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(samples.samples.data()),
+                                       static_cast<Uint32>(samples.samples.size() * sizeof(int16_t)));
+    } else {
+        const std::vector<uint8_t> wav = ToWav(samples);
+        chunks[id] = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        // The chunk holds the device's own copy.
+        if (chunks[id])
+            samples.samples = {};
+    }
+    if (!chunks[id]) {
+        Log::Error("Audio: clip \"{}\" could not be loaded into the mixer: {}", samples.name, Mix_GetError());
+        samples.samples = {};
+    }
+    return chunks[id];
 }
 
 int SdlAudio::Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial) {

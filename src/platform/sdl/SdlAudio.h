@@ -7,10 +7,12 @@
 // and length, and every call is a no-op. The game never fails to start because of sound.
 
 #include "platform/AudioDevice.h"
+#include "platform/Synth.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 struct Mix_Chunk;
 
@@ -53,7 +55,8 @@ private:
 
     void Open(int mixChannels);
     void LoadClips(const std::filesystem::path& folder, const std::filesystem::path& cacheDirectory);
-    Mix_Chunk* Chunk(const AudioClip& clip) const;
+    /// The clip's chunk, made at its first play.
+    Mix_Chunk* Chunk(const AudioClip& clip);
     /// Starts a chunk on a free channel for `owner`; returns the channel and its serial, or -1.
     int Start(const Source* owner, Mix_Chunk* chunk, bool loop, float volume, uint64_t& serial);
     bool Owns(const Source* owner, int channel, uint64_t serial) const;
@@ -66,7 +69,9 @@ private:
     bool subsystemOpen = false;
     std::string silentReason;
     double synthSeconds = 0.0;
-    std::vector<Mix_Chunk*> chunks; // by clip id; null when not rendered
+    std::vector<Mix_Chunk*> chunks; // by clip id; null until first played or when not rendered
+    std::vector<Synth::Pcm> pcm;    // by clip id; what the chunks play when the device takes it as it is
+    bool playsPcmAsIs = false;      // the device opened in the synthesiser's own format
     std::vector<ChannelUse> channels;
     uint64_t nextSerial = 1;
     std::vector<Source*> sources;

@@ -102,13 +102,17 @@ SpriteAtlas::~SpriteAtlas() {
 }
 
 void SpriteAtlas::StopWorkers() {
-    next = manifest.sprites.size(); // no sprite is started any more
+    next = order.size(); // no sprite is started any more
     for (std::thread& worker : workers)
         worker.join();
     workers.clear();
     if (cacheWriter.joinable())
         cacheWriter.join();
     cacheWriteDone = true;
+    stopWarming = true;
+    if (warmer.joinable())
+        warmer.join();
+    stopWarming = false;
 }
 
 void SpriteAtlas::FreePages() {
@@ -151,7 +155,7 @@ PixelSize SpriteAtlas::PagePixelSize(int page) const {
 bool SpriteAtlas::LoadFromCache() {
     if (cacheDirectory.empty())
         return false;
-    cacheKey = AtlasCache::MakeKey(manifest, rasterScale, pageSize, kPadding);
+    cacheKey = AtlasCache::MakeKey(manifest, rasterScale, pageSize, kPadding, canvasRasterScale);
     AtlasCache::Failures cached;
     std::string why;
     if (!AtlasCache::Load(AtlasCache::FileFor(cacheDirectory, cacheKey), cacheKey, pages, cached, why)) {
@@ -170,7 +174,7 @@ bool SpriteAtlas::LoadFromCache() {
 }
 
 void SpriteAtlas::StartCacheWrite() {
-    if (cacheDirectory.empty() || loadedFromCache || pages.size() != pageSizes.size())
+    if (cacheDirectory.empty() || loadedFromCache || static_cast<int>(pages.size()) != sharedPageCount)
         return;
     AtlasCache::Failures failed;
     for (size_t i = 0; i < failures.size(); ++i) {
@@ -190,26 +194,45 @@ void SpriteAtlas::StartCacheWrite() {
     });
 }
 
-void SpriteAtlas::BeginBuild(float scale) {
+void SpriteAtlas::BeginBuild(float scale, float canvasScale) {
     StopWorkers();
     FreePages();
     regions.clear();
     errors = manifest.errors;
     rasterScale = std::clamp(scale, 0.125f, 8.0f);
+    canvasRasterScale = canvasScale > 0.0f ? std::clamp(canvasScale, 0.125f, 8.0f) : rasterScale;
     built = false;
     loadedFromCache = false;
     pageSizes.clear();
+    onDemandSprites.clear();
     ++generation;
 
-    std::vector<AtlasPacker::Size> sizes;
-    sizes.reserve(manifest.sprites.size() + 1);
-    for (const SpriteInfo& sprite : manifest.sprites) {
-        const auto [width, height] = RasterSize(sprite, rasterScale);
-        sizes.push_back({width, height});
+    // Pictures loaded on demand stay off the shared pages; one whose file is missing stays on
+    // them, so that it fails (and shows the placeholder) like any other.
+    std::vector<size_t> shared;
+    shared.reserve(manifest.sprites.size());
+    for (size_t i = 0; i < manifest.sprites.size(); ++i) {
+        const SpriteInfo& sprite = manifest.sprites[i];
+        std::error_code error;
+        if (sprite.onDemand && std::filesystem::is_regular_file(manifest.directory / sprite.file, error))
+            onDemandSprites.push_back(i);
+        else
+            shared.push_back(i);
     }
-    sizes.push_back({kPlaceholderSize, kPlaceholderSize});
+    std::vector<AtlasPacker::Size> sizes(manifest.sprites.size() + 1);
+    for (size_t i = 0; i < manifest.sprites.size(); ++i) {
+        const SpriteInfo& sprite = manifest.sprites[i];
+        const auto [width, height] = RasterSize(sprite, sprite.canvas ? canvasRasterScale : rasterScale);
+        sizes[i] = {width, height};
+    }
+    sizes.back() = {kPlaceholderSize, kPlaceholderSize};
+    std::vector<AtlasPacker::Size> packedSizes;
+    packedSizes.reserve(shared.size() + 1);
+    for (size_t i : shared)
+        packedSizes.push_back(sizes[i]);
+    packedSizes.push_back(sizes.back());
     AtlasPacker packer(pageSize, kPadding);
-    const std::vector<AtlasPlacement> placements = packer.PackAll(sizes);
+    const std::vector<AtlasPlacement> placements = packer.PackAll(packedSizes);
     for (int page = 0; page < packer.PageCount(); ++page) {
         // Pages are cut to the height in use: the last page is often short.
         const int height = std::max(packer.UsedHeight(page), 1);
@@ -224,27 +247,33 @@ void SpriteAtlas::BeginBuild(float scale) {
         pages.push_back(surface);
         pageSizes.push_back({surface->w, surface->h});
     }
-    const auto regionOf = [&](size_t i) {
-        return Region{placements[i].page, placements[i].x,
-                      placements[i].y,    sizes[i].width,
+    sharedPageCount = static_cast<int>(pageSizes.size());
+    const auto regionOf = [&](size_t k, size_t i) {
+        return Region{placements[k].page, placements[k].x,
+                      placements[k].y,    sizes[i].width,
                       sizes[i].height,    i < manifest.sprites.size() ? &manifest.sprites[i] : nullptr};
     };
-    for (size_t i = 0; i < manifest.sprites.size(); ++i)
-        regions[manifest.sprites[i].name] = regionOf(i);
-    placeholder = regionOf(manifest.sprites.size());
+    for (size_t k = 0; k < shared.size(); ++k)
+        regions[manifest.sprites[shared[k]].name] = regionOf(k, shared[k]);
+    for (size_t i : onDemandSprites) {
+        const int page = static_cast<int>(pageSizes.size());
+        regions[manifest.sprites[i].name] =
+            Region{page, 0, 0, sizes[i].width, sizes[i].height, &manifest.sprites[i]};
+        pageSizes.push_back({sizes[i].width, sizes[i].height});
+    }
+    placeholder = regionOf(shared.size(), manifest.sprites.size());
     DrawPlaceholder(placeholder);
     regions[SpriteManifest::placeholderName] = placeholder;
 
     failures.assign(manifest.sprites.size(), std::string());
+    order = std::move(shared);
     if (LoadFromCache()) {
         loadedFromCache = true;
-        next = manifest.sprites.size();
-        done = manifest.sprites.size();
+        next = order.size();
+        done = order.size();
         return;
     }
     // The big pictures go first, so that the last worker to finish is not stuck with one.
-    order.resize(manifest.sprites.size());
-    std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return static_cast<int64_t>(sizes[a].width) * sizes[a].height >
                static_cast<int64_t>(sizes[b].width) * sizes[b].height;
@@ -252,7 +281,7 @@ void SpriteAtlas::BeginBuild(float scale) {
     next = 0;
     done = 0;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t count = std::min<size_t>({cores, kMaxWorkers, std::max<size_t>(manifest.sprites.size(), 1)});
+    const size_t count = std::min<size_t>({cores, kMaxWorkers, std::max<size_t>(order.size(), 1)});
     for (size_t i = 0; i < count; ++i)
         workers.emplace_back([this] { Work(); });
 }
@@ -269,7 +298,7 @@ void SpriteAtlas::Work() {
 bool SpriteAtlas::BuildStep() {
     if (built)
         return true;
-    if (done < manifest.sprites.size())
+    if (done < order.size())
         return false;
     StopWorkers();
     // Failed sprites show the placeholder but keep their own size and pivot, so layouts hold.
@@ -286,11 +315,12 @@ bool SpriteAtlas::BuildStep() {
     failures.clear();
     built = true;
     ++generation;
+    StartWarming();
     return true;
 }
 
-void SpriteAtlas::Build(float scale, const std::function<void(float)>& progress) {
-    BeginBuild(scale);
+void SpriteAtlas::Build(float scale, const std::function<void(float)>& progress, float canvasScale) {
+    BeginBuild(scale, canvasScale);
     while (!BuildStep()) {
         if (progress)
             progress(Progress());
@@ -303,9 +333,9 @@ void SpriteAtlas::Build(float scale, const std::function<void(float)>& progress)
 float SpriteAtlas::Progress() const {
     if (built)
         return 1.0f;
-    if (manifest.sprites.empty())
+    if (order.empty())
         return 0.0f;
-    return static_cast<float>(done.load()) / static_cast<float>(manifest.sprites.size());
+    return static_cast<float>(done.load()) / static_cast<float>(order.size());
 }
 
 std::string SpriteAtlas::RasterizeSprite(const SpriteInfo& sprite, const Region& region) const {
@@ -323,18 +353,94 @@ std::string SpriteAtlas::RasterizeSprite(const SpriteInfo& sprite, const Region&
     return {};
 }
 
+void SpriteAtlas::DrawChecks(SDL_Surface* surface, int left, int top, int width, int height) {
+    // Magenta and white checks: impossible to mistake for finished art.
+    for (int y = 0; y < height; ++y) {
+        uint32_t* row = Row(surface, top + y);
+        for (int x = 0; x < width; ++x) {
+            const bool check = ((x / 8) + (y / 8)) % 2 == 0;
+            row[left + x] = check ? 0xFFFF00FFu : 0xFFFFFFFFu;
+        }
+    }
+}
+
 void SpriteAtlas::DrawPlaceholder(const Region& region) {
     if (region.page < 0 || region.page >= static_cast<int>(pages.size()))
         return;
-    SDL_Surface* page = pages[static_cast<size_t>(region.page)];
-    // Magenta and white checks: impossible to mistake for finished art.
-    for (int y = 0; y < region.height; ++y) {
-        uint32_t* row = Row(page, region.y + y);
-        for (int x = 0; x < region.width; ++x) {
-            const bool check = ((x / 8) + (y / 8)) % 2 == 0;
-            row[region.x + x] = check ? 0xFFFF00FFu : 0xFFFFFFFFu;
-        }
+    DrawChecks(pages[static_cast<size_t>(region.page)], region.x, region.y, region.width, region.height);
+}
+
+std::filesystem::path SpriteAtlas::OnDemandFile(int page, AtlasCache::Key& key) const {
+    if (cacheDirectory.empty())
+        return {};
+    const SpriteInfo& sprite = manifest.sprites[onDemandSprites[static_cast<size_t>(page - sharedPageCount)]];
+    const PixelSize size = pageSizes[static_cast<size_t>(page)];
+    key = AtlasCache::MakeSpriteKey(manifest, sprite, size.w, size.h);
+    return AtlasCache::SpriteFileFor(cacheDirectory, key);
+}
+
+SDL_Surface* SpriteAtlas::RasterizeOnDemand(int page, std::string& why) const {
+    const SpriteInfo& sprite = manifest.sprites[onDemandSprites[static_cast<size_t>(page - sharedPageCount)]];
+    const PixelSize size = pageSizes[static_cast<size_t>(page)];
+    SvgRaster raster = RasterizeSvg(manifest.directory / sprite.file, size.w, size.h);
+    if (!raster.surface) {
+        why = raster.error;
+        return nullptr;
     }
+    BleedTransparentColour(raster.surface, kPadding);
+    return raster.surface;
+}
+
+void SpriteAtlas::StartWarming() {
+    if (cacheDirectory.empty() || onDemandSprites.empty())
+        return;
+    warmer = std::thread([this] {
+        for (int page = sharedPageCount; page < PageCount() && !stopWarming; ++page) {
+            AtlasCache::Key key{};
+            const std::filesystem::path file = OnDemandFile(page, key);
+            std::error_code error;
+            if (std::filesystem::exists(file, error))
+                continue;
+            std::string why;
+            SDL_Surface* pixels = RasterizeOnDemand(page, why);
+            if (pixels && !AtlasCache::SaveSprite(file, key, pixels, why))
+                Log::Debug("Art: a picture is not cached: {}", why);
+            SDL_FreeSurface(pixels);
+        }
+    });
+}
+
+SDL_Surface* SpriteAtlas::MakeOnDemandPage(int page) const {
+    if (!built || !IsOnDemandPage(page))
+        return nullptr;
+    const size_t index = onDemandSprites[static_cast<size_t>(page - sharedPageCount)];
+    const SpriteInfo& sprite = manifest.sprites[index];
+    const PixelSize size = pageSizes[static_cast<size_t>(page)];
+    AtlasCache::Key key{};
+    const std::filesystem::path file = OnDemandFile(page, key);
+    std::string why;
+    if (!file.empty()) {
+        SDL_Surface* cached = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (cached && AtlasCache::LoadSprite(file, key, cached, why))
+            return cached;
+        SDL_FreeSurface(cached);
+        Log::Debug("Art: \"{}\" {}; rasterising", sprite.name, why);
+    }
+    SDL_Surface* pixels = RasterizeOnDemand(page, why);
+    if (!pixels) {
+        if (std::find(reportedOnDemandFailures.begin(), reportedOnDemandFailures.end(), index) ==
+            reportedOnDemandFailures.end()) {
+            reportedOnDemandFailures.push_back(index);
+            Log::Error("Art: sprite \"{}\": {}", sprite.name, why);
+        }
+        SDL_Surface* checks = SDL_CreateRGBSurfaceWithFormat(0, size.w, size.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (checks)
+            DrawChecks(checks, 0, 0, size.w, size.h);
+        return checks;
+    }
+    if (!file.empty() && !AtlasCache::SaveSprite(file, key, pixels, why))
+        Log::Warn("Art: \"{}\" is not cached: {}", sprite.name, why);
+    return pixels;
 }
 
 // [SECTION] Lookup

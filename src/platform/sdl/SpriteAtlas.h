@@ -8,6 +8,10 @@
 // while building; everything else happens on the caller's thread. A sprite whose file is missing or broken
 // becomes the placeholder (a visible checker) and its error is kept. The pages live in memory; each Renderer
 // uploads them to textures of its own SDL_Renderer (window and offscreen alike), watching Generation().
+//
+// Sprites marked on demand (large, rarely shown) are left off the shared pages: each has a page of
+// its own whose pixels are made only when a renderer asks (MakeOnDemandPage), from the cache or
+// rasterised; after a build a background thread fills the cache with the ones it lacks.
 
 #include "platform/SpriteManifest.h"
 #include "platform/sdl/AtlasCache.h"
@@ -59,15 +63,18 @@ public:
     /// Starts (or restarts) building at `rasterScale` page pixels per reference pixel: a window
     /// showing the 720-wide canvas at 1080 pixels wants 1.5. Drops the previous pages. The pages
     /// must not be read until BuildStep has returned true.
-    void BeginBuild(float rasterScale);
+    /// Pictures drawn only on canvases take `canvasScale` instead (0: the same scale): a window
+    /// showing the canvas at 0.75 needs its HUD no finer, while the world is magnified.
+    void BeginBuild(float rasterScale, float canvasScale = 0.0f);
     /// True once every sprite is rasterised (then the pages and errors are complete). Never waits.
     bool BuildStep();
     /// BeginBuild and wait for the end, reporting the fraction done now and then.
-    void Build(float rasterScale, const std::function<void(float)>& progress = {});
+    void Build(float rasterScale, const std::function<void(float)>& progress = {}, float canvasScale = 0.0f);
     /// 0 before BeginBuild, 1 when built.
     float Progress() const;
     bool IsBuilt() const { return built; }
     float RasterScale() const { return rasterScale; }
+    float CanvasRasterScale() const { return canvasRasterScale; }
     /// Changes every time the pages are rebuilt; renderers re-upload when it moves.
     uint32_t Generation() const { return generation; }
 
@@ -77,10 +84,18 @@ public:
     /// The sprite's own size in reference pixels (canvas units), or none for an unknown name.
     std::optional<Point2> NativeSize(const std::string& name) const;
 
+    /// The shared pages first, then one page per sprite loaded on demand.
     int PageCount() const { return static_cast<int>(pageSizes.size()); }
-    /// A page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the range
-    /// and once the pixels are released.
+    int SharedPageCount() const { return sharedPageCount; }
+    /// A shared page's pixels (ARGB8888, straight alpha), owned by the atlas; null outside the
+    /// range, for a page loaded on demand and once the pixels are released.
     SDL_Surface* Page(int page) const;
+    /// Whether the page is a sprite's own, made by MakeOnDemandPage when a renderer draws it.
+    bool IsOnDemandPage(int page) const { return page >= sharedPageCount && page < PageCount(); }
+    /// The pixels of an on-demand page, for the caller to upload and free: from the cache when
+    /// it holds them, else rasterised (and then cached). A picture that cannot be rasterised is
+    /// the placeholder's checks, logged once. Null outside the range or when memory runs out.
+    SDL_Surface* MakeOnDemandPage(int page) const;
     /// A page's size in pixels (kept when the pixels are released); zero outside the range.
     PixelSize PagePixelSize(int page) const;
     /// Frees the pages' pixels once every renderer that draws them has its textures (the window
@@ -106,15 +121,23 @@ private:
     // The running build: workers take sprite indexes from `next` and count them in `done`.
     std::vector<std::thread> workers;
     std::vector<std::string> failures; // per sprite, empty when it went well; written by its worker
-    std::vector<size_t> order;         // sprite indexes, largest picture first
+    std::vector<size_t> order;         // indexes of the sprites on shared pages, largest picture first
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     std::vector<PixelSize> pageSizes;
+    int sharedPageCount = 0;
+    std::vector<size_t> onDemandSprites; // the sprite of each on-demand page, in page order
+    mutable std::vector<size_t> reportedOnDemandFailures;
     float rasterScale = 1.0f;
+    float canvasRasterScale = 1.0f;
     bool built = false;
     bool loadedFromCache = false;
     AtlasCache::Key cacheKey{};
     std::thread cacheWriter; // writes the pages of a fresh build while the game goes on
+    // Rasterises the on-demand pictures the cache lacks, one at a time beside the game, so that
+    // none has to be rasterised on the drawing thread when it first shows.
+    std::thread warmer;
+    std::atomic<bool> stopWarming{false};
     std::atomic<bool> cacheWriteDone{true};
     uint32_t generation = 0;
     mutable std::vector<std::string> reportedUnknown;
@@ -123,10 +146,16 @@ private:
     void StopWorkers();
     bool LoadFromCache();
     void StartCacheWrite();
+    void StartWarming();
+    /// The cache file of an on-demand page and its key; an empty path without a cache.
+    std::filesystem::path OnDemandFile(int page, AtlasCache::Key& key) const;
+    /// An on-demand page's pixels rasterised (bled, ready to upload); null with the reason.
+    SDL_Surface* RasterizeOnDemand(int page, std::string& why) const;
     void Work();
     /// Rasterises a sprite into its place; returns why it failed, or an empty text.
     std::string RasterizeSprite(const SpriteInfo& sprite, const Region& region) const;
     void DrawPlaceholder(const Region& region);
+    static void DrawChecks(SDL_Surface* surface, int x, int y, int width, int height);
 };
 
 /// Gives a fully transparent pixel the colour of its opaque neighbours, `passes` pixels deep, so

@@ -103,6 +103,30 @@ TEST(NodeActivation, GivenANodeWithABody_WhenMovedAndDeactivated_ThenTheBodyFoll
     EXPECT_TRUE(ball.body->IsEnabled());
 }
 
+TEST(NodeActivation, GivenABodyMovedToAnotherBranch_WhenEitherBranchMoves_ThenOnlyItsNewBranchCarriesIt) {
+    Physics2D physics;
+    Node root("root");
+    Node& left = root.AddChild("left");
+    Node& right = root.AddChild("right");
+    Node& holder = left.AddChild("holder");
+    Node& ball = holder.AddChild("ball");
+    ball.SetBody(physics.CreateBody(&ball, {.type = BodyType::Kinematic}));
+    left.SetLocalPosition({1.0f, 0.0f});
+    EXPECT_NEAR(ball.body->GetPosition().x, 1.0f, 1e-5f);
+
+    holder.SetParent(right);
+    right.SetLocalPosition({0.0f, 3.0f});
+    left.SetLocalPosition({7.0f, 0.0f});
+    EXPECT_NEAR(ball.body->GetPosition().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(ball.body->GetPosition().y, 3.0f, 1e-5f);
+
+    // A body given later to a node of a body-less branch is carried too.
+    Node& other = left.AddChild("other");
+    other.SetBody(physics.CreateBody(&other, {.type = BodyType::Kinematic}));
+    left.SetLocalPosition({4.0f, 0.0f});
+    EXPECT_NEAR(other.body->GetPosition().x, 4.0f, 1e-5f);
+}
+
 // [SECTION] Cloning
 
 TEST(NodeClone,

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 namespace nibbora {
@@ -146,6 +147,80 @@ TEST_F(AtlasCacheTest, GivenAnEditedPicture_WhenKeyed_ThenTheKeyChanges) {
 
     EXPECT_NE(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2), before);
     EXPECT_EQ(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2), AtlasCache::MakeKey(manifest, 2.0f, 2048, 2));
+    // The canvas pictures' scale is part of the art too.
+    EXPECT_NE(AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.0f),
+              AtlasCache::MakeKey(manifest, 2.0f, 2048, 2, 1.5f));
+}
+
+// The pixels of a region, row after row.
+std::vector<uint32_t> RegionPixels(const SDL_Surface* page, int x, int y, int width, int height) {
+    std::vector<uint32_t> pixels;
+    for (int row = 0; row < height; ++row) {
+        const auto* line = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(page->pixels) +
+                                                             (y + row) * page->pitch);
+        pixels.insert(pixels.end(), line + x, line + x + width);
+    }
+    return pixels;
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(AtlasCacheTest,
+       GivenAPictureLoadedOnDemand_WhenMadeColdWarmOrFromADamagedFile_ThenItIsTheSharedPagesPicture) {
+    SpriteAtlas shared(SpriteManifest::LoadFile(kArt / "sprites.json"));
+    shared.Build(2.0f);
+    const SpriteAtlas::Region& inPage = shared.Find("dot");
+    const std::vector<uint32_t> expected =
+        RegionPixels(shared.Page(inPage.page), inPage.x, inPage.y, inPage.width, inPage.height);
+
+    SpriteManifest manifest = SpriteManifest::LoadFile(kArt / "sprites.json");
+    for (SpriteInfo& sprite : manifest.sprites)
+        sprite.onDemand = sprite.name == "dot";
+    SpriteAtlas atlas(std::move(manifest));
+    atlas.cacheDirectory = dir;
+    atlas.Build(2.0f);
+    const SpriteAtlas::Region& own = atlas.Find("dot");
+    ASSERT_TRUE(atlas.IsOnDemandPage(own.page));
+    EXPECT_EQ(atlas.Page(own.page), nullptr);
+    EXPECT_FALSE(atlas.IsOnDemandPage(atlas.Find("panel").page));
+    const auto made = [&] {
+        SDL_Surface* picture = atlas.MakeOnDemandPage(own.page);
+        EXPECT_NE(picture, nullptr);
+        if (!picture)
+            return std::vector<uint32_t>{};
+        std::vector<uint32_t> pixels = RegionPixels(picture, 0, 0, picture->w, picture->h);
+        SDL_FreeSurface(picture);
+        return pixels;
+    };
+    EXPECT_EQ(made(), expected); // rasterised, and cached
+    std::filesystem::path file;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("sprite-", 0) == 0)
+            file = entry.path();
+    }
+    ASSERT_FALSE(file.empty());
+    const std::string good = FileBytes(file);
+    EXPECT_EQ(made(), expected); // from the cache
+
+    const std::vector<std::pair<std::string, std::function<void()>>> damages{
+        {"a flipped byte in the pixels",
+         [&] {
+             std::string bytes = good;
+             bytes[bytes.size() - 10] = static_cast<char>(bytes[bytes.size() - 10] ^ 0x5A);
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+        {"truncated", [&] { std::filesystem::resize_file(file, good.size() / 2); }},
+        {"garbage", [&] { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a picture"; }},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        damage();
+        EXPECT_EQ(made(), expected);
+        EXPECT_EQ(FileBytes(file), good); // mended
+    }
 }
 
 } // namespace

@@ -29,6 +29,16 @@ protected:
 };
 
 TEST_F(AudioCacheTest, GivenSavedClips_WhenLoadedWithTheSameKey_ThenTheyComeBackExactly) {
+    // Long noisy clips too, so that the packed blocks straddle the clips' boundaries.
+    uint32_t noise = 1;
+    for (const char* name : {"long1", "long2"}) {
+        Synth::Pcm clip{name, false, std::vector<int16_t>(300001)};
+        for (int16_t& sample : clip.samples) {
+            noise = noise * 1664525u + 1013904223u;
+            sample = static_cast<int16_t>(noise >> 16);
+        }
+        clips.insert(clips.begin() + 1, std::move(clip));
+    }
     const DiskCache::Key key = AudioCache::MakeKey(dir / "clips");
     const std::filesystem::path file = AudioCache::FileFor(dir, key);
     std::string why;

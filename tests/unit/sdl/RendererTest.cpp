@@ -88,6 +88,36 @@ TEST_F(RendererTest,
     EXPECT_EQ(screen.Drawing()->LastStats().sprites, 1);
 }
 
+TEST_F(RendererTest,
+       GivenAPictureLoadedOnDemand_WhenShownHiddenAndGone_ThenItsTextureLivesOnlyWhileItIsDrawn) {
+    SpriteManifest manifest = DrawableFixture();
+    manifest.sprites[0].onDemand = true; // the dot
+    SpriteAtlas lazy(std::move(manifest));
+    lazy.Build(1.0f);
+    OffscreenRenderer screen(lazy, nullptr);
+    Node& dot = WorldSprite("dot", 0);
+    // Off the screen or fully transparent, it is not even loaded.
+    dot.SetLocalPosition({0.0f, 40.0f, 0.0f});
+    screen.Render(root, camera);
+    dot.SetLocalPosition({});
+    dot.sprite()->color.a = 0.0f;
+    screen.Render(root, camera);
+    EXPECT_EQ(screen.Drawing()->OnDemandTextureCount(), 0);
+    dot.sprite()->color.a = 1.0f;
+    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 640)));
+    EXPECT_EQ(screen.Drawing()->OnDemandTextureCount(), 1);
+    // Gone from the screen, it is kept a while (a blink does not reload it), then freed.
+    dot.SetActive(false);
+    for (int frame = 0; frame < 60; ++frame)
+        screen.Render(root, camera);
+    EXPECT_EQ(screen.Drawing()->OnDemandTextureCount(), 1);
+    for (int frame = 0; frame < 120; ++frame)
+        screen.Render(root, camera);
+    EXPECT_EQ(screen.Drawing()->OnDemandTextureCount(), 0);
+    dot.SetActive(true);
+    EXPECT_TRUE(IsRed(PixelAt(screen.Render(root, camera), 360, 640)));
+}
+
 TEST_F(RendererTest, GivenAWorldSpriteAwayFromTheCentre_WhenDrawn_ThenItLandsWhereTheCameraPutsIt) {
     OffscreenRenderer screen(atlas, nullptr);
     WorldSprite("dot", 0, {2.0f, -3.0f, 0.0f}); // 128 pixels a unit on a 1280-high screen

@@ -104,5 +104,40 @@ TEST(SpriteAtlasTest,
     SDL_FreeSurface(surface);
 }
 
+TEST(SpriteAtlasTest,
+     GivenOnDemandPicturesThatAreMissingOrBroken_WhenBuiltAndMade_ThenTheyShowThePlaceholder) {
+    SpriteManifest manifest = SpriteManifest::LoadFile(kArt / "sprites.json");
+    for (SpriteInfo& sprite : manifest.sprites)
+        sprite.onDemand = true;
+    SpriteAtlas atlas(std::move(manifest));
+    atlas.Build(1.0f);
+    // A missing file stays on the shared pages and fails there, named among the errors.
+    const SpriteAtlas::Region& gone = atlas.Find("gone");
+    EXPECT_FALSE(atlas.IsOnDemandPage(gone.page));
+    EXPECT_TRUE(HasErrorContaining(atlas, "sprite \"gone\""));
+    // A broken one is found out when drawn: its own page is the placeholder's checks.
+    const SpriteAtlas::Region& broken = atlas.Find("broken");
+    ASSERT_TRUE(atlas.IsOnDemandPage(broken.page));
+    SDL_Surface* picture = atlas.MakeOnDemandPage(broken.page);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(*static_cast<const uint32_t*>(picture->pixels), 0xFFFF00FFu);
+    SDL_FreeSurface(picture);
+    EXPECT_EQ(atlas.MakeOnDemandPage(atlas.PageCount()), nullptr);
+}
+
+TEST(SpriteAtlasTest, GivenACanvasPicture_WhenBuiltWithACanvasScale_ThenItAloneIsRasterisedAtThatScale) {
+    SpriteManifest manifest = SpriteManifest::LoadFile(kArt / "sprites.json");
+    for (SpriteInfo& sprite : manifest.sprites)
+        sprite.canvas = sprite.name == "panel";
+    SpriteAtlas atlas(std::move(manifest));
+    atlas.Build(2.0f, {}, 0.5f);
+    EXPECT_EQ(atlas.Find("dot").width, 80);   // 40 at the world's 2x
+    EXPECT_EQ(atlas.Find("panel").width, 24); // 48 at the canvas's 0.5x
+    EXPECT_EQ(atlas.Find("panel").height, 12);
+    // Without a canvas scale every picture takes the one scale.
+    atlas.Build(2.0f);
+    EXPECT_EQ(atlas.Find("panel").width, 96);
+}
+
 } // namespace
 } // namespace nibbora

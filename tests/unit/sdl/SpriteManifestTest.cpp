@@ -83,5 +83,52 @@ TEST(SpriteManifestTest, GivenNoFileOrBrokenJson_WhenLoading_ThenTheManifestIsEm
     EXPECT_TRUE(broken.sprites.empty());
 }
 
+TEST(SpriteManifestTest,
+     GivenAnOnDemandArea_WhenLoading_ThenLargePicturesLoadOnDemandUnlessTheySayOtherwise) {
+    const SpriteManifest manifest = SpriteManifest::LoadText(R"({"onDemandArea": 1000, "sprites": [
+        {"name": "small", "file": "dot.svg", "width": 31, "height": 32},
+        {"name": "exact", "file": "dot.svg", "width": 40, "height": 25},
+        {"name": "large", "file": "dot.svg", "width": 100, "height": 100},
+        {"name": "keptLarge", "file": "dot.svg", "width": 100, "height": 100, "onDemand": false},
+        {"name": "askedSmall", "file": "dot.svg", "width": 4, "height": 4, "onDemand": true}]})",
+                                                             "sprites.json", kArt);
+    EXPECT_TRUE(manifest.errors.empty());
+    const std::pair<const char*, bool> expected[] = {
+        {"small", false}, {"exact", true}, {"large", true}, {"keptLarge", false}, {"askedSmall", true}};
+    for (const auto& [name, onDemand] : expected) {
+        ASSERT_NE(manifest.Find(name), nullptr) << name;
+        EXPECT_EQ(manifest.Find(name)->onDemand, onDemand) << name;
+    }
+    // Without the area nothing is on demand by size; bad values are errors that change nothing.
+    const SpriteManifest bad = SpriteManifest::LoadText(R"({"onDemandArea": -5, "sprites": [
+        {"name": "large", "file": "dot.svg", "width": 100, "height": 100, "onDemand": "yes"}]})",
+                                                        "sprites.json", kArt);
+    EXPECT_TRUE(HasErrorContaining(bad, "/onDemandArea"));
+    EXPECT_TRUE(HasErrorContaining(bad, "/sprites/0/onDemand"));
+    ASSERT_NE(bad.Find("large"), nullptr);
+    EXPECT_FALSE(bad.Find("large")->onDemand);
+}
+
+TEST(SpriteManifestTest, GivenCanvasFolders_WhenLoading_ThenOnlyPicturesInsideThemAreCanvasPictures) {
+    const SpriteManifest manifest = SpriteManifest::LoadText(R"({"canvasFolders": ["hud", "ui"], "sprites": [
+        {"name": "frame", "file": "hud/frame.svg", "width": 8, "height": 8},
+        {"name": "deep", "file": "ui/menus/button.svg", "width": 8, "height": 8},
+        {"name": "ball", "file": "balls/red.svg", "width": 8, "height": 8},
+        {"name": "lookalike", "file": "hudson.svg", "width": 8, "height": 8}]})",
+                                                             "sprites.json", kArt);
+    EXPECT_TRUE(manifest.errors.empty());
+    const std::pair<const char*, bool> expected[] = {
+        {"frame", true}, {"deep", true}, {"ball", false}, {"lookalike", false}};
+    for (const auto& [name, canvas] : expected) {
+        ASSERT_NE(manifest.Find(name), nullptr) << name;
+        EXPECT_EQ(manifest.Find(name)->canvas, canvas) << name;
+    }
+    const SpriteManifest bad = SpriteManifest::LoadText(R"({"canvasFolders": "hud", "sprites": [
+        {"name": "frame", "file": "hud/frame.svg", "width": 8, "height": 8}]})",
+                                                        "sprites.json", kArt);
+    EXPECT_TRUE(HasErrorContaining(bad, "/canvasFolders"));
+    EXPECT_FALSE(bad.Find("frame")->canvas);
+}
+
 } // namespace
 } // namespace nibbora
