@@ -4,6 +4,7 @@
 #include "platform/Node.h"
 #include "presentation/CanvasPointer.h"
 #include "presentation/MenuManager.h"
+#include "presentation/ServicePanel.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -164,6 +165,15 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
     if (canvas == nullptr) {
         return std::nullopt;
     }
+    // The service layer is drawn over every other canvas: its panels cover the menu and the HUD.
+    const ServicePanel* services = game.Scene().servicePanel;
+    const Node* serviceLayer = services != nullptr ? services->WidgetRoot() : nullptr;
+    if (canvas == serviceLayer) {
+        return std::nullopt;
+    }
+    if (serviceLayer != nullptr && CanvasPointer::IsCoveredAt(*serviceLayer, CanvasPoint(widget, *canvas))) {
+        return fmt::format("{} is covered by the service layer", widget.name);
+    }
     const MenuManager* menu = game.Scene().menu;
     if (menu == nullptr) {
         return std::nullopt;
@@ -175,11 +185,19 @@ std::optional<std::string> WhyNotPressable(const DriverTarget& game, const Node&
     // A canvas drawn above (the menu over the HUD, the service panels over the menu) takes the
     // press where it has a target, as the canvas's own pointer does.
     const CanvasPointer* pointer = canvas->GetBehaviour<CanvasPointer>();
-    const Node* cover = pointer != nullptr ? pointer->cover : (canvas != menu->node ? menu->node : nullptr);
-    if (const Node* target =
-            cover != nullptr ? CanvasPointer::TargetAt(*cover, CanvasPoint(widget, *canvas)) : nullptr) {
-        return fmt::format("{} is covered by the {} layer ({})", widget.name,
-                           cover == menu->node ? "menu" : cover->name, target->Path());
+    std::vector<const Node*> covers;
+    if (pointer != nullptr) {
+        covers = pointer->covers;
+    } else if (canvas != menu->node) {
+        covers.push_back(menu->node);
+    }
+    for (const Node* cover : covers) {
+        const Node* target = cover != nullptr ? CanvasPointer::TargetAt(*cover, CanvasPoint(widget, *canvas)) : nullptr;
+        if (target != nullptr) {
+            return fmt::format("{} is covered by the {} layer ({})", widget.name,
+                               cover == menu->node ? "menu" : (cover == serviceLayer ? "service" : cover->name),
+                               target->Path());
+        }
     }
     return std::nullopt;
 }

@@ -42,6 +42,7 @@ std::function<void(ServicePanel&)> ServiceButton(const std::string& button) {
     static const std::vector<std::pair<std::string, std::function<void(ServicePanel&)>>> buttons = {
         {"options", [](ServicePanel& p) { p.SetButtonsShown(!p.AreButtonsShown()); }},
         {"login", [](ServicePanel& p) { p.OnClickedLoginButton(); }},
+        {"savePanel", [](ServicePanel& p) { p.ShowSavePopup(); }},
         {"save", [](ServicePanel& p) { p.OnClickSaveGameButton(); }},
         {"load", [](ServicePanel& p) { p.ShowLoadQuestionPopup(); }},
         {"loadConfirm", [](ServicePanel& p) { p.OnClickLoadGameButton(); }},
@@ -101,6 +102,7 @@ Result DriverCommands::Services(const json&) {
             {"loginButtonText", panel->loginButtonText},
             {"loginButtonSprite", panel->loginButtonSprite},
             {"isWaitFrameShown", panel->isWaitFrameShown},
+            {"isSavePopupShown", panel->isSavePopupShown},
             {"isLoadQuestionShown", panel->isLoadQuestionShown},
             {"isSaveFinishShown", panel->isSaveFinishShown},
             {"isLoadFinishShown", panel->isLoadFinishShown},
@@ -108,6 +110,7 @@ Result DriverCommands::Services(const json&) {
             {"saveTime", panel->saveTimeLabel},
             {"errorPopups", panel->errorPopupCount},
             {"toast", panel->toastText},
+            {"toastAchievement", panel->toastAchievement},
             {"overlay", OverlayName(panel->overlay)},
             {"overlayBoard", panel->overlayBoard
                                  ? json(manager->leaderboardIds[static_cast<size_t>(*panel->overlayBoard)])

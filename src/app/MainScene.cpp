@@ -214,7 +214,7 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         scene.menu->objMainGameUI = scene.ui != nullptr ? scene.ui->node : nullptr;
         if (scene.ui != nullptr) {
             if (auto* pointer = scene.ui->node->GetBehaviour<CanvasPointer>()) {
-                pointer->cover = scene.menu->node;
+                pointer->covers.push_back(scene.menu->node);
             }
         }
         scene.menu->shell = scene.shell;
@@ -249,16 +249,35 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
             scene.rewards->BuildWidgets(*popupCanvas, mapParent, hudParent, scene.problems);
         }
     }
+    // The canvases drawn over the board: where one shows a panel or a touch block (the menu's
+    // black wait frame, the service overlays), a press is theirs and never the board's.
+    std::vector<const Node*> boardCovers;
+    if (scene.menu != nullptr) {
+        boardCovers.push_back(scene.menu->node);
+    }
     if (scene.servicePanel != nullptr) {
         // Built last so it is drawn over the menu, the HUD and the board: the dark frame must
         // cover them all.
-        Node* services = scene.servicePanel->CreateWidgets(*scene.root, scene.problems);
-        // Its panels lie over the menu's popups: where they are drawn the menu takes no press.
-        if (services != nullptr && scene.menu != nullptr) {
-            if (auto* pointer = scene.menu->node->GetBehaviour<CanvasPointer>()) {
-                pointer->cover = services;
+        if (const Node* layer = scene.servicePanel->CreateWidgets(*scene.root, scene.problems)) {
+            // Its panels and dark frame take the pointer from every layer under them.
+            for (Node* under : {scene.ui != nullptr ? scene.ui->node : nullptr,
+                                scene.menu != nullptr ? scene.menu->node : nullptr}) {
+                if (auto* pointer = under != nullptr ? under->GetBehaviour<CanvasPointer>() : nullptr) {
+                    pointer->covers.push_back(layer);
+                }
             }
+            boardCovers.push_back(layer);
         }
+    }
+    if (scene.game != nullptr && !boardCovers.empty()) {
+        scene.game->isPointerCovered = [boardCovers](Point2 pixels) {
+            const Engine* engine = Engine::Current();
+            return engine != nullptr &&
+                   std::any_of(boardCovers.begin(), boardCovers.end(), [&](const Node* cover) {
+                       return CanvasPointer::IsCoveredAt(
+                           *cover, CanvasPointer::ScreenToCanvas(*cover, pixels, engine->camera.screenSize));
+                   });
+        };
     }
     // Last of all, so its ring and tips are drawn over every layer and cover none of them.
     scene.focus = FocusNavigator::Create(*scene.root, scene.problems);

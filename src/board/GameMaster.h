@@ -315,6 +315,10 @@ public:
     void OnDestroy() override;
     /// The fixed-step gate: reads the touch while the board is playable.
     void FixedUpdate() override;
+    /// Whether a layer drawn over the board (an overlay, a dark wait frame) takes the pointer at
+    /// these screen pixels: a press that starts there belongs to that layer, never to a ball.
+    /// Unset: nothing covers the board.
+    std::function<bool(Point2 pixels)> isPointerCovered;
 
     void SeedRandom(uint64_t seed) { rand.Seed(seed); }
     /// Problems found while binding the board scene (empty when it bound cleanly).

@@ -61,7 +61,16 @@ void GameMaster::CheckTouchInput() {
         return;
     }
     if (touch.isPressUsed) {
-        return; // an item used this press up
+        return; // an item used this press up, or the press began on a layer over the board
+    }
+    const Point2 pixels = mouseDown ? input.MousePosition() : input.GetTouch(0).position;
+    if (isPointerCovered && isPointerCovered(pixels)) {
+        // Over a panel a press is the panel's: one that starts there never reaches a ball, and
+        // one under way does not reach further while the pointer is over it.
+        if (!flags.isTouched) {
+            touch.isPressUsed = true;
+        }
+        return;
     }
 
     if (!flags.isTouched) {
@@ -77,11 +86,7 @@ void GameMaster::CheckTouchInput() {
         // A ball from an earlier press may be back in the pool and re-kinded since.
         touch.touchBall = nullptr;
     }
-    if (mouseDown) {
-        touch.clickPos = engine->camera.ScreenToWorldPoint(input.MousePosition()).XY();
-    } else {
-        touch.clickPos = engine->camera.ScreenToWorldPoint(input.GetTouch(0).position).XY();
-    }
+    touch.clickPos = engine->camera.ScreenToWorldPoint(pixels).XY();
 
     touch.hit = physics->OverlapPoint(touch.clickPos, touchLayerMask);
     Ball* ball = BallOf(touch.hit);

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Node.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace nibbora {
@@ -151,8 +152,9 @@ void CanvasPointer::Update() {
     if (!down && !up) {
         return;
     }
-    const bool covered =
-        cover != nullptr && IsCoveredAt(*cover, ScreenToCanvas(*cover, pixels, engine->camera.screenSize));
+    const bool covered = std::any_of(covers.begin(), covers.end(), [&](const Node* cover) {
+        return cover != nullptr && IsCoveredAt(*cover, ScreenToCanvas(*cover, pixels, engine->camera.screenSize));
+    });
     if (down) {
         pressed = covered ? nullptr : ButtonAt(*node, point);
         pressPixels = pixels;

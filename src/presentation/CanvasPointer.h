@@ -11,6 +11,8 @@
 #include "platform/Behaviour.h"
 #include "platform/Types.h"
 
+#include <vector>
+
 namespace nibbora {
 
 class Node;
@@ -36,9 +38,10 @@ public:
     void Update() override;
     void OnDisable() override { pressed = nullptr; }
 
-    /// A canvas drawn above this one (the menu's fades and touch blocks over the HUD): where it
-    /// has a target, this canvas's buttons take no press. May be null.
-    const Node* cover = nullptr;
+    /// Canvases drawn above this one (the menu's fades and touch blocks over the HUD, the
+    /// service layer's panels over both): where any has a target, this canvas's buttons take no
+    /// press.
+    std::vector<const Node*> covers;
     /// Pointer travel (screen pixels) after which a press is a drag and clicks nothing.
     static inline float dragThresholdPixels = 10.0f;
 

@@ -46,11 +46,21 @@ std::string Localized(TextCode code, const char* fallback) {
     return text.empty() ? std::string(fallback) : text;
 }
 
-// A caption in the player's language; the English words when the scene has no text manager.
-std::string Caption(const char* key, const char* english) {
-    const TextMaster* texts = TextMaster::getInstance();
-    const std::string* text = texts != nullptr ? texts->GetCaption(key, Language()) : nullptr;
-    return text != nullptr ? *text : std::string(english);
+struct BoardLook {
+    const char* caption;
+    const char* english;
+};
+constexpr std::array<BoardLook, GameServiceManager::boardCount> boardLooks{
+    {{"ServiceBoardStage", "Highest stage"},
+     {"ServiceBoardTime", "Time mode"},
+     {"ServiceBoardTurn", "Turn mode"},
+     {"ServiceBoardLevel", "Survive level"},
+     {"ServiceBoardOver", "Over mode"},
+     {"ServiceBoardCombo", "Combo mode"}}};
+constexpr size_t boardRowCount = 10;
+
+std::string AchievementCaption(int32_t number) {
+    return fmt::format("ServiceAchievement{:02d}", number);
 }
 
 // The highest map stage the record holds stars for: what the map unlocks from it.
@@ -65,6 +75,12 @@ int32_t LastClearedStage(const GameProgress& progress) {
 
 ServicePanel* ServicePanel::getInstance() {
     return instance;
+}
+
+std::string ServicePanel::Caption(const std::string& key, const std::string& fallback) {
+    const TextMaster* texts = TextMaster::getInstance();
+    const std::string* text = texts != nullptr ? texts->GetCaption(key, Language()) : nullptr;
+    return text != nullptr ? *text : fallback;
 }
 
 ServicePanel::~ServicePanel() {
@@ -91,17 +107,22 @@ void ServicePanel::Start() {
             overlay = Overlay::Leaderboards;
             overlayBoard = board;
             overlayRows.clear();
-            if (!board)
+            if (!board) {
+                LoadOverlaySummaries();
                 return;
+            }
             GameServiceManager* manager = Service();
-            manager->Service()->LoadScores(manager->leaderboardIds[static_cast<size_t>(*board)],
-                                           [this](ServiceStatus status, std::vector<LeaderboardRow> rows) {
-                                               if (status == ServiceStatus::Success)
-                                                   overlayRows = std::move(rows);
-                                           });
+            manager->Service()->LoadScores(
+                manager->leaderboardIds[static_cast<size_t>(*board)],
+                [this, board](ServiceStatus status, std::vector<LeaderboardRow> rows) {
+                    // A tab pressed meanwhile asked for another board.
+                    if (status == ServiceStatus::Success && overlayBoard == board)
+                        overlayRows = std::move(rows);
+                });
         };
         service->onShowAchievements = [this] {
             overlay = Overlay::Achievements;
+            overlayBoard.reset();
             overlayAchievements.clear();
             Service()->Service()->LoadAchievements(
                 [this](ServiceStatus status, std::vector<AchievementState> states) {
@@ -109,7 +130,12 @@ void ServicePanel::Start() {
                         overlayAchievements = std::move(states);
                 });
         };
-        service->onAchievementUnlocked = [this](int32_t) { ShowToast(Caption("ServiceToastAchievement", "Achievement unlocked")); };
+        service->onAchievementUnlocked = [this](int32_t number) { ShowAchievementToast(number); };
+    }
+    if (const LocalSettings* settings = LocalSettings::Current()) {
+        saveDayLabel = settings->Get(StoreKeys::lastSaveDay);
+        saveTimeLabel = settings->Get(StoreKeys::lastSaveTime);
+        isSaveTimeLabelShown = !saveTimeLabel.empty();
     }
     // The menu's first start; a second call finds the sign-in outstanding or done.
     LoginEventConnect();
@@ -123,6 +149,7 @@ void ServicePanel::Update() {
         if (toastRemaining <= 0.0f) {
             toastRemaining = 0.0f;
             toastText.clear();
+            toastAchievement = 0;
         }
     }
 }
@@ -146,17 +173,26 @@ Node* ServicePanel::CreateWidgets(Node& parent, std::vector<std::string>& proble
         found->button()->onClick = std::move(click);
     };
     wire("btnServiceLogin", [this] { OnClickedLoginButton(); });
-    wire("btnServiceSave", [this] { OnClickSaveGameButton(); });
-    wire("btnServiceLoad", [this] { ShowLoadQuestionPopup(); });
+    wire("btnServiceCloud", [this] { ShowSavePopup(); });
     wire("btnServiceBoards", [this] { OnClickShowLeaderBoardButton(); });
     wire("btnServiceAchievements", [this] { OnClickShowAchievementsButton(); });
-    wire("btnServiceOverlayClose", [this] { CloseOverlay(); });
     wire("btnServiceButtonsClose", [this] { SetButtonsShown(false); });
+    wire("btnServiceSave", [this] { OnClickSaveGameButton(); });
+    wire("btnServiceLoad", [this] { ShowLoadQuestionPopup(); });
+    wire("btnServiceSaveClose", [this] { OnClickedCloseSavePopup(); });
+    wire("btnServiceOverlayClose", [this] { CloseOverlay(); });
     wire("btnServiceLoadOK", [this] { OnClickLoadGameButton(); });
-    wire("btnServiceLoadCancel", [this] { OnClickedCloseSavePopup(); });
-    for (int32_t i = 0; i < GameServiceManager::boardCount; ++i)
-        wire(fmt::format("btnServiceTab{}", i).c_str(),
-             [this, i] { OnClickShowBoardButton(static_cast<GameServiceManager::Board>(i)); });
+    wire("btnServiceLoadCancel", [this] { isLoadQuestionShown = false; });
+    wire("btnServiceSaveFinishOK", [this] { isSaveFinishShown = false; });
+    wire("btnServiceLoadFinishOK", [this] { isLoadFinishShown = false; });
+    for (int32_t i = 0; i < GameServiceManager::boardCount; ++i) {
+        const auto board = static_cast<GameServiceManager::Board>(i);
+        wire(fmt::format("btnServiceTab{}", i).c_str(), [this, board] { OnClickShowBoardButton(board); });
+        wire(fmt::format("objServiceRow{}", i).c_str(), [this, board] {
+            if (overlay == Overlay::Leaderboards && !overlayBoard)
+                OnClickShowBoardButton(board);
+        });
+    }
     RefreshWidgets();
     return widgetRoot;
 }
@@ -170,62 +206,178 @@ void ServicePanel::RefreshWidgets() {
     if (widgetRoot == nullptr)
         return;
     const auto find = [this](const std::string& name) { return widgetRoot->FindDeep(name); };
-    const auto show = [&](const char* name, bool shown) {
+    const auto show = [&](const std::string& name, bool shown) {
         if (Node* found = find(name); found && found->ActiveSelf() != shown)
             found->SetActive(shown);
     };
     const auto say = [&](const std::string& name, const std::string& text) {
-        if (Node* found = find(name); found && found->text())
+        if (Node* found = find(name); found && found->text() && found->text()->text != text)
             found->text()->text = text;
     };
-    show("objServiceButtons", areButtonsShown && overlay == Overlay::None);
+    const auto picture = [&](const std::string& name, const char* sprite) {
+        if (Node* found = find(name); found && found->image() && found->image()->sprite != sprite)
+            found->image()->sprite = sprite;
+    };
+    // One panel at a time: the save panel and the overlays open over the service buttons.
+    show("objServiceButtons", areButtonsShown && !isSavePopupShown && overlay == Overlay::None);
+    show("objServiceSavePopup", isSavePopupShown && overlay == Overlay::None);
     show("objServiceWait", isWaitFrameShown);
     show("objServiceQuestion", isLoadQuestionShown);
+    show("objServiceSaveFinish", isSaveFinishShown);
+    show("objServiceLoadFinish", isLoadFinishShown);
     show("objServiceToast", !toastText.empty());
     show("objServiceOverlay", overlay != Overlay::None);
     say("textServiceToast", toastText);
+    show("imageServiceToastIcon", toastAchievement > 0);
     // Said again in the language of the moment: the player may have changed it since the sign-in.
     loginButtonText = LoginText(loginButtonSprite == logoutSprite);
     say("textServiceLogin", loginButtonText);
-    if (isLoadQuestionShown)
-        say("textServiceQuestion", Localized(TextCode::LoadData, "Do you want to load the saved data?"));
-    if (overlay == Overlay::None)
-        return;
+    picture("btnServiceLoginIcon", loginButtonSprite == logoutSprite ? "option_logout" : "option_login");
+    const bool hasSaveTime = isSaveTimeLabelShown && !saveTimeLabel.empty();
+    say("textServiceSaveDay", saveDayLabel);
+    say("textServiceSaveTime", saveTimeLabel);
+    show("textServiceSaveDay", hasSaveTime);
+    show("textServiceSaveTime", hasSaveTime);
+    show("textServiceNotSaved", !hasSaveTime);
+    say("textServiceFinishDay", saveDayLabel);
+    say("textServiceFinishTime", saveTimeLabel);
+    if (overlay != Overlay::None)
+        RefreshOverlay();
+}
+
+void ServicePanel::RefreshOverlay() {
     GameServiceManager* service = Service();
-    static const char* boardKeys[] = {"ServiceBoardStage", "ServiceBoardTime", "ServiceBoardTurn",
-                                      "ServiceBoardLevel", "ServiceBoardOver", "ServiceBoardCombo"};
-    static const char* boardNames[] = {"Highest stage", "Time mode", "Turn mode",
-                                       "Survive level", "Over mode", "Combo mode"};
-    std::vector<std::string> lines;
-    if (overlay == Overlay::Achievements) {
+    const auto find = [this](const std::string& name) { return widgetRoot->FindDeep(name); };
+    const auto show = [&](const std::string& name, bool shown) {
+        if (Node* found = find(name); found && found->ActiveSelf() != shown)
+            found->SetActive(shown);
+    };
+    const auto say = [&](const std::string& name, const std::string& text) {
+        if (Node* found = find(name); found && found->text() && found->text()->text != text)
+            found->text()->text = text;
+    };
+    const auto tint = [&](const std::string& name, Color color) {
+        if (Node* found = find(name)) {
+            if (found->image())
+                found->image()->color = color;
+            else if (found->text())
+                found->text()->color = color;
+        }
+    };
+    constexpr Color cream{1.0f, 0.965f, 0.855f, 1.0f};
+    constexpr Color gold{1.0f, 0.886f, 0.478f, 1.0f};
+    constexpr Color lilac{0.796f, 0.761f, 1.0f, 1.0f};
+    const bool boards = overlay == Overlay::Leaderboards;
+    show("objServiceTabs", boards);
+    show("objServiceRows", boards);
+    show("objServiceAchievementRows", !boards);
+    if (!boards) {
+        int32_t unlockedCount = 0;
         say("textServiceOverlayTitle", Caption("ServiceAchievements", "Achievements"));
-        for (int32_t n = 1; n <= GameServiceManager::achievementCount && service; ++n) {
-            const std::string& id = service->achievementIds[static_cast<size_t>(n - 1)];
+        for (int32_t n = 1; n <= GameServiceManager::achievementCount; ++n) {
+            const std::string& id =
+                service ? service->achievementIds[static_cast<size_t>(n - 1)] : std::string();
             bool unlocked = false;
             for (const AchievementState& state : overlayAchievements)
                 unlocked = unlocked || (state.id == id && state.unlocked);
-            if (unlocked || lines.size() < 9)
-                lines.push_back(fmt::format("{} {}", unlocked ? "[*]" : "[ ]", id));
+            unlockedCount += unlocked ? 1 : 0;
+            const std::string row = std::to_string(n - 1);
+            show("objServiceAchievement" + row, true);
+            if (Node* icon = find("imageServiceAchievement" + row); icon && icon->image())
+                icon->image()->sprite = unlocked ? "ui_btn_medal" : "hud_mission_lock";
+            say("textServiceAchievement" + row, Caption(AchievementCaption(n), id));
+            tint("textServiceAchievement" + row, unlocked ? cream : lilac);
+            tint("imageServiceAchievementBack" + row,
+                 unlocked ? Color{1.0f, 0.89f, 0.48f, 0.16f} : Color{1.0f, 1.0f, 1.0f, 0.05f});
         }
-    } else if (!overlayBoard) {
-        say("textServiceOverlayTitle", Caption("ServiceBoards", "Leaderboards"));
-        lines.push_back(Caption("ServiceChooseBoard", "Choose a board above"));
-    } else {
-        const auto board = static_cast<size_t>(*overlayBoard);
-        say("textServiceOverlayTitle", Caption(boardKeys[board], boardNames[board]));
-        for (const LeaderboardRow& row : overlayRows)
-            lines.push_back(
-                fmt::format("{}{}. {}  {}", row.isPlayer ? "> " : "", row.rank, row.player, row.score));
-        if (overlayRows.empty())
-            lines.push_back(Caption("ServiceNoScores", "No scores yet"));
+        say("textServiceOverlaySubtitle",
+            fmt::format("{} / {}", unlockedCount, GameServiceManager::achievementCount));
+        show("textServiceEmpty", false);
+        return;
     }
-    for (size_t i = 0; i < 10; ++i)
-        say(fmt::format("textServiceRow{}", i), i < lines.size() ? lines[i] : std::string());
+    say("textServiceOverlayTitle", Caption("ServiceBoards", "Leaderboards"));
+    for (size_t tab = 0; tab < boardLooks.size(); ++tab) {
+        const bool chosen = overlayBoard && static_cast<size_t>(*overlayBoard) == tab;
+        if (Node* found = find(fmt::format("btnServiceTab{}", tab)); found && found->image())
+            found->image()->sprite = chosen ? "ui_button_yellow" : "ui_button_grey";
+    }
+    // Each line: rank, name, score, and whether it is the player's own.
+    struct Line {
+        std::string rank, name, score;
+        bool isPlayer = false;
+    };
+    std::vector<Line> lines;
+    if (!overlayBoard) {
+        say("textServiceOverlaySubtitle", service ? service->PlayerName() : std::string());
+        for (size_t board = 0; board < boardLooks.size(); ++board) {
+            const std::optional<LeaderboardRow>& own = overlaySummaries[board];
+            lines.push_back({own ? fmt::format("#{}", own->rank) : std::string("-"),
+                             Caption(boardLooks[board].caption, boardLooks[board].english),
+                             own ? std::to_string(own->score) : std::string(), own.has_value()});
+        }
+    } else {
+        const BoardLook& look = boardLooks[static_cast<size_t>(*overlayBoard)];
+        say("textServiceOverlaySubtitle", Caption(look.caption, look.english));
+        for (const LeaderboardRow& row : overlayRows) {
+            // The player's own row stays in view even below the top ones.
+            if (lines.size() == boardRowCount - 1 && !row.isPlayer) {
+                const bool playerBelow =
+                    std::any_of(overlayRows.begin(), overlayRows.end(),
+                                [](const LeaderboardRow& r) { return r.isPlayer; }) &&
+                    std::none_of(lines.begin(), lines.end(), [](const Line& l) { return l.isPlayer; });
+                if (playerBelow)
+                    continue;
+            }
+            if (lines.size() == boardRowCount)
+                break;
+            lines.push_back({std::to_string(row.rank), row.player, std::to_string(row.score), row.isPlayer});
+        }
+    }
+    show("textServiceEmpty", overlayBoard.has_value() && lines.empty());
+    for (size_t i = 0; i < boardRowCount; ++i) {
+        const std::string row = std::to_string(i);
+        show("objServiceRow" + row, i < lines.size());
+        if (i >= lines.size())
+            continue;
+        const Line& line = lines[i];
+        say("textServiceRank" + row, line.rank);
+        say("textServiceName" + row, line.name);
+        say("textServiceScore" + row, line.score);
+        tint("textServiceName" + row, line.isPlayer ? gold : cream);
+        tint("textServiceScore" + row, line.isPlayer ? gold : cream);
+        tint("imageServiceRow" + row, line.isPlayer ? Color{1.0f, 0.89f, 0.48f, 0.28f}
+                                                    : Color{1.0f, 1.0f, 1.0f, i % 2 ? 0.04f : 0.09f});
+    }
 }
 
-void ServicePanel::ShowToast(std::string text) {
+void ServicePanel::LoadOverlaySummaries() {
+    overlaySummaries = {};
+    GameServiceManager* manager = Service();
+    if (manager == nullptr || !manager->Authenticated())
+        return;
+    for (size_t board = 0; board < overlaySummaries.size(); ++board)
+        manager->Service()->LoadScores(manager->leaderboardIds[board],
+                                       [this, board](ServiceStatus status, std::vector<LeaderboardRow> rows) {
+                                           if (status != ServiceStatus::Success)
+                                               return;
+                                           for (const LeaderboardRow& row : rows)
+                                               if (row.isPlayer)
+                                                   overlaySummaries[board] = row;
+                                       });
+}
+
+void ServicePanel::ShowToast(std::string text, int32_t achievement) {
     toastText = std::move(text);
     toastRemaining = toastSeconds;
+    toastAchievement = achievement;
+}
+
+void ServicePanel::ShowAchievementToast(int32_t number) {
+    if (number < 1 || number > GameServiceManager::achievementCount)
+        return;
+    ShowToast(fmt::format("{}: {}", Caption("ServiceToastAchievement", "Achievement unlocked"),
+                          Caption(AchievementCaption(number), fmt::format("#{}", number))),
+              number);
 }
 
 void ServicePanel::ShowError() {
@@ -267,7 +419,8 @@ Sequence ServicePanel::PlayLoginSuccess() {
     loginButtonSprite = logoutSprite;
     loginButtonText = LoginText(true);
     if (GameServiceManager* service = Service())
-        ShowToast(TextCaptions::Format(Caption("ServiceToastSignedIn", "Signed in as {0}"), {service->PlayerName()}));
+        ShowToast(TextCaptions::Format(Caption("ServiceToastSignedIn", "Signed in as {0}"),
+                                       {service->PlayerName()}));
     co_await WaitSeconds(1.0f);
     LoadGameSavedTime();
 }
@@ -357,11 +510,25 @@ void ServicePanel::StoreSaveTime(const std::string& day, const std::string& time
         isSaveTimeLabelShown = true;
     saveDayLabel = day;
     saveTimeLabel = time;
+    // The map's top bar shows the last save too.
+    if (MenuManager* menu = MenuManager::getInstance()) {
+        if (menu->textLastSaveDay != nullptr)
+            menu->textLastSaveDay->text = day;
+        if (menu->textLastSaveTime != nullptr) {
+            menu->textLastSaveTime->text = time;
+            if (!time.empty())
+                menu->textLastSaveTime->node->SetActive(true);
+        }
+    }
     if (LocalSettings* settings = LocalSettings::Current()) {
         LocalSettings::SaveBatch batch(*settings);
         settings->Set(StoreKeys::lastSaveDay, day);
         settings->Set(StoreKeys::lastSaveTime, time);
     }
+}
+
+void ServicePanel::ShowSavePopup() {
+    isSavePopupShown = true;
 }
 
 void ServicePanel::OnSavedData(const std::string& day, const std::string& time, bool success) {
@@ -376,8 +543,6 @@ void ServicePanel::OnSavedData(const std::string& day, const std::string& time, 
 
 void ServicePanel::ShowSaveFinishPopup() {
     isSaveFinishShown = true;
-    ShowToast(fmt::format("{} {} {}", Localized(TextCode::SaveSuccess, "Successfully saved"), saveDayLabel,
-                          saveTimeLabel));
 }
 
 void ServicePanel::ShowLoadQuestionPopup() {
@@ -385,6 +550,7 @@ void ServicePanel::ShowLoadQuestionPopup() {
 }
 
 void ServicePanel::OnClickedCloseSavePopup() {
+    isSavePopupShown = false;
     isLoadQuestionShown = false;
     isSaveFinishShown = false;
     isLoadFinishShown = false;
@@ -429,7 +595,8 @@ void ServicePanel::OnLoadedData(const std::optional<std::vector<uint8_t>>& bytes
 
 void ServicePanel::ShowLoadFinishPopup() {
     isLoadFinishShown = true;
-    ShowToast(Localized(TextCode::LoadSuccess, "Successfully obtained"));
+    if (MenuManager* menu = MenuManager::getInstance(); menu && menu->objFirstFocusHand)
+        menu->objFirstFocusHand->SetActive(false);
 }
 
 void ServicePanel::LoadGameSavedTime() {

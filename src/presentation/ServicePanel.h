@@ -3,11 +3,13 @@
 // (save, load with its question, the finish panels and the save-time labels), the dark frame
 // that blocks touches while a cloud request is out, the leaderboard and achievement overlays
 // and the toasts. The operations keep the menu's names so the menu layer can call them as its
-// own; until the popups exist their look is kept here and read by the driver.
+// own. The state below is what the widgets show; RefreshWidgets puts it on screen each frame.
 
 #include "platform/Behaviour.h"
+#include "platform/Types.h"
 #include "services/GameServiceManager.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,7 @@ public:
     std::string loginButtonText;
     std::string loginButtonSprite = loginSprite;
     bool isWaitFrameShown = false;
+    bool isSavePopupShown = false;
     bool isLoadQuestionShown = false;
     bool isSaveFinishShown = false;
     bool isLoadFinishShown = false;
@@ -41,10 +44,14 @@ public:
     int32_t errorPopupCount = 0;
     std::string toastText;
     float toastRemaining = 0.0f;
+    /// The achievement the toast announces (its medal shows), or 0.
+    int32_t toastAchievement = 0;
     Overlay overlay = Overlay::None;
     /// The board tab shown; nullopt: the list of boards.
     std::optional<GameServiceManager::Board> overlayBoard;
     std::vector<LeaderboardRow> overlayRows;
+    /// The list of boards: the player's own row on each, when the board has one.
+    std::array<std::optional<LeaderboardRow>, GameServiceManager::boardCount> overlaySummaries;
     std::vector<AchievementState> overlayAchievements;
 
     // [SECTION] Sign-in
@@ -65,6 +72,9 @@ public:
     void CloseOverlay();
 
     // [SECTION] Cloud save
+    /// Opens the save panel (save and load buttons, the last save's day and time): what the
+    /// option popup's cloud button calls.
+    void ShowSavePopup();
     void OnClickSaveGameButton();
     void ShowLoadQuestionPopup();
     void OnClickLoadGameButton();
@@ -79,7 +89,12 @@ public:
     /// The menu's InitStageSlots once the stage map exists.
     std::function<void()> initStageSlots;
 
-    void ShowToast(std::string text);
+    void ShowToast(std::string text, int32_t achievement = 0);
+    /// The unlock toast of achievement `number` (1-17), in the player's language.
+    void ShowAchievementToast(int32_t number);
+    /// The localised caption `key` (content/text/captions.json) in the player's language;
+    /// `fallback` when the table lacks it.
+    static std::string Caption(const std::string& key, const std::string& fallback);
 
     // [SECTION] Widgets (content/scenes/services.json)
     static constexpr const char* sceneFile = "services.json";
@@ -88,6 +103,8 @@ public:
     /// The option popup's service buttons, until the popups exist: shown or hidden (the O key).
     void SetButtonsShown(bool shown);
     bool AreButtonsShown() const { return areButtonsShown; }
+    /// The layer's canvas root (drawn over every other layer), or null before CreateWidgets.
+    const Node* WidgetRoot() const { return widgetRoot; }
 
     void Awake() override;
     void Start() override;
@@ -101,6 +118,8 @@ private:
     void RefreshWidgets();
     Node* widgetRoot = nullptr;
     bool areButtonsShown = false;
+    void RefreshOverlay();
+    void LoadOverlaySummaries();
     void ShowError();
     void StoreSaveTime(const std::string& day, const std::string& time);
     GameServiceManager* Service() const { return GameServiceManager::getInstance(); }

@@ -85,10 +85,12 @@ void GameServiceManager::LoginGameService(int32_t callIndex) {
         // The callback may start a new request; the guard is off by then only after it ran.
         loginSucces(success);
         isAuthenticating = false;
-        if (success)
+        if (success) {
+            LearnHeldAchievements();
             Continue(callIndex);
-        else
+        } else {
             pendingBoard.reset();
+        }
     });
 }
 
@@ -205,6 +207,18 @@ void GameServiceManager::AddLevelToLeaderBoardRankLink(int64_t score) {
 }
 void GameServiceManager::AddLevelToLeaderBoardRankCombo(int64_t score) {
     ReportScore(Board::Combo, score);
+}
+
+void GameServiceManager::LearnHeldAchievements() {
+    // What the player already holds (from another run or device) is no news for the toast.
+    service->LoadAchievements([this](ServiceStatus status, std::vector<AchievementState> states) {
+        if (status != ServiceStatus::Success)
+            return;
+        for (const AchievementState& state : states)
+            for (size_t i = 0; i < achievementIds.size(); ++i)
+                if (state.unlocked && state.id == achievementIds[i])
+                    toastedThisRun[i] = true;
+    });
 }
 
 void GameServiceManager::OnUnlockAchievement(int32_t num) {

@@ -76,7 +76,7 @@ public:
     /// Shows our leaderboard overlay: one board, or the list (nullopt).
     std::function<void(std::optional<Board>)> onShowLeaderBoard;
     std::function<void()> onShowAchievements;
-    /// An achievement the service took for the first time this run (the unlock toast).
+    /// An achievement the player did not hold before this run (the unlock toast).
     std::function<void(int32_t number)> onAchievementUnlocked;
 
     // [SECTION] Operations
@@ -134,6 +134,7 @@ private:
     bool MayReport(const char* what);
     void ReportScore(Board board, int64_t value);
     void Continue(int32_t callIndex);
+    void LearnHeldAchievements();
 
     std::unique_ptr<GameService> service;
     /// The board a single-board button asked for before its sign-in.

@@ -54,11 +54,35 @@ TEST(DriverServicesTest, GivenASession_WhenAdsClockAndShellAreAsked_ThenTheyAnsw
 
 TEST(DriverServicesTest, GivenNoAds_ThenTheNetworkNeverStarts) {
     const std::vector<json> answers = RunScript("{\"cmd\":\"wait\",\"seconds\":3}\n{\"cmd\":\"ads\"}\n"
-                                          "{\"cmd\":\"ads\",\"fill\":true}\n",
-                                          false);
+                                                "{\"cmd\":\"ads\",\"fill\":true}\n",
+                                                false);
     ASSERT_EQ(answers.size(), 3u);
     EXPECT_FALSE(answers[1]["isInitAd"].get<bool>());
     EXPECT_FALSE(answers[2]["ok"].get<bool>()) << "no network to switch";
+}
+
+TEST(DriverServicesTest,
+     GivenTheServiceLayerOverTheTitle_WhenTapped_ThenItsButtonsTakeTapsAndTheTitleUnderItIsCovered) {
+    const std::vector<json> answers = RunScript(R"({"cmd":"wait","seconds":5}
+{"cmd":"service","button":"options"}
+{"cmd":"frames","n":1}
+{"cmd":"tap","widget":"objTitleButton"}
+{"cmd":"tap","widget":"btnServiceCloud"}
+{"cmd":"frames","n":1}
+{"cmd":"tap","widget":"btnServiceSaveClose"}
+{"cmd":"frames","n":1}
+{"cmd":"tap","widget":"btnServiceButtonsClose"}
+{"cmd":"frames","n":1}
+{"cmd":"tap","widget":"objTitleButton"}
+{"cmd":"services"}
+)");
+    ASSERT_EQ(answers.size(), 12u);
+    EXPECT_FALSE(answers[3]["ok"].get<bool>());
+    EXPECT_NE(answers[3]["error"].get<std::string>().find("covered by the service layer"), std::string::npos)
+        << answers[3].dump();
+    for (const size_t tapped : {4u, 6u, 8u, 10u})
+        EXPECT_TRUE(answers[tapped]["ok"].get<bool>()) << answers[tapped].dump();
+    EXPECT_FALSE(answers[11]["panel"]["isSavePopupShown"].get<bool>());
 }
 
 } // namespace

@@ -3,6 +3,11 @@
 // request or a cloud copy can go wrong.
 
 #include "app/HeadlessGame.h"
+#include "board/Ball.h"
+#include "board/GameMaster.h"
+#include "platform/Engine.h"
+#include "platform/Node.h"
+#include "presentation/MenuManager.h"
 #include "presentation/ServicePanel.h"
 #include "profile/GameProgress.h"
 #include "profile/LocalSettings.h"
@@ -186,7 +191,8 @@ TEST_P(RankReports, GivenATurnPlayResult_WhenReported_ThenTheBoardAndAchievement
     EXPECT_EQ(unlocked.size(), c.achievement ? 1u : 0u);
     if (c.achievement && !unlocked.empty()) {
         EXPECT_EQ(unlocked[0], Manager()->achievementIds[13]);
-        EXPECT_EQ(Panel()->toastText, "Achievement unlocked");
+        EXPECT_EQ(Panel()->toastAchievement, 14);
+        EXPECT_EQ(Panel()->toastText, "Achievement unlocked: A Turn mode record of 5,000");
     }
 }
 
@@ -228,6 +234,23 @@ TEST_F(GameServiceTest, GivenTwoProfilesOnOneCloud_WhenBothReport_ThenTheBoardLi
     EXPECT_EQ(rows[1].player, "a");
     EXPECT_EQ(rows[1].rank, 2);
     EXPECT_FALSE(rows[1].isPlayer);
+
+    // On screen: the list of boards gives b's rank where b has one; its row opens the board.
+    Panel()->OnClickShowLeaderBoardButton();
+    Answer();
+    const Node& layer = *Panel()->WidgetRoot();
+    EXPECT_EQ(layer.FindDeep("textServiceRank0")->text()->text, "#1");
+    EXPECT_EQ(layer.FindDeep("textServiceScore0")->text()->text, "9");
+    EXPECT_EQ(layer.FindDeep("textServiceRank2")->text()->text, "-") << "b has no Turn score";
+    ASSERT_TRUE(layer.FindDeep("objServiceRow0")->button()->Click());
+    Answer();
+    EXPECT_EQ(Panel()->overlayBoard, Board::Stage);
+    EXPECT_EQ(layer.FindDeep("textServiceName0")->text()->text, "b");
+    EXPECT_EQ(layer.FindDeep("textServiceName1")->text()->text, "a");
+    EXPECT_NE(layer.FindDeep("textServiceName0")->text()->color,
+              layer.FindDeep("textServiceName1")->text()->color)
+        << "the player's own row is marked";
+    EXPECT_FALSE(layer.FindDeep("objServiceRow2")->ActiveSelf());
 }
 
 // [SECTION] Cloud save and load
@@ -385,6 +408,152 @@ TEST_F(GameServiceTest, GivenNoSaveEver_WhenItsTimeIsRead_ThenItIsNotFoundAndThe
     EXPECT_FALSE(found);
     EXPECT_TRUE(Panel()->saveDayLabel.empty());
     EXPECT_EQ(Settings().Get(StoreKeys::lastSaveDay), "");
+}
+
+TEST_F(GameServiceTest, GivenASave_WhenItLands_ThenTheFinishPanelAndTheLastSaveLabelsShowItsTimeNextRunToo) {
+    Open("a");
+    SignIn();
+    Panel()->ShowSavePopup();
+    Panel()->OnClickSaveGameButton();
+    Answer();
+
+    const auto metadata = Local().SavedGame(GameServiceManager::savedGameName);
+    ASSERT_TRUE(metadata.has_value());
+    const auto [day, time] = GameServiceManager::FormatLocalTime(metadata->lastModifiedUtc);
+    const Node& layer = *Panel()->WidgetRoot();
+    EXPECT_TRUE(layer.FindDeep("objServiceSaveFinish")->ActiveInHierarchy());
+    EXPECT_EQ(layer.FindDeep("textServiceFinishDay")->text()->text, day);
+    EXPECT_EQ(layer.FindDeep("textServiceFinishTime")->text()->text, time);
+    const MenuManager* menu = game->Scene().menu;
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->textLastSaveDay->text, day);
+    EXPECT_EQ(menu->textLastSaveTime->text, time);
+    EXPECT_TRUE(menu->textLastSaveTime->node->ActiveInHierarchy());
+    EXPECT_EQ(Settings().Get(StoreKeys::lastSaveDay), day);
+    EXPECT_EQ(Settings().Get(StoreKeys::lastSaveTime), time);
+
+    // Offline next run: the save panel still shows the stored day and time.
+    Open("a", [](LocalSettings& settings) { settings.Set(StoreKeys::loginLog, 0); });
+    Panel()->ShowSavePopup();
+    game->RunFrames(1);
+    const Node& next = *Panel()->WidgetRoot();
+    EXPECT_TRUE(next.FindDeep("objServiceSavePopup")->ActiveInHierarchy());
+    EXPECT_EQ(next.FindDeep("textServiceSaveDay")->text()->text, day);
+    EXPECT_EQ(next.FindDeep("textServiceSaveTime")->text()->text, time);
+    EXPECT_FALSE(next.FindDeep("textServiceNotSaved")->ActiveInHierarchy());
+}
+
+TEST_F(GameServiceTest,
+       GivenAnAchievementHeldFromAnEarlierRun_WhenReportedAgain_ThenOnlyANewOneToastsInThePlayersLanguage) {
+    Open("a");
+    SignIn();
+    Manager()->ReportRankResult(RankGameType::Turn, 5000, 5000, true);
+    Answer();
+    ASSERT_EQ(Panel()->toastAchievement, 14);
+
+    Open("a", [](LocalSettings& settings) {
+        settings.Set(StoreKeys::loginLog, 1);
+        settings.Set(StoreKeys::language, static_cast<int32_t>(LanguageType::Korean));
+    });
+    Answer();
+    ASSERT_TRUE(Manager()->Authenticated());
+    game->RunSeconds(ServicePanel::toastSeconds); // the sign-in toast goes
+    // The layer's captions and coded texts follow the player's language.
+    const Node& layer = *Panel()->WidgetRoot();
+    EXPECT_EQ(layer.FindDeep("textServiceBoards")->text()->text, "리더보드");
+    EXPECT_EQ(layer.FindDeep("textServiceQuestion")->text()->text, "저장된 데이터를 불러올까요?");
+    Manager()->ReportRankResult(RankGameType::Turn, 5200, 5200, true);
+    Answer();
+    EXPECT_EQ(Panel()->toastAchievement, 0) << "14 was the player's before this run";
+    EXPECT_TRUE(Panel()->toastText.empty());
+
+    Manager()->ReportRankResult(RankGameType::Time, 5000, 5000, true);
+    Answer();
+    EXPECT_EQ(Panel()->toastAchievement, 15);
+    EXPECT_EQ(Panel()->toastText, "업적 달성: 타임 모드 기록 5,000점");
+
+    // Texts the layer sets itself at run time are in the language too: the list of boards.
+    Panel()->OnClickShowLeaderBoardButton();
+    Answer();
+    EXPECT_EQ(layer.FindDeep("textServiceName4")->text()->text, "링크 모드");
+}
+
+// [SECTION] The pointer under the service layer
+
+/// The world point under the centre of a widget of the service layer, for the scripted pointer.
+Point2 WorldPointOf(const Node& widget, const Node& canvasRoot) {
+    const Engine& engine = *Engine::Current();
+    const Point3 at = widget.WorldPosition() - canvasRoot.WorldPosition();
+    const float scale = canvasRoot.canvas()->ScaleFactor(engine.camera.screenSize);
+    const Point2 pixels{engine.camera.screenSize.x * 0.5f + at.x * scale,
+                        engine.camera.screenSize.y * 0.5f + at.y * scale};
+    return engine.camera.ScreenToWorldPoint(pixels).XY();
+}
+
+struct CoverCase {
+    const char* name;
+    std::function<void(ServicePanel&)> open;
+};
+
+class BoardUnderCover : public GameServiceTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(BoardUnderCover, GivenAPlay_WhenALayerCoversTheBoard_ThenAPressOnABallNeverReachesIt) {
+    Open("a");
+    ASSERT_TRUE(game->StartBoard(1, 1));
+    game->RunUntilSettled();
+    GameMaster& board = *game->Scene().game;
+    const Point2 ball = game->Balls().front()->Position();
+
+    GetParam().open(*Panel());
+    game->RunFrames(1);
+    game->Press(ball);
+    game->RunFixedSteps(3);
+    EXPECT_FALSE(board.flags.isTouched);
+    EXPECT_TRUE(board.board.checkList.empty());
+    game->Release();
+    game->RunFixedSteps(2);
+
+    // Uncovered, the same press takes the ball.
+    Panel()->SetButtonsShown(false);
+    Panel()->CloseOverlay();
+    Panel()->isWaitFrameShown = false;
+    game->Scene().menu->SetWaitFrameBlack(false);
+    game->RunFrames(1);
+    game->Press(game->Balls().front()->Position());
+    game->RunFixedSteps(3);
+    EXPECT_TRUE(board.flags.isTouched);
+    game->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BoardUnderCover,
+    ::testing::Values(CoverCase{"serviceButtons", [](ServicePanel& p) { p.SetButtonsShown(true); }},
+                      CoverCase{"leaderboards",
+                                [](ServicePanel& p) { p.overlay = ServicePanel::Overlay::Leaderboards; }},
+                      CoverCase{"waitFrame", [](ServicePanel& p) { p.OnTransperWait(); }},
+                      CoverCase{"menuBlackFrame",
+                                [](ServicePanel&) { MenuManager::getInstance()->SetWaitFrameBlack(true); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameServiceTest,
+       GivenTheServiceButtonsOverTheTitle_WhenClicked_ThenTheButtonTakesItAndTheTitleDoesNot) {
+    Open("a");
+    game->RunSeconds(5.0f); // the title waits for a touch
+    const MenuManager& menu = *game->Scene().menu;
+    ASSERT_TRUE(menu.objTitleButton->ActiveInHierarchy());
+    Panel()->SetButtonsShown(true);
+    game->RunFrames(1);
+
+    const Node& layer = *Panel()->WidgetRoot();
+    game->Press(WorldPointOf(*layer.FindDeep("btnServiceLogin"), layer));
+    game->RunFrames(1);
+    game->Release();
+    game->RunFrames(1);
+
+    EXPECT_TRUE(Manager()->isAuthenticating) << "the login button took the click";
+    EXPECT_TRUE(menu.objTitleButton->ActiveInHierarchy()) << "the title under the panel saw nothing";
+    Answer();
+    EXPECT_TRUE(Manager()->Authenticated());
 }
 
 } // namespace

@@ -34,6 +34,7 @@ cat >"$work/save.jsonl" <<SCRIPT
 {"cmd":"wait","seconds":1.5}
 {"cmd":"service","button":"save"}
 {"cmd":"wait","seconds":1.5}
+{"cmd":"tap","widget":"btnServiceSaveFinishOK"}
 {"cmd":"service","button":"leaderboards"}
 {"cmd":"wait","seconds":0.5}
 {"cmd":"service","button":"boardStage"}
@@ -44,8 +45,8 @@ SCRIPT
 play save --profile "$work/a" --script "$work/save.jsonl"
 tail -1 "$work/save.answers" | grep -q '"signedIn":true' || { echo "save: not signed in"; exit 1; }
 tail -1 "$work/save.answers" | grep -q '"savedGame":{"day"' || { echo "save: nothing saved"; tail -1 "$work/save.answers"; exit 1; }
-# The overlay's dark back and the tabs' blue.
-"$check" "$work/board.png" --min-fraction 0.01 --colour back=#0D0A24 --colour tab=#404D80
+# The overlay's panel and the chosen tab's yellow.
+"$check" "$work/board.png" --min-fraction 0.002 --colour panel=#362B85 --colour chosenTab=#FFC629
 
 cat >"$work/load.jsonl" <<SCRIPT
 {"cmd":"wait","seconds":2}

@@ -130,9 +130,10 @@ def stage_ui():
     scroll = node("scrollRect", (0, 0), [content()], size=[720, 1280], clip=True)
     top_bar = node("objTopBar", (0, 590), [
         image("objTopBarBack", "ui_white", (0, 0), (760, 110), color=[0.08, 0.05, 0.2, 0.78]),
-        text("textLastSaveDay", "", (-200, 12), 22, LILAC, align="left"),
-        text("textLastSaveTime", "", (-200, -16), 22, LILAC, align="left", active=False),
-        text("textMapTitle", "Nibbo rescue mission!", (0, 0), 40, GOLD, code=TEXT_TITLE, size=(440, 56)),
+        # The last cloud save's day and time sit in one line under the title.
+        text("textLastSaveDay", "", (-6, -34), 22, LILAC, align="right"),
+        text("textLastSaveTime", "", (6, -34), 22, LILAC, align="left", active=False),
+        text("textMapTitle", "Nibbo rescue mission!", (0, 12), 40, GOLD, code=TEXT_TITLE, size=(440, 56)),
     ])
     focus = image("buttonFocus", "ui_btn_list", (280, -560), (104, 104), button=True)
     start = node("buttonStartGame", (0, -560), [
