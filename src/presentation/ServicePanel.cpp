@@ -481,6 +481,28 @@ void ServicePanel::OnClickShowAchievementsButton() {
         service->ShowAchievements();
 }
 
+bool ServicePanel::OnBackKey() {
+    if (isWaitFrameShown) {
+        return true;
+    }
+    if (isLoadFinishShown) {
+        isLoadFinishShown = false;
+    } else if (isSaveFinishShown) {
+        isSaveFinishShown = false;
+    } else if (isLoadQuestionShown) {
+        isLoadQuestionShown = false;
+    } else if (overlay != Overlay::None) {
+        CloseOverlay();
+    } else if (isSavePopupShown) {
+        OnClickedCloseSavePopup();
+    } else if (areButtonsShown) {
+        SetButtonsShown(false);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void ServicePanel::CloseOverlay() {
     overlay = Overlay::None;
     overlayBoard.reset();

@@ -70,6 +70,9 @@ public:
     void OnClickShowBoardButton(GameServiceManager::Board board);
     void OnClickShowAchievementsButton();
     void CloseOverlay();
+    /// The back key closes the topmost service panel (the dark wait frame only swallows it).
+    /// Returns whether a panel took the key.
+    bool OnBackKey();
 
     // [SECTION] Cloud save
     /// Opens the save panel (save and load buttons, the last save's day and time): what the

@@ -11,6 +11,7 @@
 #include "platform/Node.h"
 #include "platform/SceneBinder.h"
 #include "presentation/ResourceManager.h"
+#include "presentation/ServicePanel.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -305,6 +306,10 @@ Sequence PlayerInfoManager::PlayClickDelayCheck() {
 }
 
 void PlayerInfoManager::OnBackKey() {
+    // The games-service panels lie over every layer: the key is theirs first.
+    if (ServicePanel* services = ServicePanel::getInstance(); services != nullptr && services->OnBackKey()) {
+        return;
+    }
     if (isGaming) {
         if (HudIsActivedPausePanel())
             GameOnClickedResumeButton();

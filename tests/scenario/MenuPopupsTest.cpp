@@ -480,5 +480,22 @@ TEST_F(MenuPopupsTest,
     EXPECT_TRUE(Shown("objOptionPopup"));
 }
 
+TEST_F(MenuPopupsTest, GivenServicePanelsOverTheOptions_WhenBackIsPressed_ThenTheyCloseTopmostFirst) {
+    OpenMap();
+    Click("btnOption");
+    ServicePanel& panel = *ServicePanel::getInstance();
+    panel.SetButtonsShown(true);
+    panel.ShowSavePopup();
+    ASSERT_TRUE(panel.isSavePopupShown);
+    Profile().OnBackKey();
+    EXPECT_FALSE(panel.isSavePopupShown);
+    EXPECT_TRUE(panel.AreButtonsShown()) << "one press closes one panel";
+    Profile().OnBackKey();
+    EXPECT_FALSE(panel.AreButtonsShown());
+    EXPECT_TRUE(Shown("objOptionPopup")) << "the options under the panels wait for their own press";
+    Profile().OnBackKey();
+    EXPECT_FALSE(Shown("objOptionPopup"));
+}
+
 } // namespace
 } // namespace nibbora::test
