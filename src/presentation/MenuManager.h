@@ -153,6 +153,7 @@ public:
     TextLabel* textOptionLogin = nullptr;
     UIImage* ImageOptionMusic = nullptr;
     UIImage* ImageOptionSE = nullptr;
+    TextLabel* textOptionMotion = nullptr;
     Node* objExitGamePopup = nullptr;
     Node* objTipPopup = nullptr;
     Node* objUpdateGamePopup = nullptr;
@@ -279,6 +280,9 @@ public:
     void SetOptionSEButtonSprite();
     void OnClickedOptionMusicButton();
     void OnClickedOptionSEButton();
+    /// Reduced motion on or off: kept in the settings and applied to the HUD at once.
+    void OnClickedOptionMotionButton();
+    void SetOptionMotionCaption();
     void OnClickedOptionLoginButton();
     /// The login button's picture and label for the sign-in state, in the player's language.
     void SetOptionLoginButton();

@@ -19,8 +19,11 @@
 #include "presentation/MenuRewards.h"
 #include "presentation/ResourceManager.h"
 #include "presentation/ServicePanel.h"
+#include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
+#include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
+#include "profile/StoreKeys.h"
 #include "services/GameServiceManager.h"
 
 #include <fmt/format.h>
@@ -194,6 +197,7 @@ void MenuManager::BindPopups(Node& popups, std::vector<std::string>& errors) {
     binder.Bind("textOptionLogin", textOptionLogin);
     binder.Bind("ImageOptionMusic", ImageOptionMusic);
     binder.Bind("ImageOptionSE", ImageOptionSE);
+    binder.Bind("btnOptionMotionCaption", textOptionMotion);
     binder.Bind("objExitGamePopup", objExitGamePopup);
     binder.Bind("objTipPopup", objTipPopup);
     binder.Bind("objUpdateGamePopup", objUpdateGamePopup);
@@ -244,6 +248,7 @@ void MenuManager::WirePopupButtons(Node& root) {
     wire("btnRankGameClose", profileCall(&PlayerInfoManager::OnClickedCloseReadyInfoButton));
     wire("ImageOptionMusic", [this] { OnClickedOptionMusicButton(); });
     wire("ImageOptionSE", [this] { OnClickedOptionSEButton(); });
+    wire("btnOptionMotion", [this] { OnClickedOptionMotionButton(); });
     wire("ImageOptionLogin", [this] { OnClickedOptionLoginButton(); });
     wire("btnOptionLanguage", [this] { OnClickedOpenLanguagePopup(); });
     wire("btnOptionSave", [] {
@@ -569,6 +574,7 @@ void MenuManager::OnClickedOptionButton() {
     SetOptionLoginButton();
     SetOptionMusicButtonSprite();
     SetOptionSEButtonSprite();
+    SetOptionMotionCaption();
     if (PlayerInfoManager* profile = Profile()) {
         profile->ShowOptionPopup();
     }
@@ -616,6 +622,36 @@ void MenuManager::OnClickedOptionSEButton() {
         audio->ChangeSEVolume();
     }
     SetOptionSEButtonSprite();
+}
+
+void MenuManager::SetOptionMotionCaption() {
+    const UIManager* ui = UIManager::getInstance();
+    const TextMaster* texts = TextMaster::getInstance();
+    if (textOptionMotion == nullptr || ui == nullptr) {
+        return;
+    }
+    // The caption key follows the state, so a later language change shows the same state.
+    textOptionMotion->caption = ui->reducedMotion ? "PopupMotionOn" : "PopupMotionOff";
+    const PlayerInfoManager* profile = Profile();
+    const std::string* text =
+        texts != nullptr
+            ? texts->GetCaption(textOptionMotion->caption, profile != nullptr ? profile->langType : LanguageType::English)
+            : nullptr;
+    if (text != nullptr) {
+        textOptionMotion->text = *text;
+    }
+}
+
+void MenuManager::OnClickedOptionMotionButton() {
+    UIManager* ui = UIManager::getInstance();
+    if (ui == nullptr) {
+        return;
+    }
+    ui->reducedMotion = !ui->reducedMotion;
+    if (LocalSettings* settings = Settings()) {
+        settings->Set(StoreKeys::reducedMotion, ui->reducedMotion ? 1 : 0);
+    }
+    SetOptionMotionCaption();
 }
 
 void MenuManager::OnClickedOptionLoginButton() {

@@ -12,6 +12,7 @@
 #include "presentation/ServicePanel.h"
 #include "presentation/UIManager.h"
 #include "profile/GameProgress.h"
+#include "profile/StoreKeys.h"
 
 #include <map>
 #include <string>
@@ -495,6 +496,21 @@ TEST_F(MenuPopupsTest, GivenServicePanelsOverTheOptions_WhenBackIsPressed_ThenTh
     EXPECT_TRUE(Shown("objOptionPopup")) << "the options under the panels wait for their own press";
     Profile().OnBackKey();
     EXPECT_FALSE(Shown("objOptionPopup"));
+}
+
+TEST_F(MenuPopupsTest, GivenTheOptions_WhenReducedMotionIsPressedTwice_ThenTheHudTheStoreAndTheCaptionFollow) {
+    OpenMap();
+    Click("btnOption");
+    UIManager& hud = *game->Scene().ui;
+    ASSERT_FALSE(hud.reducedMotion);
+    EXPECT_EQ(Text("btnOptionMotionCaption"), "Reduced motion: Off");
+    Click("btnOptionMotion");
+    EXPECT_TRUE(hud.reducedMotion);
+    EXPECT_EQ(game->Settings().Get(StoreKeys::reducedMotion), 1);
+    EXPECT_EQ(Text("btnOptionMotionCaption"), "Reduced motion: On");
+    Click("btnOptionMotion");
+    EXPECT_FALSE(hud.reducedMotion);
+    EXPECT_EQ(game->Settings().Get(StoreKeys::reducedMotion), 0);
 }
 
 } // namespace

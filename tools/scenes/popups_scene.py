@@ -243,7 +243,7 @@ def rank_info_popup():
 # [SECTION] Option, exit, tip and update popups --------------------------------------------------
 
 def option_popup():
-    size = (600, 860)
+    size = (600, 980)
     toggles = []
     for name, sprite, x, caption, value in (("ImageOptionMusic", "option_bgm_on", -120, "PopupMusic", "Music"),
                                              ("ImageOptionSE", "option_se_on", 120, "PopupSound", "Sound")):
@@ -258,6 +258,8 @@ def option_popup():
                            caption="PopupCloudSave", icon="ui_btn_cloud_up", font=32),
             caption_button("btnOptionTip", "ui_button_yellow", (0, -310), (420, 96), "How to play",
                            caption="PopupHowToPlay", icon="ui_btn_question", font=32),
+            caption_button("btnOptionMotion", "ui_button_purple", (0, -420), (420, 96), "Reduced motion: Off",
+                           caption="PopupMotionOff", font=30),
             close_button("btnOptionClose", (size[0], size[1] - 80))]
     return popup("objOptionPopup", size, kids)
 
