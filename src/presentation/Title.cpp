@@ -146,6 +146,18 @@ void Title::Start() {
     sequences.Start("NextScene", NextScene());
 }
 
+void Title::Update() {
+    const Engine* engine = Engine::Current();
+    if (engine == nullptr || !IsAgreementShown()) {
+        return;
+    }
+    const Input& input = engine->input;
+    if (!input.GetButtonDown(PadButton::Chain) && !input.GetButtonDown(PadButton::Accept)) {
+        return;
+    }
+    OnClickedAgreementOKButton(ticks[0] ? 1 : 0);
+}
+
 bool Title::IsAgreementShown() const {
     return objAgreementFrame != nullptr && objAgreementFrame->ActiveInHierarchy();
 }

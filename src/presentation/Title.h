@@ -75,6 +75,9 @@ public:
     static Title* Create(Node& parent, std::vector<std::string>& problems);
     void Awake() override;
     void Start() override;
+    /// Without a mouse the terms are accepted one box at a time: Space, Enter or the pad's A
+    /// ticks the next box left open.
+    void Update() override;
 
     void OnClickedAgreementOKButton(int32_t index);
     bool IsAgreementShown() const;

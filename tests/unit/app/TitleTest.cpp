@@ -4,6 +4,7 @@
 #include "presentation/Title.h"
 
 #include "app/HeadlessGame.h"
+#include "platform/Input.h"
 #include "profile/LocalSettings.h"
 #include "profile/StoreKeys.h"
 
@@ -104,6 +105,23 @@ TEST_F(TitleTest, GivenAKoreanPlayerWithoutTheTerms_WhenBothAreTicked_ThenTheyAr
     EXPECT_FALSE(title->IsAgreementShown());
     EXPECT_EQ(game.Settings().Get(StoreKeys::agreement), 1);
     EXPECT_TRUE(title->IsLoading());
+}
+
+TEST_F(TitleTest, GivenAKoreanPlayerWithAPadOrKeys_WhenAThenEnterArePressed_ThenBothTermsAreTickedAndLoadingStarts) {
+    Open(1, 0);
+    ASSERT_TRUE(title->IsAgreementShown());
+    const auto press = [this](PadButton button, InputDevice device) {
+        game.GetInput().Button(button, true, device);
+        game.GetInput().Button(button, false, device);
+        game.RunFrames(1);
+    };
+    press(PadButton::Chain, InputDevice::Pad);
+    EXPECT_TRUE(title->objAgreementMarks[0]->ActiveSelf());
+    EXPECT_FALSE(title->objAgreementMarks[1]->ActiveSelf()) << "one press ticks one box";
+    EXPECT_TRUE(title->IsAgreementShown());
+    press(PadButton::Accept, InputDevice::Keyboard);
+    EXPECT_FALSE(title->IsAgreementShown());
+    EXPECT_EQ(game.Settings().Get(StoreKeys::agreement), 1);
 }
 
 TEST_F(TitleTest, GivenAKoreanPlayerWhoAgreedBefore_WhenTheTitleStarts_ThenItLoadsAtOnce) {
