@@ -200,6 +200,8 @@ int RunWindow(const SessionOptions& options) {
     }
     SpriteAtlas atlas(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
     atlas.cacheDirectory = DiskCache::DefaultDirectory();
+    // Caches of an earlier build are never read again; a player who updates keeps no dead weight.
+    DiskCache::ForgetOtherBuilds(atlas.cacheDirectory);
     TextRendererPtr text = MakeTextRenderer();
     Physics2D physics;
     // Opened once the window is up; the scene's players must not outlive it.

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <unistd.h>
 #include <zstd.h>
@@ -90,6 +91,34 @@ bool Unpack(void* out, size_t size, std::string_view packed) {
         return false;
     const size_t n = ZSTD_decompress(out, size, packed.data(), packed.size());
     return !ZSTD_isError(n) && n == size;
+}
+
+void ForgetOtherBuilds(const std::filesystem::path& directory) {
+    if (directory.empty()) {
+        return;
+    }
+    const std::filesystem::path mark = directory / "build";
+    const std::string current = std::string(NIBBORA_VERSION) + "\n" + BuildStamp() + "\n";
+    {
+        std::ifstream in(mark, std::ios::binary);
+        const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (stored == current) {
+            return;
+        }
+    }
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const bool ours = name.size() > 4 && name.ends_with(".bin") &&
+                          (name.starts_with("atlas-") || name.starts_with("sprite-") || name.starts_with("audio-"));
+        std::error_code kindError;
+        if (ours && it->is_regular_file(kindError)) {
+            std::error_code removeError;
+            std::filesystem::remove(it->path(), removeError);
+        }
+    }
+    std::string why;
+    (void)WriteAtomically(mark, current, why);
 }
 
 bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes, std::string& why) {

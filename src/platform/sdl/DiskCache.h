@@ -32,6 +32,11 @@ bool Pack(std::string& out, const void* data, size_t size);
 /// Unpacks exactly `size` bytes that carry a good checksum; false otherwise.
 bool Unpack(void* out, size_t size, std::string_view packed);
 
+/// Every key names the build, so a cache written by another build is never read again: when
+/// the directory's "build" mark names another build, its cache files (atlas-, sprite-, audio-
+/// *.bin) are removed and the mark is rewritten. Other files are left alone.
+void ForgetOtherBuilds(const std::filesystem::path& directory);
+
 /// Writes the bytes to `file` atomically (a temporary of this process, then a rename). False
 /// with the reason in `why`; nothing is left behind.
 bool WriteAtomically(const std::filesystem::path& file, const std::string& bytes, std::string& why);
