@@ -84,13 +84,15 @@ struct StageStep {
     int32_t step;
 };
 
-// The steps that open with a full lesson wait for the player to follow its hand; the lessons
-// have their own check (the driver follows each one to its end), so the soak plays the rest.
+// The steps that open with a lesson wait for the player to do what it shows (follow the hand,
+// use the item); the lessons have their own checks (the driver follows each full one to its
+// end), so the soak plays the rest.
 std::vector<StageStep> MapSteps() {
     std::vector<StageStep> steps;
     for (int32_t stage = 1; stage <= DataMaster::stageCount; ++stage)
         for (int32_t step = 1; step <= DataMaster::stageStepCounts[static_cast<size_t>(stage - 1)]; ++step)
-            if (GameMaster::FullTutorialOf(stage, step, true).number == 0)
+            if (GameMaster::FullTutorialOf(stage, step, true).number == 0 &&
+                GameMaster::SmallTutorialOf(stage, step).number == 0)
                 steps.push_back({stage, step});
     return steps;
 }
