@@ -758,6 +758,8 @@ public:
     Sequence CreateTutorialBalls(int32_t count);
     Sequence CreateTutorialUFONBalls(int32_t count);
     Sequence CreateItemTutorialBalls(int32_t count);
+    /// Init, the push and item buttons off, the lesson step set and the play marked a lesson.
+    void BeginLessonBoard(int32_t step);
     Sequence PlayTutorial1();
     Sequence PlayTutorial3();
     Sequence PlayTutorial4();

@@ -302,19 +302,24 @@ void GameMaster::ShowTutoboxButton() {
 
 // [SECTION] Full tutorials
 
-Sequence GameMaster::PlayTutorial1() {
-    // 1. An empty container whose balls are not replaced; nothing but the lesson to press.
+void GameMaster::BeginLessonBoard(int32_t step) {
+    // A lesson's board: fresh flags, nothing to press but what the lesson shows.
     Init();
-    flags.isEnableRebornBall = false;
-    UIManager* ui = Hud();
-    if (ui != nullptr) {
+    if (UIManager* ui = Hud()) {
         ui->SetActiveForceButton(false);
         for (int i = 0; i < CountOf<ItemType>(); ++i) {
             ui->SetItemButton(i, false);
         }
     }
-    tutorial.tutorialStep = 0;
+    tutorial.tutorialStep = step;
     flags.isTuturialMission = true;
+}
+
+Sequence GameMaster::PlayTutorial1() {
+    // 1. An empty container whose balls are not replaced; nothing but the lesson to press.
+    BeginLessonBoard(0);
+    flags.isEnableRebornBall = false;
+    UIManager* ui = Hud();
     co_await WaitSeconds(0.5f);
 
     // 2. Three to link.
@@ -376,17 +381,9 @@ Sequence GameMaster::PlayTutorial1() {
 
 Sequence GameMaster::PlayTutorial12() {
     // 1-2. The Rainbow lesson's own row, with the timer held while it is taught.
-    Init();
+    BeginLessonBoard(21);
     flags.isEnableRebornBall = false;
     UIManager* ui = Hud();
-    if (ui != nullptr) {
-        ui->SetActiveForceButton(false);
-        for (int i = 0; i < CountOf<ItemType>(); ++i) {
-            ui->SetItemButton(i, false);
-        }
-    }
-    tutorial.tutorialStep = 21;
-    flags.isTuturialMission = true;
     tutorial.isTimerFrozen = true;
     flags.isPlayable = true;
     flags.isGameMode = true;
@@ -461,17 +458,8 @@ Sequence GameMaster::PlayTutorial12() {
 
 Sequence GameMaster::PlayTutorial4() {
     // 1-2. Seven to link beside the boss.
-    Init();
+    BeginLessonBoard(9);
     flags.isEnableRebornBall = false;
-    UIManager* ui = Hud();
-    if (ui != nullptr) {
-        ui->SetActiveForceButton(false);
-        for (int i = 0; i < CountOf<ItemType>(); ++i) {
-            ui->SetItemButton(i, false);
-        }
-    }
-    tutorial.tutorialStep = 9;
-    flags.isTuturialMission = true;
     co_await WaitSeconds(0.5f);
     co_await CreateTutorialBalls(7);
     co_await WaitSeconds(0.5f);
@@ -516,19 +504,10 @@ Sequence GameMaster::PlayTutorial4() {
 
 Sequence GameMaster::PlayTutorial16() {
     // 1-2. A UFO at the end of three.
-    Init();
+    BeginLessonBoard(28);
     flags.isEnableRebornBall = false;
-    UIManager* ui = Hud();
-    if (ui != nullptr) {
-        ui->SetActiveForceButton(false);
-        for (int i = 0; i < CountOf<ItemType>(); ++i) {
-            ui->SetItemButton(i, false);
-        }
-    }
-    tutorial.tutorialStep = 28;
     goals.leftUFO = 3;
     goals.ufoCountAll = 3;
-    flags.isTuturialMission = true;
     co_await WaitSeconds(0.5f);
     sequences.Start("CreateTutorialUFONBalls", CreateTutorialUFONBalls(3));
     flags.isPlayable = true;
@@ -584,17 +563,9 @@ Sequence GameMaster::PlayTutorial16() {
 
 Sequence GameMaster::PlayTutorial3() {
     // 1-2. A normal fill, with the push as the only thing to press.
-    Init();
+    BeginLessonBoard(7);
     SetBallTypePercent();
     UIManager* ui = Hud();
-    if (ui != nullptr) {
-        ui->SetActiveForceButton(false);
-        for (int i = 0; i < CountOf<ItemType>(); ++i) {
-            ui->SetItemButton(i, false);
-        }
-    }
-    tutorial.tutorialStep = 7;
-    flags.isTuturialMission = true;
     // The seconds of a time step wait for the lesson.
     tutorial.isTimerFrozen = true;
     co_await WaitSeconds(0.5f);
