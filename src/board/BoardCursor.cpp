@@ -1,6 +1,7 @@
 #include "board/BoardCursor.h"
 
 #include "board/GameMaster.h"
+#include "platform/DirectionPick.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Node.h"
@@ -27,32 +28,10 @@ bool IsLiving(const Ball* ball) {
 
 std::optional<size_t> BoardCursor::SnapTarget(Point2 from, Point2 direction,
                                               const std::vector<Point2>& candidates) {
-    const float length = direction.Length();
-    if (!(length > 0.0f)) {
-        return std::nullopt;
-    }
-    const Point2 unit = direction * (1.0f / length);
-    const float minCos = std::cos(maxSnapAngle * std::numbers::pi_v<float> / 180.0f);
-    std::optional<size_t> best;
-    float bestScore = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < candidates.size(); ++i) {
-        const Point2 d = candidates[i] - from;
-        const float distance = d.Length();
-        if (distance < 1e-4f) {
-            continue; // the ball under the cursor, or one on top of it
-        }
-        const float along = d.x * unit.x + d.y * unit.y;
-        if (along < distance * minCos) {
-            continue;
-        }
-        const float offLine = std::abs(d.x * unit.y - d.y * unit.x);
-        const float score = distance + offLineWeight * offLine;
-        if (score < bestScore) {
-            bestScore = score;
-            best = i;
-        }
-    }
-    return best;
+    // The ball under the cursor (or one on top of it) is where the push starts.
+    return PickInDirection(from, direction, candidates,
+                           {.maxAngleDegrees = maxSnapAngle, .offLineWeight = offLineWeight, .minDistance = 1e-4f,
+                            .byDistance = true});
 }
 
 void BoardCursor::Awake() {

@@ -2,6 +2,7 @@
 
 #include "board/GameMaster.h"
 #include "platform/ContentPaths.h"
+#include "platform/DirectionPick.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Node.h"
@@ -150,32 +151,10 @@ bool BigTargetAt(const Node& node, const Node& canvasRoot, Point2 point) {
 
 std::optional<size_t> FocusNavigator::NearestInDirection(Point2 from, Point2 direction,
                                                          const std::vector<Point2>& centres) {
-    const float length = direction.Length();
-    if (!(length > 0.0f)) {
-        return std::nullopt;
-    }
-    const Point2 unit = direction * (1.0f / length);
-    const float minCos = std::cos(maxAngle * std::numbers::pi_v<float> / 180.0f);
-    std::optional<size_t> best;
-    float bestScore = std::numeric_limits<float>::infinity();
-    for (size_t i = 0; i < centres.size(); ++i) {
-        const Point2 d = centres[i] - from;
-        const float distance = d.Length();
-        if (distance < 1.0f) {
-            continue; // the focused button itself
-        }
-        const float along = d.x * unit.x + d.y * unit.y;
-        if (along < distance * minCos) {
-            continue;
-        }
-        const float offLine = std::abs(d.x * unit.y - d.y * unit.x);
-        const float score = along + offLineWeight * offLine;
-        if (score < bestScore) {
-            bestScore = score;
-            best = i;
-        }
-    }
-    return best;
+    // The focused button itself is where the push starts; buttons are ranked along the push.
+    return PickInDirection(from, direction, centres,
+                           {.maxAngleDegrees = maxAngle, .offLineWeight = offLineWeight, .minDistance = 1.0f,
+                            .byDistance = false});
 }
 
 // [SECTION] Reach
