@@ -24,6 +24,7 @@
 #include "platform/sdl/DiskCache.h"
 #include "platform/sdl/LabelRaster.h"
 #include "platform/sdl/OffscreenRenderer.h"
+#include "platform/sdl/GlProbe.h"
 #include "platform/sdl/SdlApp.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SpriteAtlas.h"
@@ -175,6 +176,9 @@ double SinceStart(std::chrono::steady_clock::time_point started) {
 
 int RunWindow(const SessionOptions& options) {
     const auto started = std::chrono::steady_clock::now();
+    // First, while the process has one thread to copy; it answers while the profile and the
+    // fonts load.
+    GlProbe glProbe = GlProbe::Start();
     // Declared so that each part outlives what uses it; they go in reverse order: the script
     // first (its commands reach the window and the scene), then the window, the scene with the
     // engine (its managers still write the stores as they go), the sound output, the physics
@@ -228,7 +232,7 @@ int RunWindow(const SessionOptions& options) {
         runner = std::make_unique<ScriptRunner>(std::move(scriptSource), std::cout);
 
     std::string error;
-    if (!app.Open({.fullscreen = options.fullscreen, .prefs = &settings.PlainStore(), .text = text.get()},
+    if (!app.Open({.fullscreen = options.fullscreen, .prefs = &settings.PlainStore(), .text = text.get(), .glProbe = &glProbe},
                   error)) {
         std::cerr << "nibbora: " << error << '\n';
         return 1;

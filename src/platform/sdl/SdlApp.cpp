@@ -63,7 +63,7 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
         fullscreen = *options.fullscreen;
     else if (prefs)
         fullscreen = prefs->GetInt(fullscreenKey, 0) != 0;
-    window = Window::Open(fullscreen, error);
+    window = Window::Open(fullscreen, options.glProbe, error);
     if (!window)
         return false;
     // The title bar and task switcher show the game's icon.

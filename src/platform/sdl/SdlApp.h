@@ -35,6 +35,8 @@ struct SdlAppOptions {
     PrefsStore* prefs = nullptr;
     /// Draws labels; may be null.
     TextRenderer* text = nullptr;
+    /// Whether the display's OpenGL is drawn on the CPU; may be null (the accelerated renderer).
+    GlProbe* glProbe = nullptr;
 };
 
 class SdlApp {

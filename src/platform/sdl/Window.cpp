@@ -1,6 +1,7 @@
 #include "platform/sdl/Window.h"
 
 #include "platform/Log.h"
+#include "platform/sdl/GlProbe.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -23,9 +24,25 @@ bool IsRequestedDriver(std::string_view driver) {
     return wanted != nullptr && std::string_view(wanted).find(driver) != std::string_view::npos;
 }
 
+// The probe's child usually answers within a tenth of a second; a driver that hangs longer
+// leaves the choice to SDL, as if there had been no probe.
+constexpr double kProbeSeconds = 3.0;
+
+// True when the display's OpenGL is drawn on the CPU and the player named no renderer
+// (SDL_RENDER_DRIVER, which SDL honours as it always does).
+bool ShouldDrawInSoftware(GlProbe* probe) {
+    if (!probe || SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr)
+        return false;
+    const std::string gl = probe->Finish(kProbeSeconds);
+    if (!IsSoftwareGl(gl))
+        return false;
+    Log::Info("OpenGL here is drawn on the CPU ({}): SDL's software renderer draws without it", gl);
+    return true;
+}
+
 } // namespace
 
-std::unique_ptr<Window> Window::Open(bool fullscreen, std::string& error) {
+std::unique_ptr<Window> Window::Open(bool fullscreen, GlProbe* probe, std::string& error) {
     // Hints first: they are read when video starts and when the window is made. Some video
     // drivers read the window class from the environment only; a class the user set is kept.
     setenv("SDL_VIDEO_X11_WMCLASS", "nibbora", 0);
@@ -62,8 +79,15 @@ std::unique_ptr<Window> Window::Open(bool fullscreen, std::string& error) {
         return nullptr;
     }
     SDL_SetWindowMinimumSize(result->window, Letterbox::minimumWindow.w, Letterbox::minimumWindow.h);
-    result->renderer =
-        SDL_CreateRenderer(result->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (ShouldDrawInSoftware(probe)) {
+        // The window's pixels go straight to the display; SDL would otherwise put them through
+        // an OpenGL texture, which is the stack this choice avoids.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        result->renderer = SDL_CreateRenderer(result->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!result->renderer)
+        result->renderer =
+            SDL_CreateRenderer(result->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!result->renderer) {
         Log::Warn("No accelerated renderer ({}); drawing in software", SDL_GetError());
         result->renderer = SDL_CreateRenderer(result->window, -1, SDL_RENDERER_SOFTWARE);

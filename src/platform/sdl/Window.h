@@ -1,6 +1,7 @@
 #pragma once
-// The game's desktop window and its accelerated renderer: portrait, resizable, HiDPI-aware, with
-// desktop fullscreen on demand. Opening it sets the window class "nibbora" (it matches the
+// The game's desktop window and its renderer: portrait, resizable, HiDPI-aware, with desktop
+// fullscreen on demand. The renderer is the accelerated one, unless the display's OpenGL is drawn
+// on the CPU (GlProbe): then SDL's software renderer draws the same pictures without it. Opening it sets the window class "nibbora" (it matches the
 // desktop file) and lets the screensaver run; the play may forbid it while it lasts.
 
 #include "platform/sdl/SdlInput.h"
@@ -13,12 +14,15 @@ struct SDL_Renderer;
 
 namespace nibbora {
 
+class GlProbe;
+
 class Window {
 public:
     /// Starts SDL's video, opens the window (the default size for the display, or desktop
     /// fullscreen) and its renderer: accelerated with vsync when there is one, else software.
+    /// `probe` (may be null: no probe) tells whether OpenGL is drawn on the CPU here.
     /// Null with the reason in `error` when there is no display.
-    static std::unique_ptr<Window> Open(bool fullscreen, std::string& error);
+    static std::unique_ptr<Window> Open(bool fullscreen, GlProbe* probe, std::string& error);
     /// Closes the window and stops SDL's video.
     ~Window();
     Window(const Window&) = delete;
