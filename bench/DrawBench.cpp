@@ -60,6 +60,20 @@ void BM_DrawPlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPlayFrame)->Unit(benchmark::kMillisecond);
 
+// The same frame as the window draws it on the software renderer: a still ball's turned picture
+// is kept from one frame to the next.
+void BM_DrawPlayFrameKeepingTurns(benchmark::State& state) {
+    DrawScene& scene = Scene();
+    Engine& engine = scene.game->GetEngine();
+    Renderer& drawing = *scene.screen->Drawing();
+    drawing.keepShapedPictures = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(scene.screen->Render(engine.Root(), engine.camera));
+    state.counters["kept"] = drawing.KeptPictureCount();
+    drawing.keepShapedPictures = false;
+}
+BENCHMARK(BM_DrawPlayFrameKeepingTurns)->Unit(benchmark::kMillisecond);
+
 void BM_StillFrameCheck(benchmark::State& state) {
     DrawScene& scene = Scene();
     Engine& engine = scene.game->GetEngine();

@@ -36,6 +36,13 @@ constexpr int64_t kTextKeepFrames = 120;
 // A picture loaded on demand is freed after this many frames without being drawn (a card that
 // flickers off and on is not rasterised again).
 constexpr int64_t kOnDemandKeepFrames = 120;
+// Turned pictures larger than this (pixels a side) are turned at every draw, not kept.
+constexpr int kMaxTurnedSide = 512;
+// Pictures stretched to at least this many pixels are kept at their drawn size (smaller ones
+// are stretched faster than kept), up to the largest side.
+constexpr int kMinKeptStretchArea = 128 * 128;
+constexpr int kMaxStretchedSide = 2048;
+constexpr double kTurnStepDegrees = 0.25;
 constexpr int kDotSize = 32;
 
 Uint8 ToByte(float v) {
@@ -103,6 +110,7 @@ Renderer::Renderer(SDL_Renderer* target_, const SpriteAtlas& atlas_, TextRendere
 }
 
 Renderer::~Renderer() {
+    TrimTurnCache(true);
     FreePages();
     for (auto& [key, entry] : textCache) {
         if (entry.texture)
@@ -115,6 +123,8 @@ Renderer::~Renderer() {
 // [SECTION] Textures
 
 void Renderer::FreePages() {
+    // The kept turned pictures name the pages' textures; a new texture may reuse an address.
+    TrimTurnCache(true);
     for (SDL_Texture* page : pages) {
         if (page)
             SDL_DestroyTexture(page);
@@ -176,6 +186,7 @@ void Renderer::TrimOnDemandPages() {
     for (size_t i = 0; i < pages.size(); ++i) {
         if (pages[i] && atlas.IsOnDemandPage(static_cast<int>(i)) &&
             frame - pageUsedFrame[i] > kOnDemandKeepFrames) {
+            TrimTurnCache(true);
             SDL_DestroyTexture(pages[i]);
             pages[i] = nullptr;
         }
@@ -254,6 +265,7 @@ void Renderer::Pass(const Node& root, const Camera& camera) {
     SDL_RenderFillRect(target, nullptr);
     DrawWorld(root, camera);
     TrimTextCache();
+    TrimTurnCache(false);
     TrimOnDemandPages();
     SDL_RenderSetClipRect(target, nullptr);
     SDL_RenderSetViewport(target, nullptr);
@@ -285,6 +297,9 @@ void Renderer::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& 
         Mix(&dst, sizeof dst);
         return;
     }
+    if (keepShapedPictures && src && IsKeptStretch(*src, static_cast<int>(dst.w), static_cast<int>(dst.h)) &&
+        CopyKept(texture, *src, dst, 0.0, SDL_FPoint{0.0f, 0.0f}, SDL_FLIP_NONE))
+        return;
     SDL_RenderCopyF(target, texture, src, &dst);
 }
 
@@ -295,6 +310,11 @@ void Renderer::CopySnapped(SDL_Texture* texture, const SDL_Rect& src, const SDL_
         Mix(&dst, sizeof dst);
         return;
     }
+    const SDL_FRect at{static_cast<float>(dst.x), static_cast<float>(dst.y), static_cast<float>(dst.w),
+                       static_cast<float>(dst.h)};
+    if (keepShapedPictures && IsKeptStretch(src, dst.w, dst.h) &&
+        CopyKept(texture, src, at, 0.0, SDL_FPoint{0.0f, 0.0f}, SDL_FLIP_NONE))
+        return;
     SDL_RenderCopy(target, texture, &src, &dst);
 }
 
@@ -310,7 +330,131 @@ void Renderer::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
         Mix(&flip, sizeof flip);
         return;
     }
+    if (keepShapedPictures && src) {
+        // A settled heap still creeps by a thousandth of a degree a frame: turns in steps too
+        // small to see (a tenth of a pixel at a ball's rim) let its pictures be kept.
+        angle = std::round(angle / kTurnStepDegrees) * kTurnStepDegrees;
+        if (CopyKept(texture, *src, dst, angle, centre, flip))
+            return;
+    }
     SDL_RenderCopyExF(target, texture, src, &dst, angle, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+bool Renderer::CopyKept(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                        const SDL_FPoint& centre, int flip) {
+    // The software renderer cuts the rectangle to whole pixels and turns that; so does the key.
+    const TurnKey key{texture, src.x, src.y, src.w, src.h, static_cast<int>(dst.w), static_cast<int>(dst.h),
+                      angle, centre.x, centre.y, flip};
+    const bool turned = angle != 0.0 || flip != SDL_FLIP_NONE;
+    if (key.w <= 0 || key.h <= 0 || (turned && (key.w > kMaxTurnedSide || key.h > kMaxTurnedSide)))
+        return false;
+    auto [it, fresh] = turnCache.try_emplace(key);
+    TurnEntry& entry = it->second;
+    const bool drawnLastFrame = entry.lastUsedFrame == frame - 1;
+    entry.lastUsedFrame = frame;
+    // A picture drawn once (a ball rolling) is turned as usual; one drawn again unchanged is kept.
+    if (fresh || (!entry.image && !drawnLastFrame))
+        return false;
+    if (!entry.image && !MakeTurnedImage(key, entry, src, centre))
+        return false;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_SetTextureColorMod(entry.image, r, g, b);
+    SDL_SetTextureAlphaMod(entry.image, a);
+    // Where the renderer would have put the rectangle, in whole pixels of the target.
+    SDL_Rect area{0, 0, 0, 0};
+    SDL_RenderGetViewport(target, &area);
+    const int x = static_cast<int>(static_cast<double>(area.x) + static_cast<double>(dst.x));
+    const int y = static_cast<int>(static_cast<double>(area.y) + static_cast<double>(dst.y));
+    const SDL_FRect at{static_cast<float>(x - area.x - entry.offsetX), static_cast<float>(y - area.y - entry.offsetY),
+                       static_cast<float>(entry.width), static_cast<float>(entry.height)};
+    SDL_RenderCopyF(target, entry.image, nullptr, &at);
+    return true;
+}
+
+bool Renderer::MakeTurnedImage(const TurnKey& key, TurnEntry& entry, const SDL_Rect& src, const SDL_FPoint& centre) {
+    if (key.angle == 0.0 && key.flip == SDL_FLIP_NONE) {
+        // Stretched only: the image is the drawn rectangle.
+        entry.width = key.w;
+        entry.height = key.h;
+        entry.offsetX = 0;
+        entry.offsetY = 0;
+    } else {
+        // A square around the pivot that holds the rectangle at any turn, with pixels to spare.
+        const float reachX = std::max(centre.x, static_cast<float>(key.w) - centre.x);
+        const float reachY = std::max(centre.y, static_cast<float>(key.h) - centre.y);
+        const int reach = static_cast<int>(std::ceil(std::sqrt(reachX * reachX + reachY * reachY))) + 2;
+        entry.width = 2 * reach;
+        entry.height = 2 * reach;
+        entry.offsetX = reach - static_cast<int>(std::floor(centre.x));
+        entry.offsetY = reach - static_cast<int>(std::floor(centre.y));
+    }
+    SDL_Texture* image =
+        SDL_CreateTexture(target, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, entry.width, entry.height);
+    if (!image)
+        return false;
+    SDL_Texture* const previous = SDL_GetRenderTarget(target);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetRenderDrawColor(target, &r, &g, &b, &a);
+    SDL_BlendMode drawMode = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(target, &drawMode);
+    Uint8 tr = 255, tg = 255, tb = 255, ta = 255;
+    SDL_GetTextureColorMod(key.texture, &tr, &tg, &tb);
+    SDL_GetTextureAlphaMod(key.texture, &ta);
+    bool made = SDL_SetRenderTarget(target, image) == 0;
+    if (made) {
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target, 0, 0, 0, 0);
+        SDL_RenderClear(target);
+        // Copied, not blended, and untinted: the tint and the blending happen when it is drawn.
+        SDL_SetTextureBlendMode(key.texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(key.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(key.texture, 255);
+        const SDL_FRect rect{static_cast<float>(entry.offsetX), static_cast<float>(entry.offsetY),
+                             static_cast<float>(key.w), static_cast<float>(key.h)};
+        made = (key.angle == 0.0 && key.flip == SDL_FLIP_NONE
+                    ? SDL_RenderCopyF(target, key.texture, &src, &rect)
+                    : SDL_RenderCopyExF(target, key.texture, &src, &rect, key.angle, &centre,
+                                        static_cast<SDL_RendererFlip>(key.flip))) == 0;
+        SDL_SetTextureBlendMode(key.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(key.texture, tr, tg, tb);
+        SDL_SetTextureAlphaMod(key.texture, ta);
+        SDL_SetRenderTarget(target, previous);
+    }
+    SDL_SetRenderDrawColor(target, r, g, b, a);
+    SDL_SetRenderDrawBlendMode(target, drawMode);
+    if (!made) {
+        SDL_DestroyTexture(image);
+        return false;
+    }
+    SDL_SetTextureBlendMode(image, SDL_BLENDMODE_BLEND);
+    entry.image = image;
+    return true;
+}
+
+bool Renderer::IsKeptStretch(const SDL_Rect& src, int w, int h) {
+    return (w != src.w || h != src.h) && w * h >= kMinKeptStretchArea && w <= kMaxStretchedSide &&
+           h <= kMaxStretchedSide;
+}
+
+void Renderer::TrimTurnCache(bool all) {
+    for (auto it = turnCache.begin(); it != turnCache.end();) {
+        if (all || it->second.lastUsedFrame < frame) {
+            if (it->second.image)
+                SDL_DestroyTexture(it->second.image);
+            it = turnCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+int Renderer::KeptPictureCount() const {
+    int count = 0;
+    for (const auto& [key, entry] : turnCache)
+        count += entry.image ? 1 : 0;
+    return count;
 }
 
 void Renderer::Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,

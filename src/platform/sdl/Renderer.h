@@ -52,6 +52,11 @@ public:
     std::string particleSprite = "fx_spark";
     /// Language of the labels' text (an ISO code such as "en", "ja", "ar"), for shaping and fonts.
     std::string languageCode = "en";
+    /// Keeps each atlas picture drawn turned, or stretched to a large size, that is drawn again
+    /// the same way (size, turn, flip) as a picture of its own, drawn with a plain copy. For
+    /// SDL's software renderer, which turns and stretches pixel by pixel at every draw: the
+    /// balls of a settled heap and the backgrounds then cost a copy each.
+    bool keepShapedPictures = false;
 
     /// Draws the tree under root into `viewport` (drawable pixels) of the whole target. The
     /// camera's screenSize is ignored: the viewport's size is the screen.
@@ -69,6 +74,8 @@ public:
     std::function<void(int page)> onPageUploaded;
     /// How many on-demand pages are textures now.
     int OnDemandTextureCount() const;
+    /// How many shaped pictures are kept now (keepShapedPictures).
+    int KeptPictureCount() const;
     /// True once the pages of the atlas's current build are textures of this renderer.
     bool HasUploaded(uint32_t generation) const { return !pages.empty() && uploadedGeneration == generation; }
 
@@ -111,6 +118,26 @@ private:
     uint32_t uploadedGeneration = 0;
     SDL_Texture* dot = nullptr; // soft round particle
     std::map<TextKey, TextEntry> textCache;
+    // A turned or stretched picture as the software renderer places it: whole-pixel size, turn
+    // and pivot (both 0 for a stretched one).
+    struct TurnKey {
+        SDL_Texture* texture;
+        int srcX, srcY, srcW, srcH;
+        int w, h;
+        double angle;
+        float pivotX, pivotY;
+        int flip;
+        auto operator<=>(const TurnKey&) const = default;
+    };
+    struct TurnEntry {
+        SDL_Texture* image = nullptr; // made at the second draw; null after the first
+        int width = 0;                // the image's size
+        int height = 0;
+        int offsetX = 0;              // where the unturned rectangle sat in it
+        int offsetY = 0;
+        int64_t lastUsedFrame = 0;
+    };
+    std::map<TurnKey, TurnEntry> turnCache;
     int64_t frame = 0;
     PixelRect viewport;
     Stats stats;
@@ -136,6 +163,12 @@ private:
     void CopySnapped(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst);
     void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double angle,
                 const SDL_FPoint& centre, int flip);
+    /// Draws a turned or stretched atlas picture from turnCache; false when it is not (yet) kept.
+    bool CopyKept(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, double angle,
+                             const SDL_FPoint& centre, int flip);
+    bool MakeTurnedImage(const TurnKey& key, TurnEntry& entry, const SDL_Rect& src, const SDL_FPoint& centre);
+    void TrimTurnCache(bool all);
+    static bool IsKeptStretch(const SDL_Rect& src, int w, int h);
     void Geometry(SDL_Texture* texture, const SDL_Vertex* vertices, int vertexCount, const int* indices,
                   int indexCount);
     void DrawWorld(const Node& root, const Camera& camera);

@@ -75,6 +75,7 @@ bool SdlApp::Open(const SdlAppOptions& options, std::string& error) {
         fullscreenCheckAt = Now() + kFullscreenSettleSeconds;
     drawing = std::make_unique<Renderer>(window->Target(), atlas, options.text);
     drawing->onPageUploaded = [this](int page) { atlas.ReleasePage(page); };
+    drawing->keepShapedPictures = window->RendererName() == "software";
     input = std::make_unique<SdlInput>(engine.input);
     geometry = window->Geometry();
     engine.camera.screenSize = {static_cast<float>(geometry.viewport.w),

@@ -241,3 +241,61 @@ TEST_F(RendererTest, GivenALabel_WhenDrawnWithFonts_ThenGlyphsAppearAroundItsNod
 
 } // namespace
 } // namespace nibbora
+
+namespace nibbora {
+namespace {
+
+std::vector<uint32_t> Pixels(SDL_Surface* surface) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(surface->pixels) +
+                                                            y * surface->pitch);
+        pixels.insert(pixels.end(), row, row + surface->w);
+    }
+    return pixels;
+}
+
+TEST_F(RendererTest, GivenShapedPicturesKept_WhenTheyStayOrMove_ThenEveryFrameHasThePixelsOfShapingThemAnew) {
+    OffscreenRenderer kept(atlas, nullptr);
+    OffscreenRenderer plain(atlas, nullptr);
+    kept.Drawing()->keepShapedPictures = true;
+    // Off-centre pivots, fractional positions, a tint with alpha and a flip: what the placement
+    // of a kept picture must get right.
+    Node& panel = WorldSprite("panel", 1, {0.313f, -0.27f, 0.0f});
+    panel.SetLocalRotation(23.75f);
+    panel.sprite()->color = {1.0f, 0.6f, 0.8f, 0.7f};
+    Node& dot = WorldSprite("dot", 2, {-1.41f, 0.77f, 0.0f});
+    dot.SetLocalRotation(-131.0f);
+    dot.sprite()->flipX = true;
+    // Stretched from 40 pixels to 256, unturned, at the edge of the screen.
+    Node& still = WorldSprite("dot", 3, {2.71f, -4.37f, 0.0f});
+    still.sprite()->color = {0.3f, 0.9f, 1.0f, 0.9f};
+    const auto expectSame = [&](const char* when) {
+        EXPECT_EQ(Pixels(kept.Render(root, camera)), Pixels(plain.Render(root, camera))) << when;
+    };
+    expectSame("first frame");
+    EXPECT_EQ(kept.Drawing()->KeptPictureCount(), 0); // seen once: turned as usual
+    expectSame("second frame");
+    EXPECT_EQ(kept.Drawing()->KeptPictureCount(), 11); // the panel in nine slices, two dots
+    expectSame("third frame");
+    // Kept pictures turn in quarter degrees: a heap creeping by less keeps them.
+    panel.SetLocalRotation(23.76f);
+    const std::vector<uint32_t> crept = Pixels(kept.Render(root, camera));
+    panel.SetLocalRotation(23.75f);
+    EXPECT_EQ(crept, Pixels(plain.Render(root, camera)));
+    // Moving keeps the turned picture; turning or tinting anew must not show a stale one.
+    panel.SetLocalPosition({-0.52f, 1.118f, 0.0f});
+    expectSame("moved");
+    dot.SetLocalRotation(-130.0f);
+    dot.sprite()->color = {0.5f, 1.0f, 1.0f, 0.4f};
+    expectSame("turned and tinted");
+    expectSame("turned and tinted, again");
+    EXPECT_EQ(kept.Drawing()->KeptPictureCount(), 11); // the panel in nine slices, two dots
+    // A picture no longer drawn is let go at once.
+    dot.SetActive(false);
+    expectSame("one hidden");
+    EXPECT_EQ(kept.Drawing()->KeptPictureCount(), 10);
+}
+
+} // namespace
+} // namespace nibbora
