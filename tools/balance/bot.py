@@ -28,10 +28,11 @@ from concurrent.futures import ProcessPoolExecutor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import play_to_clear as ptc  # noqa: E402  (the scripted player's driver, chain search, settling)
+import follow_lessons as lessons  # noqa: E402  (what a lesson shows the player to do)
 
 POLICIES = ("casual", "expert")
-FIELDS = ("step", "policy", "seed", "result", "stars", "limit_left", "score", "moves", "frames")
-MAX_MOVES = 120
+FIELDS = ("step", "policy", "seed", "result", "stars", "limit_left", "score", "moves", "frames", "progress")
+MAX_MOVES = 250  # far above any limit, even a probe's stretched one
 
 
 # [SECTION] Policies
@@ -66,7 +67,8 @@ def casual_move(planner, rng):
         if b["ballType"] == "Bomb":
             options.append((6, ("bomb", b)))
     if not options:
-        return None
+        # Nothing to link: the push button flashes, and any player presses it.
+        return ("push",)
     total = sum(w for w, _ in options)
     pick = rng.random() * total
     for w, option in options:
@@ -106,10 +108,70 @@ def longest_chain(planner, group, budget=400):
     return best
 
 
+BOMB_SIZES = {"BombS": 0, "BombM": 1, "BombL": 2}
+BLAST = 2.2  # a bomb's blast reaches the balls about this far from it (the small bomb's reach)
+
+
+class ExpertPlanner(ptc.Planner):
+    """The scripted player's planner with the goals it does not weigh: the UFOs the step still
+    asks for (by colour), links over the line, the colours to clear away and a boss's shield."""
+
+    def __init__(self, state):
+        super().__init__(state)
+        play = self.play
+        self.clear_colours = {NAMES[i] for i, c in enumerate(play.get("clearStarGoalCounts", [])) if c > 0
+                              and not play.get("isClearAllStarGoal", True)}
+        self.ufo_need = play.get("ufoGoalCounts", [0] * 5)
+        shield = self.boss.get("shield", "End") if self.boss is not None and play["bossHp"] > 0 else "End"
+        self.shield = BOMB_SIZES.get(shield)
+
+    def value(self, path):
+        v = super().value(path)
+        if v < 0:
+            return v
+        play = self.play
+        n = sum(1 for b in path if b["ballType"] != "UFO")
+        size = 2 if n >= 10 else 1 if n >= 8 else 0 if n >= 6 else -1
+        for b in path:
+            if b["ballType"] == "UFO":
+                # The base rates every UFO; one whose colour is done is worth no more than a ball.
+                wanted = b.get("ufoType") in NAMES and self.ufo_need[NAMES.index(b["ufoType"])] > 0
+                v += 0 if wanted else -(20 + 2 * n)
+        if play.get("leftOver", 0) > 0:
+            line = play.get("overCountLine", 99)
+            v += 30 + n if n >= line else 0.3 * n
+        if self.clear_colours:
+            v += 3 * sum(1 for b in path if b["ballType"] in self.clear_colours)
+        if self.shield is not None and size == self.shield:
+            # Only a bomb of the shield's size breaks it: making one is the step's way on.
+            v += 25
+        elif self.shield is None and self.boss is not None and play["bossHp"] > 0 and size >= 0:
+            # Every blast reaches the boss (3, 5 or 10 points) where a chain beside it takes one.
+            v += (12, 20, 35)[size]
+        return v
+
+    def bomb(self):
+        bombs = [b for b in self.balls if b["ballType"] == "Bomb"]
+        if not bombs:
+            return None
+        if self.shield is not None:
+            matching = [b for b in bombs if BOMB_SIZES.get(b["bombType"]) == self.shield or b["isItemBomb"]]
+            if matching:
+                return matching[0]
+            # Other bombs only crowd the board while the shield stands: set them off once they pile up.
+            return bombs[0] if len(bombs) >= 3 else None
+        if self.clear_colours:
+            # The bomb whose blast takes most of the colours still to clear.
+            reach = lambda bomb: sum(1 for b in self.balls if b["ballType"] in self.clear_colours  # noqa: E731
+                                     and ptc.dist(b, bomb) <= BLAST)
+            return max(bombs, key=reach)
+        return bombs[0]
+
+
 def expert_move(planner, rng):
     """Goal-aware: the scripted player's choice, greedy on goal progress, bombs first where they
-    help (a boss shield asks for its own size); near the end of the limit an item that finishes
-    a goal, and a push when the board offers no chain."""
+    help (a boss shield asks for its own size); an item where it finishes a goal, and a push
+    when the board offers no chain."""
     del rng
     item = item_move(planner)
     if item is not None:
@@ -132,10 +194,23 @@ def item_move(planner):
     the last rocks or covers, the pallette on the colour most asked for, the bomb item beside
     the boss. None when no item is owned or none would help."""
     play, owned = planner.play, planner.items
-    left = play["leftTime"] / 4.0 if play["limitType"] == "Time" else play["leftTurn"]  # 8 s: 2 moves
-    if left > 2 or not any(owned):
+    if not any(owned):
         return None
     colour = [b for b in planner.balls if b["ballType"] in ptc.COLOURS]
+    clear = getattr(planner, "clear_colours", set())
+    if clear:
+        # A colour to clear away that no longer makes a group of three: the pallette takes all
+        # of it, the hammer the last one or two.
+        left_of = {c: [b for b in colour if b["ballType"] == c] for c in clear}
+        stuck = [c for c in sorted(clear) if left_of[c] and not grouped(planner, left_of[c])]
+        for c in stuck:
+            if owned[0] and len(left_of[c]) <= 1:
+                return ("item", 0, left_of[c][0])
+            if owned[2] and len(left_of[c]) <= 6:
+                return ("item", 2, left_of[c][0])
+    left = play["leftTime"] / 4.0 if play["limitType"] == "Time" else play["leftTurn"]  # 8 s: 2 moves
+    if left > 2:
+        return None
     if owned[0] and play["rockGoalCount"] > 0 and planner.rocks:
         return ("item", 0, planner.rocks[0])
     covered = [b for b in colour if b["hp"] > 0]
@@ -153,6 +228,47 @@ def item_move(planner):
         if near:
             return ("item", 3, near[0])
     return None
+
+
+def grouped(planner, balls):
+    """Whether three of these balls touch as a chain could link them."""
+    ids = {b["id"] for b in balls}
+    for b in balls:
+        seen, todo = {b["id"]}, [b]
+        while todo:
+            for o in planner.near.get(todo.pop()["id"], []):
+                if o["id"] in ids and o["id"] not in seen:
+                    seen.add(o["id"])
+                    todo.append(o)
+        if len(seen) >= 3:
+            return True
+    return False
+
+
+# What each goal has left, as the play state counts it down.
+COUNTED_GOALS = ("starGoalCounts", "bombGoalCounts", "ufoGoalCounts", "jellyGoalCount", "rockGoalCount",
+                 "dropGoalCount", "bossHp", "leftOver")
+
+
+def goal_progress(first, last):
+    """How far the play got with its step: the share of the least-done goal of the mission it
+    ended in (a clear-all goal counts 0 until done), added to the missions before it. A share of
+    1 is a clear; the stage designer shrinks the goals of steps the bots leave far short."""
+    missions = max(1, int(last.get("missionStepMax", 0)) + 1)
+    done = []
+    for key in COUNTED_GOALS:
+        total = first.get(key, 0)
+        total = sum(total) if isinstance(total, list) else total
+        left = last.get(key, 0)
+        left = sum(left) if isinstance(left, list) else left
+        if total > 0:
+            done.append(max(0.0, min(1.0, 1 - left / total)))
+    if first.get("scoreGoal", 0) > 0:
+        done.append(min(1.0, last.get("score", 0) / first["scoreGoal"]))
+    if not first.get("isClearAllStarGoal", True):
+        done.append(1.0 if last.get("isClearAllStarGoal") else 0.0)
+    share = min(done) if done else 0.0
+    return round(min(1.0, (int(last.get("missionStep", 0)) + share) / missions), 3)
 
 
 # [SECTION] One play
@@ -194,27 +310,42 @@ def play(exe, stage, step, policy, seed, record=None, content=None):
         if policy == "expert":
             run({"cmd": "grant", "items": ITEM_STOCK})
             items = list(ITEM_STOCK)
-        moves, idle = 0, 0
+        moves, idle, lesson_waits = 0, 0, 0
         state = settle(run)
+        first = dict(state["play"])
         while moves < MAX_MOVES and idle < 10:
             p = state["play"]
             if p["isStageClear"] and not final_clear(p):
                 # A mission is done: the next one opens on the same board.
                 state = next_mission(run, p["missionStep"])
+                first = dict(state["play"])
                 continue
+            # A lesson: the player does what it shows (taps its card away, follows its hand)
+            # and waits while its hand moves; the step is theirs once the lesson hands over.
+            tutorial = p.get("tutorial") or {}
+            if not p["isStageClear"] and (p.get("isTuturialMission") or tutorial.get("card") is not None
+                                          or tutorial.get("frameButton") or tutorial.get("focusBoxButton")):
+                lesson_waits += 1
+                if lesson_waits > 400:
+                    break
+                command = lessons.lesson_command(state)
+                if command is not None:
+                    run(command)
+                run({"cmd": "wait", "seconds": 0.25})
+                state = settle(run)
+                continue
+            if lesson_waits and not p["isGameMode"] and not p["isStageClear"] and not p["isWaitGameOver"]:
+                # A lesson handed over: the step's own board is dealt.
+                lesson_waits = 0
+                run({"cmd": "until", "flag": "isPlayable", "value": True, "timeout": 15})
+                state = settle(run)
+                if state["play"]["isGameMode"]:
+                    continue
             if p["isStageClear"] or not p["isGameMode"] or p["isWaitGameOver"]:
                 break
             if not p["isPlayable"]:
                 break
-            # A lesson card waits for its button, as a player reads it and taps it away.
-            tutorial = p.get("tutorial", {})
-            if tutorial.get("frameButton") or tutorial.get("focusBoxButton"):
-                widget = "objTutoFrameButton" if tutorial.get("frameButton") else "objTutoboxButton"
-                run({"cmd": "tap", "widget": widget})
-                run({"cmd": "wait", "seconds": 0.5})
-                state = settle(run)
-                continue
-            planner = ptc.Planner(state)
+            planner = ExpertPlanner(state) if policy == "expert" else ptc.Planner(state)
             planner.items = items
             move = choose(planner, rng)
             if move is not None and move[0] == "push":
@@ -269,6 +400,7 @@ def play(exe, stage, step, policy, seed, record=None, content=None):
             "stars": stars_of(driver) if cleared else 0,
             "limit_left": round(float(left), 2) if cleared else 0,
             "score": p["score"], "moves": moves, "frames": frames,
+            "progress": 1.0 if cleared else goal_progress(first, p),
         }
         if record:
             with open(record, "w", encoding="utf-8") as out:
