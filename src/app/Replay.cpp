@@ -272,11 +272,16 @@ std::optional<std::filesystem::path> ReplayRecorder::SaveForReport(const std::fi
     // The player sees where the file went: that path is what a bug report attaches.
     const char* key = saved ? "ReplaySaved" : "ReplayNotSaved";
     std::string shown = saved ? "Replay saved: {0}" : "The replay could not be saved in {0}";
+    std::string where = (saved ? path : path.parent_path()).string();
     if (scene.text != nullptr && scene.profile != nullptr) {
         if (const std::string* caption = scene.text->GetCaption(key, scene.profile->LangType()))
             shown = *caption;
+        // In a right-to-left line a path's slashes would move to its other end: marks on both
+        // sides keep it reading left to right.
+        if (scene.profile->LangType() == LanguageType::Arabic)
+            where = "\u200E" + where + "\u200E";
     }
-    shown = TextCaptions::Format(shown, {(saved ? path : path.parent_path()).string()});
+    shown = TextCaptions::Format(shown, {where});
     if (scene.rewards != nullptr)
         scene.rewards->ShowToast(shown);
     if (!saved)
