@@ -132,6 +132,9 @@ class ExpertPlanner(ptc.Planner):
         play = self.play
         n = sum(1 for b in path if b["ballType"] != "UFO")
         size = 2 if n >= 10 else 1 if n >= 8 else 0 if n >= 6 else -1
+        # A long chain is worth more than its balls: it leaves a bomb, whose blast serves every
+        # goal at once (the base rates short chains as well while bombs of another size are asked).
+        v += 0.8 * n + (0, 6, 10, 16)[size + 1]
         for b in path:
             if b["ballType"] == "UFO":
                 # The base rates every UFO; one whose colour is done is worth no more than a ball.
@@ -504,29 +507,49 @@ def full_limits(path, scale=1.0):
     return limits
 
 
+def goal_texts(path):
+    """{"S-T": the step's records with each limit blanked}: the goals its plays were made with,
+    in the stage designer's form (its GoalText)."""
+    goals = {}
+    with open(path, encoding="utf-8") as f:
+        for record in f.read().split("!"):
+            fields = record.strip().split("?")
+            if len(fields) > 3 and fields[0].isdigit():
+                fields[3] = "*"
+                key = f"{fields[0]}-{fields[1]}"
+                goals[key] = goals[key] + "!" + "?".join(fields) if key in goals else "?".join(fields)
+    return goals
+
+
 def measurements(sources, table):
-    """What the stage designer sizes limits by: per step and policy, the limit each cleared play
-    used and the limit each failed play had. `sources` are (CSV path, the limit scale it was
-    played with) on `table`, the table the plays were measured on."""
+    """What the stage designer sizes limits and goals by: per step and policy, the limit each
+    cleared play used, and the limit each failed play had with how far it got (its progress);
+    and the step's goals as played. `sources` are (CSV path, the limit scale it was played with)
+    on `table`, the table the plays were measured on."""
     steps = {}
+    goals = goal_texts(table)
     for path, scale in sources:
         limits = full_limits(table, scale)
         for r in read_csv(path):
             if r["result"] == "error" or r["step"] not in limits:
                 continue
-            entry = steps.setdefault(r["step"], {p: {"used": [], "failedAt": []} for p in POLICIES})
+            entry = steps.setdefault(r["step"], {"goals": goals[r["step"]],
+                                                 **{p: {"used": [], "failed": []} for p in POLICIES}})
             full = limits[r["step"]]
             if r["result"] == "clear":
                 entry[r["policy"]]["used"].append(round(max(0.0, full - float(r["limit_left"])), 2))
             else:
-                entry[r["policy"]]["failedAt"].append(full)
+                entry[r["policy"]]["failed"].append((full, float(r.get("progress") or 0.0)))
     for entry in steps.values():
-        for plays in entry.values():
+        for policy in POLICIES:
+            plays = entry[policy]
+            failed = sorted(plays.pop("failed"))
             plays["used"].sort()
-            plays["failedAt"].sort()
+            plays["failedAt"] = [f for f, _ in failed]
+            plays["failedProgress"] = [p for _, p in failed]
     order = sorted(steps, key=lambda s: tuple(int(x) for x in s.split("-")))
     return {"about": "Written by tools/balance/bot.py calibrate from the bot's plays; read by the stage "
-                     "designer to size each step's limit.",
+                     "designer to size each step's limit and, where no limit reaches its aim, its goals.",
             "steps": {s: steps[s] for s in order}}
 
 
