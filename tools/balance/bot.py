@@ -636,16 +636,22 @@ def designer_steps(designer):
                 continue
             marks = m[2]
             aim = cells[columns.index("aim")] if "aim" in columns else "–"
+            measured = re.match(r"(\d+)% /", cells[columns.index("measured")]) if "measured" in columns else None
             found.setdefault(f"{stage}-{m[1]}", {
                 "d": float(cells[columns.index("d")]),
                 "aim": float(aim.rstrip("%")) / 100 if aim.endswith("%") else None,
+                "expects": float(measured[1]) / 100 if measured else None,
                 "role": "peak" if "P" in marks else "breather" if ("F" in marks or "R" in marks) else "step"})
         return found
 
 
 def predicted_difficulty(info):
-    """The designer's predicted difficulty of a step: the share of goal-blind plays it expects
-    to fail once its limit is measured, else its curve's difficulty."""
+    """The designer's predicted difficulty of a step: the share of goal-blind plays it expects to
+    fail with the limit it chose (from the measurements it sized the step by; that is the aim
+    where the limit could be fitted to it), else the share it aims to fail, else its curve's
+    difficulty."""
+    if info.get("expects") is not None:
+        return 1 - info["expects"]
     return 1 - info["aim"] if info.get("aim") is not None else info["d"]
 
 
