@@ -14,10 +14,31 @@ import subprocess
 import sys
 import tempfile
 
-binary = sys.argv[1]
-keep = len(sys.argv) > 2
-workdir = sys.argv[2] if keep else tempfile.mkdtemp(prefix="lessons-")
-shots = "--shots" in sys.argv[3:]
+def lesson_command(state):
+    """The driver command that does what the lesson shows now (a tap on the card or box it waits
+    on, the ball or button the hand points at, the row the hand drags across), else None."""
+    play = state["play"]
+    tuto = play["tutorial"]
+    if tuto["frameButton"]:
+        return {"cmd": "tap", "widget": "objTutoFrameButton"}
+    if tuto["focusBoxButton"]:
+        return {"cmd": "tap", "widget": "objTutoboxButton"}
+    if not play["isPlayable"] or tuto["card"] is None:
+        return None
+    if tuto["handBall"] is not None:
+        return {"cmd": "chain", "balls": [tuto["handBall"]]}
+    if tuto["card"] == 90:
+        return {"cmd": "tap", "widget": "objItemUseButton1"}
+    if tuto["card"] == 5:
+        return {"cmd": "tap", "widget": "buttonForce"}
+    if tuto["hand"] is not None and tuto["row"]:
+        balls = {b["id"]: b for b in state["balls"]}
+        row = sorted((balls[i] for i in tuto["row"] if i in balls and not balls[i]["isDead"]), key=lambda b: b["x"])
+        if row and all(abs(b["y"] - row[0]["y"]) < 2 for b in row):
+            return {"cmd": "chain", "balls": [b["id"] for b in row]}
+    return None
+
+
 LESSONS = [(1, 1), (2, 7), (3, 4), (7, 1), (11, 1), (15, 1), (15, 2)]
 
 
@@ -32,7 +53,6 @@ def run(stage, step):
     for _ in range(600):
         state = send({"cmd": "state"})
         play = state["play"]; tuto = play["tutorial"]
-        balls = {b["id"]: b for b in state["balls"]}
         key = (play["tutorialStep"], tuto["card"], tuto["focus"], tuto["small"])
         if not seen or seen[-1] != key:
             seen.append(key)
@@ -47,21 +67,8 @@ def run(stage, step):
         if finished:
             proc.stdin.close(); proc.wait()
             return seen
-        answer = None
-        if tuto["frameButton"]:
-            answer = send({"cmd": "tap", "widget": "objTutoFrameButton"})
-        elif tuto["focusBoxButton"]:
-            answer = send({"cmd": "tap", "widget": "objTutoboxButton"})
-        elif play["isPlayable"] and tuto["handBall"] is not None and tuto["card"] is not None:
-            answer = send({"cmd": "chain", "balls": [tuto["handBall"]]})
-        elif play["isPlayable"] and tuto["card"] == 90:
-            answer = send({"cmd": "tap", "widget": "objItemUseButton1"})
-        elif play["isPlayable"] and tuto["card"] == 5:
-            answer = send({"cmd": "tap", "widget": "buttonForce"})
-        elif play["isPlayable"] and tuto["card"] is not None and tuto["hand"] is not None and tuto["row"]:
-            row = sorted((balls[i] for i in tuto["row"] if i in balls and not balls[i]["isDead"]), key=lambda b: b["x"])
-            if all(abs(b["y"] - row[0]["y"]) < 2 for b in row):
-                answer = send({"cmd": "chain", "balls": [b["id"] for b in row]})
+        command = lesson_command(state)
+        answer = send(command) if command is not None else None
         if answer is not None and not answer.get("ok"):
             print(stage, step, "refused:", answer, file=sys.stderr)
         send({"cmd": "wait", "seconds": 0.25})
@@ -69,9 +76,14 @@ def run(stage, step):
     raise SystemExit(f"lesson {stage}-{step} did not end; steps seen {seen}")
 
 
-try:
-    for stage, step in LESSONS:
-        print(f"{stage}-{step}: followed through lesson steps {[key[0] for key in run(stage, step)]}")
-finally:
-    if not keep:
-        shutil.rmtree(workdir, ignore_errors=True)
+if __name__ == "__main__":
+    binary = sys.argv[1]
+    keep = len(sys.argv) > 2
+    workdir = sys.argv[2] if keep else tempfile.mkdtemp(prefix="lessons-")
+    shots = "--shots" in sys.argv[3:]
+    try:
+        for stage, step in LESSONS:
+            print(f"{stage}-{step}: followed through lesson steps {[key[0] for key in run(stage, step)]}")
+    finally:
+        if not keep:
+            shutil.rmtree(workdir, ignore_errors=True)

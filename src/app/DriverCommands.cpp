@@ -20,6 +20,7 @@
 #include "presentation/CanvasPointer.h"
 #include "presentation/FocusNavigator.h"
 #include "presentation/MenuManager.h"
+#include "presentation/UIManager.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -829,6 +830,10 @@ int RunDriverSession(const DriverSessionOptions& options, std::unique_ptr<LineSo
             recorder.reset();
             recorder = std::make_unique<ReplayRecorder>(game.GetEngine(), game.Scene(), game.Seed(), stage,
                                                         step, true);
+            // As in the window: the pause panel saves the recorded play into the profile.
+            if (game.Scene().ui != nullptr)
+                game.Scene().ui->SetSaveReplayHandler(
+                    [&recorder, &game] { recorder->SaveForReport(game.ProfileDirectory()); });
         };
     }
     while (runner.Poll(Engine::kHeadlessFrameSeconds) == ScriptRunner::Status::RunFrame) {

@@ -4,9 +4,13 @@
 #include "app/HeadlessGame.h"
 #include "app/MainScene.h"
 #include "app/WindowPlayKeys.h"
+#include "definitions/TextCaptions.h"
+#include "definitions/TextMaster.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "platform/headless/ScriptedInput.h"
+#include "presentation/MenuRewards.h"
 #include "profile/PlayerInfoManager.h"
 
 #include <fmt/format.h>
@@ -149,10 +153,18 @@ bool Replay::Save(const std::filesystem::path& path, std::string& error) const {
     std::error_code ignored;
     if (path.has_parent_path())
         std::filesystem::create_directories(path.parent_path(), ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    // Written beside and renamed over: a write that fails never leaves a cut-short replay in
+    // place of an earlier one.
+    std::filesystem::path part = path;
+    part += ".part";
+    std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out << ToText();
     out.close();
-    if (!out) {
+    std::error_code renamed;
+    if (out)
+        std::filesystem::rename(part, path, renamed);
+    if (!out || renamed) {
+        std::filesystem::remove(part, ignored);
         error = "cannot write the replay " + path.string();
         return false;
     }
@@ -246,6 +258,35 @@ Replay ReplayRecorder::Snapshot() const {
     Replay closed = replay;
     closed.finalScore = scene.profile ? scene.profile->Score() : 0;
     return closed;
+}
+
+std::optional<std::filesystem::path> ReplayRecorder::SaveForReport(const std::filesystem::path& profileDir) const {
+    const Replay closed = Snapshot();
+    const std::filesystem::path path = ReplayFileFor(profileDir, closed.stage, closed.step);
+    std::string why;
+    const bool saved = closed.Save(path, why);
+    if (saved)
+        Log::Info("Replay saved: {}", path.string());
+    else
+        Log::Error("The replay cannot be saved: {}", why);
+    // The player sees where the file went: that path is what a bug report attaches.
+    const char* key = saved ? "ReplaySaved" : "ReplayNotSaved";
+    std::string shown = saved ? "Replay saved: {0}" : "The replay could not be saved in {0}";
+    std::string where = (saved ? path : path.parent_path()).string();
+    if (scene.text != nullptr && scene.profile != nullptr) {
+        if (const std::string* caption = scene.text->GetCaption(key, scene.profile->LangType()))
+            shown = *caption;
+        // In a right-to-left line a path's slashes would move to its other end: marks on both
+        // sides keep it reading left to right.
+        if (scene.profile->LangType() == LanguageType::Arabic)
+            where = "\u200E" + where + "\u200E";
+    }
+    shown = TextCaptions::Format(shown, {where});
+    if (scene.rewards != nullptr)
+        scene.rewards->ShowToast(shown);
+    if (!saved)
+        return std::nullopt;
+    return path;
 }
 
 // [SECTION] Playback

@@ -66,6 +66,10 @@ public:
     void Key(char key);
     /// The replay so far, closed with the score now.
     Replay Snapshot() const;
+    /// The play so far as a file in <profile>/replays/ for a bug report (the S key and the pause
+    /// panel's button), and a toast in the player's language saying where, or that it could not
+    /// be written. The recording goes on either way. Returns the file, or nullopt.
+    std::optional<std::filesystem::path> SaveForReport(const std::filesystem::path& profileDir) const;
 
 private:
     void OnFrame(float length);

@@ -32,6 +32,7 @@
 #include "presentation/MenuRewards.h"
 #include "presentation/ServicePanel.h"
 #include "presentation/Title.h"
+#include "presentation/UIManager.h"
 #include "profile/LocalSettings.h"
 #include "profile/PlayerInfoManager.h"
 #include "profile/StoreKeys.h"
@@ -131,17 +132,6 @@ private:
     std::function<void()> build;
     Phase phase = Phase::Art;
 };
-// The S key: the play so far as a replay file in the profile's replays folder, for bug reports.
-void SaveWindowReplay(const ReplayRecorder& recorder, const std::filesystem::path& profileDir) {
-    const Replay replay = recorder.Snapshot();
-    const std::filesystem::path path = ReplayFileFor(profileDir, replay.stage, replay.step);
-    std::string why;
-    if (replay.Save(path, why))
-        Log::Info("Replay saved: {}", path.string());
-    else
-        Log::Error("The replay cannot be saved: {}", why);
-}
-
 // The window as the driver's target: a watched script runs the headless driver's commands. Its
 // pointer feeds the engine's Input after SDL's each frame and wins while it holds the pointer.
 class WindowDriverTarget : public DriverTarget {
@@ -326,9 +316,9 @@ int RunWindow(const SessionOptions& options) {
                     panel->SetButtonsShown(!panel->AreButtonsShown());
                     return;
                 }
-                // S saves the play so far as a replay, for a bug report.
+                // S saves the play so far as a replay, for a bug report (as the pause panel's button).
                 if (recorder && (key == 's' || key == 'S')) {
-                    SaveWindowReplay(*recorder, dir);
+                    recorder->SaveForReport(dir);
                     return;
                 }
                 if (recorder && !player)
@@ -341,10 +331,14 @@ int RunWindow(const SessionOptions& options) {
                 if (!Bootstrap::StartStep(*scene, {*options.stage, options.step}, seed, why,
                                           Bootstrap::StartWith::Fade))
                     std::cerr << "nibbora: " << why << '\n';
-                else
-                    // The play of --stage is recorded, so S or --record can keep it.
+                else {
+                    // The play of --stage is recorded, so S, the pause panel or --record can keep it.
                     recorder = std::make_unique<ReplayRecorder>(engine, *scene, seed, *options.stage,
                                                                 options.step, false);
+                    if (scene->ui != nullptr)
+                        scene->ui->SetSaveReplayHandler(
+                            [&recorder, dir = profile.dir] { recorder->SaveForReport(dir); });
+                }
             }
             if (runner) {
                 driverTarget = std::make_unique<WindowDriverTarget>(engine, *scene, settings, seed);

@@ -149,6 +149,9 @@ void BoardCursor::Update() {
     }
     Input& input = engine->input;
     HandleButtons(input, *game);
+    if (game->flags.isGameMode && !drivingPointer && !shown && !stickPushed && input.KeysAndPadIdle()) {
+        return; // nothing to show or drive, whoever has the keys
+    }
     const bool boardHasInput = focus == nullptr ? game->flags.isGameMode : focus->BoardHasInput();
     if (!boardHasInput && game->flags.isGameMode) {
         // A popup over the play has the keys: a chain still held lets go, the marker stays.

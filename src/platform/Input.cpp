@@ -74,6 +74,11 @@ void Input::ConsumeButtonDown(PadButton button) {
     }
 }
 
+bool Input::KeysAndPadIdle() const {
+    const auto none = [](const auto& flags) { return std::none_of(flags.begin(), flags.end(), [](bool b) { return b; }); };
+    return none(buttonHeld) && none(buttonDown) && stick.x == 0.0f && stick.y == 0.0f && !backKey && navKeys == 0;
+}
+
 void Input::BeginFrame() {
     buttonDown.fill(false);
     wheel = 0.0f;

@@ -86,6 +86,9 @@ public:
     PadLabels LastPadLabels() const { return lastPadLabels; }
     /// Whether the key went down this frame (key repeat counts as another press).
     bool NavKeyDown(NavKey key) const { return (navKeys & (1u << static_cast<unsigned>(key))) != 0; }
+    /// No pad button or key held or pressed, the stick at rest and no back key this frame: the
+    /// focus and the board cursor have nothing to do (their costly look at the screen is skipped).
+    bool KeysAndPadIdle() const;
 
     // [SECTION] Feeding (backends)
     void PushMouseButton(bool down);

@@ -354,6 +354,14 @@ void FocusNavigator::Update() {
     }
     Input& input = engine->input;
     const Point2 screenSize = engine->camera.screenSize;
+    if (focused == nullptr && !playButtons && !shown && !stickPushed && input.LastDevice() == InputDevice::Pointer &&
+        input.KeysAndPadIdle()) {
+        // The mouse or touch is in use and no key is: nothing is in focus, and looking at what
+        // covers the board would change nothing.
+        ShowTips(input, false);
+        ring->SetActive(false);
+        return;
+    }
     const bool boardHasInput = BoardHasInput();
     const bool keysUsed = input.LastDevice() != InputDevice::Pointer;
     ShowTips(input, boardHasInput);

@@ -163,6 +163,7 @@ Node* ServicePanel::CreateWidgets(Node& parent, std::vector<std::string>& proble
         return nullptr;
     }
     widgetRoot = &parent.AddChild(std::move(scene.root));
+    widgets.clear();
     widgetRoot->AddBehaviour<CanvasPointer>();
     const auto wire = [this, &problems](const char* name, std::function<void()> click) {
         Node* found = widgetRoot->FindDeep(name);
@@ -205,7 +206,7 @@ void ServicePanel::SetButtonsShown(bool shown) {
 void ServicePanel::RefreshWidgets() {
     if (widgetRoot == nullptr)
         return;
-    const auto find = [this](const std::string& name) { return widgetRoot->FindDeep(name); };
+    const auto find = [this](const std::string& name) { return Widget(name); };
     const auto show = [&](const std::string& name, bool shown) {
         if (Node* found = find(name); found && found->ActiveSelf() != shown)
             found->SetActive(shown);
@@ -245,9 +246,16 @@ void ServicePanel::RefreshWidgets() {
         RefreshOverlay();
 }
 
+Node* ServicePanel::Widget(const std::string& name) {
+    const auto [at, added] = widgets.try_emplace(name, nullptr);
+    if (added)
+        at->second = widgetRoot->FindDeep(name);
+    return at->second;
+}
+
 void ServicePanel::RefreshOverlay() {
     GameServiceManager* service = Service();
-    const auto find = [this](const std::string& name) { return widgetRoot->FindDeep(name); };
+    const auto find = [this](const std::string& name) { return Widget(name); };
     const auto show = [&](const std::string& name, bool shown) {
         if (Node* found = find(name); found && found->ActiveSelf() != shown)
             found->SetActive(shown);

@@ -12,6 +12,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace nibbora {
@@ -119,6 +120,10 @@ private:
     static ServicePanel* instance;
     /// Puts the state above into the widgets.
     void RefreshWidgets();
+    /// The layer's widget of that name (null when there is none), looked up once: the layer's
+    /// nodes never change, and the refresh runs every frame.
+    Node* Widget(const std::string& name);
+    std::unordered_map<std::string, Node*> widgets;
     Node* widgetRoot = nullptr;
     bool areButtonsShown = false;
     void RefreshOverlay();

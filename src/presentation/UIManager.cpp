@@ -124,6 +124,7 @@ const std::vector<ButtonEntry>& Buttons() {
         {"buttonPauseResume", "OnClickedResumeButton", &H::onClickedResumeButton},
         {"buttonPauseRetry", "OnClickedRetryButton", &H::onClickedRetryButton},
         {"buttonPauseBack", "OnClickStageEndButton", &H::onClickStageEndButton},
+        {"buttonPauseSaveReplay", "OnClickedSaveReplayButton", &H::onClickedSaveReplayButton},
         {"buttonClearNext", "OnClickedNextStageButton", &H::onClickedNextStageButton},
         {"buttonClearRetry", "OnClickedRetryButton", &H::onClickedRetryButton},
         {"buttonClearBack", "OnClickStageEndButton", &H::onClickStageEndButton},

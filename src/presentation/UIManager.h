@@ -97,6 +97,8 @@ public:
         std::function<void(int)> onClickedUseItemButton;
         std::function<void()> onClickedFocusBoxButton; ///< the tutorial focus box button
         std::function<void()> onClickedTutoFrameButton; ///< the tutorial frame button
+        /// The pause panel's save-replay button (set through SetSaveReplayHandler).
+        std::function<void()> onClickedSaveReplayButton;
         /// A bomb's star flight reached the boss (GameMaster::HitBossBomb).
         std::function<void(BombType)> hitBossBomb;
     };
@@ -277,6 +279,9 @@ public:
     void HideGameContinueUI();
     void ShowGamePauseUI();
     void HideGamePauseUI();
+    /// While a play is recorded the pause panel offers to save its replay for a bug report:
+    /// `save` is what its button does; empty hides the button again.
+    void SetSaveReplayHandler(std::function<void()> save);
     /// The card that introduces a mission step, from the stage table of the selected step.
     void ShowMissionPlayInfo(int missionStep);
     void SetActiveTipPopup(bool isOn);

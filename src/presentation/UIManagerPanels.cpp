@@ -257,6 +257,13 @@ void UIManager::HideGamePauseUI() {
     Show(objGamePauseFrame, false);
 }
 
+void UIManager::SetSaveReplayHandler(std::function<void()> save) {
+    const bool offered = static_cast<bool>(save);
+    handlers.onClickedSaveReplayButton = std::move(save);
+    // Under the panel, not in it: a play that is not recorded shows the panel as it always was.
+    Show(objGamePauseFrame != nullptr ? objGamePauseFrame->FindDeep("buttonPauseSaveReplay") : nullptr, offered);
+}
+
 // [SECTION] Mission card
 
 float UIManager::MissionCardIconX(int count, int index) {

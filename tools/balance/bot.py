@@ -7,7 +7,7 @@ Markdown report and a three-panel plot.
     tools/balance/bot.py jobs --steps 1-1..2-8 --seeds 100 > jobs.txt
     tools/balance/bot.py one EXE 1-3 casual 7          # one job: prints its CSV row
     tools/balance/bot.py report plays.csv --out DIR    # the report and plot of a CSV
-    tools/balance/bot.py calibrate A.csv B.csv@2.5 --out measured.json   # for the stage designer
+    tools/balance/bot.py calibrate A.csv B.csv@2.5 C.csv@2@T.txt --out measured.json   # for the designer
 
 A play is a fixed function of (step, policy, seed): the driver is deterministic for a seed and
 the policies draw from a generator seeded by the same three values, so the same jobs give the
@@ -28,18 +28,18 @@ from concurrent.futures import ProcessPoolExecutor
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import play_to_clear as ptc  # noqa: E402  (the scripted player's driver, chain search, settling)
+import follow_lessons as lessons  # noqa: E402  (what a lesson shows the player to do)
 
 POLICIES = ("casual", "expert")
-FIELDS = ("step", "policy", "seed", "result", "stars", "limit_left", "score", "moves", "frames")
-MAX_MOVES = 120
+FIELDS = ("step", "policy", "seed", "result", "stars", "limit_left", "score", "moves", "frames", "progress")
+MAX_MOVES = 250  # far above any limit, even a probe's stretched one
 
 
 # [SECTION] Policies
 
-def casual_move(planner, rng):
-    """Goal-blind: the longest chain of each group of touching same-kind balls, and the bombs;
-    one of them at random, weighted by length (a bomb weighs as a six-chain)."""
-    # A UFO counts as a ball of its colour: a goal-blind player sees its colour, not its goal.
+def group_chains(planner):
+    """The longest chain of each group of touching same-kind balls (a UFO counts as its colour;
+    a chain through it pops only with three balls besides it)."""
     colour = lambda b: b["ufoType"] if b["ballType"] == "UFO" else b["ballType"]  # noqa: E731
     groups, seen = [], set()
     for ball in planner.chainable:
@@ -56,17 +56,24 @@ def casual_move(planner, rng):
                     todo.append(o)
         if len(group) >= 3:
             groups.append(group)
-    options = []
+    chains = []
     for group in groups:
         chain = longest_chain(planner, group)
-        # A chain through a UFO pops only with three balls besides it.
         if len(chain) >= 3 + any(b["ballType"] == "UFO" for b in chain):
-            options.append((len(chain), ("chain", chain)))
+            chains.append(chain)
+    return chains
+
+
+def casual_move(planner, rng):
+    """Goal-blind: the longest chain of each group of touching same-kind balls, and the bombs;
+    one of them at random, weighted by length (a bomb weighs as a six-chain)."""
+    options = [(len(chain), ("chain", chain)) for chain in group_chains(planner)]
     for b in planner.balls:
         if b["ballType"] == "Bomb":
             options.append((6, ("bomb", b)))
     if not options:
-        return None
+        # Nothing to link: the push button flashes, and any player presses it.
+        return ("push",)
     total = sum(w for w, _ in options)
     pick = rng.random() * total
     for w, option in options:
@@ -106,17 +113,86 @@ def longest_chain(planner, group, budget=400):
     return best
 
 
+BOMB_SIZES = {"BombS": 0, "BombM": 1, "BombL": 2}
+BLAST = 2.2  # a bomb's blast reaches the balls about this far from it (the small bomb's reach)
+
+
+class ExpertPlanner(ptc.Planner):
+    """The scripted player's planner with the goals it does not weigh: links over the line, the
+    colours to clear away, a boss's shield and the worth of long chains."""
+
+    def __init__(self, state):
+        super().__init__(state)
+        play = self.play
+        self.clear_colours = {NAMES[i] for i, c in enumerate(play.get("clearStarGoalCounts", [])) if c > 0
+                              and not play.get("isClearAllStarGoal", True)}
+        shield = self.boss.get("shield", "End") if self.boss is not None and play["bossHp"] > 0 else "End"
+        self.shield = BOMB_SIZES.get(shield)
+
+    def value(self, path):
+        v = super().value(path)
+        if v < 0:
+            return v
+        play = self.play
+        n = sum(1 for b in path if b["ballType"] != "UFO")
+        size = 2 if n >= 10 else 1 if n >= 8 else 0 if n >= 6 else -1
+        # A long chain is worth more than its balls: it leaves a bomb, whose blast serves every
+        # goal at once (the base rates short chains as well while bombs of another size are asked).
+        v += 0.8 * n + (0, 6, 10, 16)[size + 1]
+        if play.get("leftOver", 0) > 0:
+            line = play.get("overCountLine", 99)
+            v += 30 + n if n >= line else 0.3 * n
+        if self.clear_colours:
+            v += 3 * sum(1 for b in path if b["ballType"] in self.clear_colours)
+        if self.shield is not None and size == self.shield:
+            # Only a bomb of the shield's size breaks it: making one is the step's way on.
+            v += 25
+        elif self.shield is None and self.boss is not None and play["bossHp"] > 0 and size >= 0:
+            # Every blast reaches the boss (3, 5 or 10 points) where a chain beside it takes one.
+            v += (12, 20, 35)[size]
+        return v
+
+    def bomb(self):
+        bombs = [b for b in self.balls if b["ballType"] == "Bomb"]
+        if not bombs:
+            return None
+        if self.shield is not None:
+            matching = [b for b in bombs if BOMB_SIZES.get(b["bombType"]) == self.shield or b["isItemBomb"]]
+            if matching:
+                return matching[0]
+            # Other bombs only crowd the board while the shield stands: set them off once they pile up.
+            return bombs[0] if len(bombs) >= 3 else None
+        if self.clear_colours:
+            # The bomb whose blast takes most of the colours still to clear.
+            reach = lambda bomb: sum(1 for b in self.balls if b["ballType"] in self.clear_colours  # noqa: E731
+                                     and ptc.dist(b, bomb) <= BLAST)
+            return max(bombs, key=reach)
+        return bombs[0]
+
+
 def expert_move(planner, rng):
-    """Goal-aware: the scripted player's choice, greedy on goal progress, bombs first where they
-    help (a boss shield asks for its own size); near the end of the limit an item that finishes
-    a goal, and a push when the board offers no chain."""
-    del rng
+    """Goal-aware: bombs first where they help (a boss shield asks for its own size), then a
+    chain drawn by its worth to the goals; an item where it finishes a goal, and a push when the
+    board offers no chain."""
     item = item_move(planner)
     if item is not None:
         return item
     bomb = planner.bomb()
     if bomb is not None:
         return ("bomb", bomb)
+    # The casual player's view of the board (the longest chain of each group), drawn by what
+    # each does for the goals: a greedy pick of the best-valued chain did worse than the casual
+    # player's length-weighted draw on the hardest steps (it stalls on one goal), so the expert
+    # keeps the draw and tilts it.
+    options = [(max(0.5, planner.value(c)), c) for c in group_chains(planner)]
+    if options:
+        total = sum(w for w, _ in options)
+        pick = rng.random() * total
+        for w, c in options:
+            pick -= w
+            if pick < 0:
+                return ("chain", c)
+        return ("chain", options[-1][1])
     chain = planner.best_chain()
     if chain:
         return ("chain", chain)
@@ -132,10 +208,23 @@ def item_move(planner):
     the last rocks or covers, the pallette on the colour most asked for, the bomb item beside
     the boss. None when no item is owned or none would help."""
     play, owned = planner.play, planner.items
-    left = play["leftTime"] / 4.0 if play["limitType"] == "Time" else play["leftTurn"]  # 8 s: 2 moves
-    if left > 2 or not any(owned):
+    if not any(owned):
         return None
     colour = [b for b in planner.balls if b["ballType"] in ptc.COLOURS]
+    clear = getattr(planner, "clear_colours", set())
+    if clear:
+        # A colour to clear away that no longer makes a group of three: the pallette takes all
+        # of it, the hammer the last one or two.
+        left_of = {c: [b for b in colour if b["ballType"] == c] for c in clear}
+        stuck = [c for c in sorted(clear) if left_of[c] and not grouped(planner, left_of[c])]
+        for c in stuck:
+            if owned[0] and len(left_of[c]) <= 1:
+                return ("item", 0, left_of[c][0])
+            if owned[2] and len(left_of[c]) <= 6:
+                return ("item", 2, left_of[c][0])
+    left = play["leftTime"] / 4.0 if play["limitType"] == "Time" else play["leftTurn"]  # 8 s: 2 moves
+    if left > 2:
+        return None
     if owned[0] and play["rockGoalCount"] > 0 and planner.rocks:
         return ("item", 0, planner.rocks[0])
     covered = [b for b in colour if b["hp"] > 0]
@@ -153,6 +242,47 @@ def item_move(planner):
         if near:
             return ("item", 3, near[0])
     return None
+
+
+def grouped(planner, balls):
+    """Whether three of these balls touch as a chain could link them."""
+    ids = {b["id"] for b in balls}
+    for b in balls:
+        seen, todo = {b["id"]}, [b]
+        while todo:
+            for o in planner.near.get(todo.pop()["id"], []):
+                if o["id"] in ids and o["id"] not in seen:
+                    seen.add(o["id"])
+                    todo.append(o)
+        if len(seen) >= 3:
+            return True
+    return False
+
+
+# What each goal has left, as the play state counts it down.
+COUNTED_GOALS = ("starGoalCounts", "bombGoalCounts", "leftUFO", "jellyGoalCount", "rockGoalCount",
+                 "dropGoalCount", "bossHp", "leftOver")
+
+
+def goal_progress(first, last):
+    """How far the play got with its step: the share of the least-done goal of the mission it
+    ended in (a clear-all goal counts 0 until done), added to the missions before it. A share of
+    1 is a clear; the stage designer shrinks the goals of steps the bots leave far short."""
+    missions = max(1, int(last.get("missionStepMax", 0)) + 1)
+    done = []
+    for key in COUNTED_GOALS:
+        total = first.get(key, 0)
+        total = sum(total) if isinstance(total, list) else total
+        left = last.get(key, 0)
+        left = sum(left) if isinstance(left, list) else left
+        if total > 0:
+            done.append(max(0.0, min(1.0, 1 - left / total)))
+    if first.get("scoreGoal", 0) > 0:
+        done.append(min(1.0, last.get("score", 0) / first["scoreGoal"]))
+    if not first.get("isClearAllStarGoal", True):
+        done.append(1.0 if last.get("isClearAllStarGoal") else 0.0)
+    share = min(done) if done else 0.0
+    return round(min(1.0, (int(last.get("missionStep", 0)) + share) / missions), 3)
 
 
 # [SECTION] One play
@@ -194,27 +324,42 @@ def play(exe, stage, step, policy, seed, record=None, content=None):
         if policy == "expert":
             run({"cmd": "grant", "items": ITEM_STOCK})
             items = list(ITEM_STOCK)
-        moves, idle = 0, 0
+        moves, idle, lesson_waits = 0, 0, 0
         state = settle(run)
+        first = dict(state["play"])
         while moves < MAX_MOVES and idle < 10:
             p = state["play"]
             if p["isStageClear"] and not final_clear(p):
                 # A mission is done: the next one opens on the same board.
                 state = next_mission(run, p["missionStep"])
+                first = dict(state["play"])
                 continue
+            # A lesson: the player does what it shows (taps its card away, follows its hand)
+            # and waits while its hand moves; the step is theirs once the lesson hands over.
+            tutorial = p.get("tutorial") or {}
+            if not p["isStageClear"] and (p.get("isTuturialMission") or tutorial.get("card") is not None
+                                          or tutorial.get("frameButton") or tutorial.get("focusBoxButton")):
+                lesson_waits += 1
+                if lesson_waits > 400:
+                    break
+                command = lessons.lesson_command(state)
+                if command is not None:
+                    run(command)
+                run({"cmd": "wait", "seconds": 0.25})
+                state = settle(run)
+                continue
+            if lesson_waits and not p["isGameMode"] and not p["isStageClear"] and not p["isWaitGameOver"]:
+                # A lesson handed over: the step's own board is dealt.
+                lesson_waits = 0
+                run({"cmd": "until", "flag": "isPlayable", "value": True, "timeout": 15})
+                state = settle(run)
+                if state["play"]["isGameMode"]:
+                    continue
             if p["isStageClear"] or not p["isGameMode"] or p["isWaitGameOver"]:
                 break
             if not p["isPlayable"]:
                 break
-            # A lesson card waits for its button, as a player reads it and taps it away.
-            tutorial = p.get("tutorial", {})
-            if tutorial.get("frameButton") or tutorial.get("focusBoxButton"):
-                widget = "objTutoFrameButton" if tutorial.get("frameButton") else "objTutoboxButton"
-                run({"cmd": "tap", "widget": widget})
-                run({"cmd": "wait", "seconds": 0.5})
-                state = settle(run)
-                continue
-            planner = ptc.Planner(state)
+            planner = ExpertPlanner(state) if policy == "expert" else ptc.Planner(state)
             planner.items = items
             move = choose(planner, rng)
             if move is not None and move[0] == "push":
@@ -269,6 +414,7 @@ def play(exe, stage, step, policy, seed, record=None, content=None):
             "stars": stars_of(driver) if cleared else 0,
             "limit_left": round(float(left), 2) if cleared else 0,
             "score": p["score"], "moves": moves, "frames": frames,
+            "progress": 1.0 if cleared else goal_progress(first, p),
         }
         if record:
             with open(record, "w", encoding="utf-8") as out:
@@ -372,29 +518,54 @@ def full_limits(path, scale=1.0):
     return limits
 
 
-def measurements(sources, table):
-    """What the stage designer sizes limits by: per step and policy, the limit each cleared play
-    used and the limit each failed play had. `sources` are (CSV path, the limit scale it was
-    played with) on `table`, the table the plays were measured on."""
-    steps = {}
-    for path, scale in sources:
-        limits = full_limits(table, scale)
+def goal_texts(path):
+    """{"S-T": the step's records with each limit blanked}: the goals its plays were made with,
+    in the stage designer's form (its GoalText)."""
+    goals = {}
+    with open(path, encoding="utf-8") as f:
+        for record in f.read().split("!"):
+            fields = record.strip().split("?")
+            if len(fields) > 3 and fields[0].isdigit():
+                fields[3] = "*"
+                key = f"{fields[0]}-{fields[1]}"
+                goals[key] = goals[key] + "!" + "?".join(fields) if key in goals else "?".join(fields)
+    return goals
+
+
+def measurements(sources):
+    """What the stage designer sizes limits and goals by: per step and policy, the limit each
+    cleared play used, and the limit each failed play had with how far it got (its progress);
+    and the step's goals as played. `sources` are (CSV path, the limit scale it was played with,
+    the table it was played on), oldest first: a step keeps the plays made on the goals it has
+    in the latest source that played it (plays on goals since changed say nothing of it)."""
+    found = {}
+    for path, scale, table in sources:
+        limits, goals = full_limits(table, scale), goal_texts(table)
         for r in read_csv(path):
             if r["result"] == "error" or r["step"] not in limits:
                 continue
-            entry = steps.setdefault(r["step"], {p: {"used": [], "failedAt": []} for p in POLICIES})
-            full = limits[r["step"]]
+            found.setdefault(r["step"], []).append((goals[r["step"]], limits[r["step"]], r))
+    steps = {}
+    for step, plays in found.items():
+        latest = plays[-1][0]
+        entry = {"goals": latest, **{p: {"used": [], "failed": []} for p in POLICIES}}
+        for goals, full, r in plays:
+            if goals != latest:
+                continue
             if r["result"] == "clear":
                 entry[r["policy"]]["used"].append(round(max(0.0, full - float(r["limit_left"])), 2))
             else:
-                entry[r["policy"]]["failedAt"].append(full)
-    for entry in steps.values():
-        for plays in entry.values():
-            plays["used"].sort()
-            plays["failedAt"].sort()
+                entry[r["policy"]]["failed"].append((full, float(r.get("progress") or 0.0)))
+        for policy in POLICIES:
+            kept = entry[policy]
+            failed = sorted(kept.pop("failed"))
+            kept["used"].sort()
+            kept["failedAt"] = [f for f, _ in failed]
+            kept["failedProgress"] = [p for _, p in failed]
+        steps[step] = entry
     order = sorted(steps, key=lambda s: tuple(int(x) for x in s.split("-")))
     return {"about": "Written by tools/balance/bot.py calibrate from the bot's plays; read by the stage "
-                     "designer to size each step's limit.",
+                     "designer to size each step's limit and, where no limit reaches its aim, its goals.",
             "steps": {s: steps[s] for s in order}}
 
 
@@ -465,16 +636,22 @@ def designer_steps(designer):
                 continue
             marks = m[2]
             aim = cells[columns.index("aim")] if "aim" in columns else "–"
+            measured = re.match(r"(\d+)% /", cells[columns.index("measured")]) if "measured" in columns else None
             found.setdefault(f"{stage}-{m[1]}", {
                 "d": float(cells[columns.index("d")]),
                 "aim": float(aim.rstrip("%")) / 100 if aim.endswith("%") else None,
+                "expects": float(measured[1]) / 100 if measured else None,
                 "role": "peak" if "P" in marks else "breather" if ("F" in marks or "R" in marks) else "step"})
         return found
 
 
 def predicted_difficulty(info):
-    """The designer's predicted difficulty of a step: the share of goal-blind plays it expects
-    to fail once its limit is measured, else its curve's difficulty."""
+    """The designer's predicted difficulty of a step: the share of goal-blind plays it expects to
+    fail with the limit it chose (from the measurements it sized the step by; that is the aim
+    where the limit could be fitted to it), else the share it aims to fail, else its curve's
+    difficulty."""
+    if info.get("expects") is not None:
+        return 1 - info["expects"]
     return 1 - info["aim"] if info.get("aim") is not None else info["d"]
 
 
@@ -691,8 +868,10 @@ def main(argv=None):
     rep.add_argument("--designer", help="the stage_designer executable (for the difficulty column)")
     rep.add_argument("--note", default="", help="a line for the report's head (how the run was made)")
     cal = sub.add_parser("calibrate", help="the stage designer's measurements from CSVs of plays")
-    cal.add_argument("csv", nargs="+", help="plays.csv, or plays.csv@SCALE for a run with --limit-scale")
-    cal.add_argument("--table", default=table_default, help="the table the plays were measured on")
+    cal.add_argument("csv", nargs="+", help="plays.csv, plays.csv@SCALE for a run with --limit-scale, "
+                     "plays.csv@SCALE@TABLE for plays on another table; oldest first")
+    cal.add_argument("--table", default=table_default, help="the table the plays were measured on, "
+                     "where a CSV names none")
     cal.add_argument("--out", required=True)
     args = parser.parse_args(argv)
 
@@ -721,9 +900,9 @@ def main(argv=None):
     if args.command == "calibrate":
         sources = []
         for item in args.csv:
-            path, _, scale = item.partition("@")
-            sources.append((path, float(scale) if scale else 1.0))
-        data = measurements(sources, args.table)
+            path, scale, table = (item.split("@") + ["", ""])[:3]
+            sources.append((path, float(scale) if scale else 1.0, table or args.table))
+        data = measurements(sources)
         # One step a line: a diff of two calibrations shows which steps moved.
         lines = [f"  {json.dumps(step)}: {json.dumps(entry)}" for step, entry in data["steps"].items()]
         with open(args.out, "w", encoding="utf-8") as f:

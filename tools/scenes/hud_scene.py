@@ -119,6 +119,11 @@ def caption_button(name, sprite, pos, size, caption, font=34, icon=None, code=No
     return button(name, sprite, pos, size, kids)
 
 
+def hidden(n):
+    n["active"] = False
+    return n
+
+
 def dim(name, alpha, active=False):
     # Covers the canvas at every shape it takes: 960 units wide at 3:4, 1730 high at 9:21.
     return image(name, "ui_white", (0, 0), (2000, 2200), active=active, color=[0.03, 0.01, 0.1, alpha])
@@ -622,6 +627,9 @@ def pause_panel():
         caption_button("buttonPauseResume", "ui_button_green", (0, 0), (300, 100), "RESUME", 38, name_caption="textPauseResume"),
         button("buttonPauseRetry", "ui_btn_retry", (-90, -140), (104, 104)),
         button("buttonPauseBack", "ui_btn_home", (90, -140), (104, 104)),
+        # Under the panel, shown only while the play is recorded (the panel looks the same without it).
+        hidden(caption_button("buttonPauseSaveReplay", "ui_button_blue", (0, -330), (340, 84), "Save replay",
+                              30, key="PauseSaveReplay")),
     ])
 
 
@@ -702,8 +710,6 @@ def tip_popup():
 
 def tutorial_layer():
     return [
-        image("objGameTutorialFrame", "ui_tutorial_frame", (0, -330), (640, 240), active=False),
-        image("transTutorialFocusBox", "ui_focus_box", (0, 0), (320, 140), active=False),
         image("imageUFOHelpMark", "ufo_mark_start", (0, 0), (88, 100), active=False),
     ]
 

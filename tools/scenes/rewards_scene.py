@@ -107,7 +107,8 @@ gameui=node("objStarRewardGameUI",(250,370),children=[
     pic("imageStarRewardGameStar","hud_score_star_full",(44,44),(-52,2)),
     label("textstarRewardGame","0 /5",26,(22,1),GOLD),
 ])
-toast=pic("objToast","ui_white",(640,76),(0,-440),active=False,children=[label("textToast","",28,(0,2),CREAM,maxw=610)])
+# Two lines fit (a saved replay names its file); a longer line is drawn smaller, never cut.
+toast=pic("objToast","ui_white",(640,100),(0,-440),active=False,children=[label("textToast","",28,(0,2),CREAM,maxw=610,frame=(610,88))])
 toast["image"]["color"]=[0.06,0.04,0.16,0.88]
 bg=pic("objRewardBackgroundBlack","ui_white",(760,2200),(0,0),ray=True,active=False)
 bg["image"]["color"]=[0.03,0.01,0.1,0.6]

@@ -12,6 +12,8 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 // Index:
 //   [SECTION] Difficulty curve
@@ -374,7 +376,7 @@ const Tutorial* FindTutorial(const Design& design, StepRef ref) {
 }
 
 StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t step, const Introductions& intro,
-                     ComposeState& state) {
+                     ComposeState& state, double goalScale, const MeasuredStep* measured) {
     const EffortModel& model = design.model;
     const CurveModel& curve = design.curve;
     const StepRef ref{stage.stage, step};
@@ -401,6 +403,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     plan.isPeak = step == PeakStep(stage);
     plan.isRelief = step == PeakStep(stage) + 1;
     plan.isScripted = o && o->scripted;
+    plan.goalScale = goalScale;
     plan.note = o ? o->note : "";
     for (const auto& [mechanic, at] : stage.introduce)
         if (at == step)
@@ -501,7 +504,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             std::vector<Mechanic> order = chosen[i];
             std::stable_sort(order.begin(), order.end(),
                              [](Mechanic a, Mechanic b) { return SizingOrder(a) < SizingOrder(b); });
-            const double share = length / (1 + model.overlap * (double(order.size()) - 1));
+            const double share = length * goalScale / (1 + model.overlap * (double(order.size()) - 1));
             for (Mechanic m : order)
                 sizer.Size(mission.record, m, share, overLines[i]);
         }
@@ -573,18 +576,18 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     if (design.balance) {
         const BalanceModel& balance = *design.balance;
         plan.targetPass = TargetPass(balance, plan, c.dRel);
-        const auto found = balance.measured.find(ref);
-        if (found != balance.measured.end() && !(o && o->limitBase) && !plan.isScripted) {
+        if (measured != nullptr && !(o && o->limitBase) && !plan.isScripted) {
+            const MeasuredStep& m = *measured;
             const int32_t least = c.isTime ? curve.timeLimitMin : curve.turnLimitMin;
             // Where even the longest limit measured falls short of the aim, it is the best known.
             std::optional<int32_t> measured =
-                MeasuredLimit(found->second, *plan.targetPass, balance.expertPass, c.isTime, least);
+                MeasuredLimit(m, *plan.targetPass, balance.expertPass, c.isTime, least);
             if (!measured)
-                measured = MeasuredLimit(found->second, 0.0, 0.0, c.isTime,
-                                         std::max(least, LongestMeasured(found->second, c.isTime)));
+                measured = MeasuredLimit(m, 0.0, 0.0, c.isTime,
+                                         std::max(least, LongestMeasured(m, c.isTime)));
             if (measured) {
                 limit = *measured;
-                if (const std::optional<double> median = MeasuredMedian(found->second.expert)) {
+                if (const std::optional<double> median = MeasuredMedian(m.expert)) {
                     const double atPar = std::min(*median, double(limit));
                     plan.par = std::max(0.5, atPar / (c.isTime ? model.secondsPerMove : 1.0));
                     // A fever step still leaves its share of the limit at par.
@@ -595,8 +598,8 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
                     }
                 }
             }
-            plan.casualPass = found->second.casual.PassAt(limit);
-            plan.expertPass = found->second.expert.PassAt(limit);
+            plan.casualPass = m.casual.PassAt(limit);
+            plan.expertPass = m.expert.PassAt(limit);
         }
     }
     plan.slack = limit / (plan.par * (c.isTime ? model.secondsPerMove : 1.0));
@@ -620,7 +623,108 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     return plan;
 }
 
+// Goal sizes tried on a measured step, largest first: the goals shrink until the bot's players
+// can reach the step's aim within the longest limit measured.
+constexpr double goalScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3};
+
+bool ReachesAim(const StepPlan& plan, const BalanceModel& balance) {
+    return plan.targetPass && plan.casualPass && plan.expertPass && *plan.casualPass + 1e-9 >= *plan.targetPass &&
+           *plan.expertPass + 1e-9 >= balance.expertPass;
+}
+
+// A step with its goals sized to what the bot measured: the limit alone where it can reach the
+// aim, else goals shrunk (never below the smallest scale tried). Lessons and steps whose goals
+// are given keep their goals.
+StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t step, const Introductions& intro,
+                         ComposeState& state) {
+    const StepRef ref{stage.stage, step};
+    const MeasuredStep* measured = nullptr;
+    if (design.balance) {
+        const auto found = design.balance->measured.find(ref);
+        measured = found != design.balance->measured.end() ? &found->second : nullptr;
+    }
+    const auto overrideFound = stage.overrides.find(step);
+    const bool goalsGiven = overrideFound != stage.overrides.end() && !overrideFound->second.goals.empty();
+    if (measured == nullptr || goalsGiven || FindTutorial(design, ref) != nullptr)
+        return ComposeStep(design, stage, step, intro, state, 1.0, measured);
+
+    const ComposeState before = state;
+    const auto attempt = [&](double scale, const MeasuredStep* m, ComposeState& into) -> std::optional<StepPlan> {
+        try {
+            return ComposeStep(design, stage, step, intro, into, scale, m);
+        } catch (const DesignError&) {
+            return std::nullopt; // goals this small break a rule of the game: not a size to use
+        }
+    };
+    // The plays were made with the goals of one of the scales.
+    std::optional<double> playedAt;
+    for (double scale : goalScales) {
+        ComposeState trial = before;
+        const std::optional<StepPlan> plan = attempt(scale, nullptr, trial);
+        if (plan && (measured->goals.empty() ? scale == 1.0 : GoalText(*plan) == measured->goals)) {
+            playedAt = scale;
+            break;
+        }
+    }
+    if (!playedAt) {
+        // Measured on other goals (an older design): the measurements say nothing of these.
+        StepPlan plan = ComposeStep(design, stage, step, intro, state, 1.0, nullptr);
+        plan.isStale = true;
+        return plan;
+    }
+    // One round shrinks the goals at most to half of what was played: the estimate of how the
+    // plays would have gone grows uncertain far from what they met.
+    const double smallest = *playedAt * 0.5;
+    std::optional<StepPlan> chosen;
+    ComposeState chosenState = before;
+    for (double scale : goalScales) {
+        if (scale + 1e-9 < smallest && chosen)
+            break;
+        const MeasuredStep scaled = ScaledMeasurement(*measured, scale / *playedAt);
+        ComposeState trial = before;
+        std::optional<StepPlan> plan = attempt(scale, &scaled, trial);
+        if (!plan)
+            continue;
+        const bool reaches = ReachesAim(*plan, *design.balance);
+        chosen = std::move(plan);
+        chosenState = trial;
+        if (reaches)
+            break;
+    }
+    if (!chosen)
+        return ComposeStep(design, stage, step, intro, state, 1.0, measured);
+    state = chosenState;
+    return *chosen;
+}
+
 } // namespace
+
+std::string GoalText(const StepPlan& plan) {
+    std::string text;
+    for (const MissionPlan& mission : plan.missions) {
+        // The limit (the fourth field) is the designer's answer to the measurement, not part of
+        // what was measured.
+        const std::string record = RecordText(plan.ref.stage, mission.record);
+        std::vector<std::string_view> fields;
+        for (size_t at = 0;;) {
+            const size_t end = record.find('?', at);
+            fields.push_back(std::string_view(record).substr(at, end == std::string::npos ? end : end - at));
+            if (end == std::string::npos)
+                break;
+            at = end + 1;
+        }
+        if (fields.size() > 3)
+            fields[3] = "*";
+        if (!text.empty())
+            text.push_back('!');
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                text.push_back('?');
+            text.append(fields[i]);
+        }
+    }
+    return text;
+}
 
 std::optional<int32_t> MeasuredLimit(const MeasuredStep& m, double casualTarget, double expertTarget,
                                      bool isTime, int32_t least) {
@@ -660,7 +764,7 @@ TablePlan Compose(const Design& design) {
     for (const StageDesign& stage : design.stages) {
         state.previousPrimary.reset();
         for (int32_t step = 1; step <= stage.steps; ++step)
-            plan.steps.push_back(ComposeStep(design, stage, step, intro, state));
+            plan.steps.push_back(ComposeBalanced(design, stage, step, intro, state));
     }
     return plan;
 }

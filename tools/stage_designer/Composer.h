@@ -37,6 +37,8 @@ struct StepPlan {
     std::set<Mechanic> uses; // every mechanic the player meets on this step
     std::vector<MissionPlan> missions;
     std::string note;
+    double goalScale = 1;  // the goals' size against the model's, as the measurements asked
+    bool isStale = false;  // measured, but on other goals: the limit is the model's
 };
 
 struct TablePlan {
@@ -51,6 +53,10 @@ TablePlan Compose(const Design& design);
 /// nullopt when the measurements do not reach that far. Time limits go in steps of 5 s.
 std::optional<int32_t> MeasuredLimit(const MeasuredStep& m, double casualTarget, double expertTarget,
                                      bool isTime, int32_t least);
+
+/// The step's records as the table has them but with each limit blanked ("*"): the goals a
+/// measurement of the step was made with (the balance bot's calibration writes the same).
+std::string GoalText(const StepPlan& plan);
 
 /// The table text: records separated by '!', fields by '?', no final separator or newline.
 std::string TableText(const TablePlan& plan);

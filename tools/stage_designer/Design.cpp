@@ -603,6 +603,26 @@ std::optional<double> MeasuredPlays::PassAt(double limit) const {
     return double(passed) / known;
 }
 
+MeasuredStep ScaledMeasurement(const MeasuredStep& m, double factor) {
+    MeasuredStep scaled;
+    scaled.goals = m.goals;
+    for (const auto& [from, to] : {std::pair{&m.casual, &scaled.casual}, std::pair{&m.expert, &scaled.expert}}) {
+        for (double u : from->used)
+            to->used.push_back(u * factor);
+        for (size_t i = 0; i < from->failedAt.size(); ++i) {
+            const double limit = from->failedAt[i];
+            const double done = i < from->failedProgress.size() ? from->failedProgress[i] : 0.0;
+            if (done > 1e-9 && done + 1e-9 >= factor) {
+                to->used.push_back(limit * factor / done);
+            } else {
+                to->failedAt.push_back(limit);
+                to->failedProgress.push_back(done);
+            }
+        }
+    }
+    return scaled;
+}
+
 void ReadMeasured(const nlohmann::json& json, BalanceModel& balance) {
     ObjectReader r(json, "measured");
     r.Has("about");
@@ -617,6 +637,11 @@ void ReadMeasured(const nlohmann::json& json, BalanceModel& balance) {
             r.Fail(fmt::format("\"{}\" is not a stage-step", key));
         ObjectReader step(value, fmt::format("measured {}", key));
         MeasuredStep& m = balance.measured[ref];
+        if (step.Has("goals")) {
+            if (!step.Get("goals").is_string())
+                step.Fail("\"goals\" must be the step's records as text");
+            m.goals = step.Get("goals").get<std::string>();
+        }
         for (const auto& [name, plays] : {std::pair{"casual", &m.casual}, std::pair{"expert", &m.expert}}) {
             ObjectReader policy(step.Get(name), fmt::format("measured {} {}", key, name));
             for (const auto& [list, out] :
@@ -628,6 +653,16 @@ void ReadMeasured(const nlohmann::json& json, BalanceModel& balance) {
                     if (!v.is_number() || v.get<double>() < 0)
                         policy.Fail(fmt::format("\"{}\" must be a list of numbers of 0 or more", list));
                     out->push_back(v.get<double>());
+                }
+            }
+            if (policy.Has("failedProgress")) {
+                const nlohmann::json& values = policy.Get("failedProgress");
+                if (!values.is_array() || values.size() != plays->failedAt.size())
+                    policy.Fail("\"failedProgress\" must give one share for each failed play");
+                for (const nlohmann::json& v : values) {
+                    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1)
+                        policy.Fail("\"failedProgress\" must be a list of shares from 0 to 1");
+                    plays->failedProgress.push_back(v.get<double>());
                 }
             }
         }

@@ -151,6 +151,9 @@ struct StageDesign {
 struct MeasuredPlays {
     std::vector<double> used;
     std::vector<double> failedAt;
+    /// For each failed play (same order as failedAt), the share of the step's goals it had done:
+    /// what shows how far smaller goals would have to be. Empty when not measured.
+    std::vector<double> failedProgress;
     /// Share of the plays that clear with `limit`, counting only plays whose outcome at that
     /// limit is known (a play that failed with less limit says nothing of this one); nullopt
     /// when none is.
@@ -159,7 +162,16 @@ struct MeasuredPlays {
 
 struct MeasuredStep {
     MeasuredPlays casual, expert;
+    /// The step's records as they were played (limits blanked, see GoalText), so the designer
+    /// knows which goals the plays were made with; empty when not given (taken as the goals of
+    /// an unscaled step).
+    std::string goals;
 };
+
+/// What the plays of `m` would have measured with every goal `factor` times as large: a play
+/// that got `p` of the way in `L` clears smaller goals at about L * factor / p (goals are
+/// worked through at an even pace), a cleared one uses `factor` times its limit.
+MeasuredStep ScaledMeasurement(const MeasuredStep& m, double factor);
 
 // The pass rates the table aims at, and the measurements that set the limits to reach them.
 // Each pair runs from stage 3 to the last stage.

@@ -132,7 +132,8 @@ std::string ReportText(const TablePlan& plan) {
     out += "\n## Steps\n\nd: difficulty 0-1; par: moves an average player needs (on measured steps, the "
            "median the goal-aware bot used); slack: limit / par (seconds / par seconds on time steps); "
            "aim: the goal-blind bot's pass rate aimed at; measured: the bot's pass rates (goal-blind / "
-           "goal-aware) with this limit, from the measurements the limit was chosen by. F: fever step "
+           "goal-aware) with this limit, from the measurements the limit was chosen by (\"stale\": measured on "
+           "other goals); size: the goals against the model's where the measurements shrank them. F: fever step "
            "(multiple of 3), P: the stage's hardest step, R: the step after it, N: introduces a "
            "mechanic.\n";
     int32_t stage = 0;
@@ -141,7 +142,7 @@ std::string ReportText(const TablePlan& plan) {
             stage = step.ref.stage;
             out +=
                 fmt::format("\n### Stage {}\n\n| step | d | curve | limit | par | slack | aim | measured | "
-                            "colours | goals |\n|---|---|---|---|---|---|---|---|---|---|\n",
+                            "colours | goals | size |\n|---|---|---|---|---|---|---|---|---|---|---|\n",
                             stage);
         }
         std::string marks;
@@ -159,11 +160,14 @@ std::string ReportText(const TablePlan& plan) {
             if (first.starPers[i] > 200)
                 favoured += colourLetters[i];
         out +=
-            fmt::format("| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {} | {} / {} | {}{} | {} |\n",
+            fmt::format("| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {} | {} | {}{} | {} | {} |\n",
                         step.ref.step, marks, step.difficulty, std::string(static_cast<size_t>(bar), '#'),
                         first.limitType == LimitType::Turn ? "M" : "T", first.limit, step.par, step.slack,
-                        Percent(step.targetPass), Percent(step.casualPass), Percent(step.expertPass),
-                        step.colours, favoured.empty() ? "" : " fav " + favoured, fmt::join(missions, " / "));
+                        Percent(step.targetPass),
+                        step.isStale ? std::string("stale")
+                                     : fmt::format("{} / {}", Percent(step.casualPass), Percent(step.expertPass)),
+                        step.colours, favoured.empty() ? "" : " fav " + favoured, fmt::join(missions, " / "),
+                        step.goalScale < 1 - 1e-9 ? fmt::format("{:.0f}%", step.goalScale * 100) : "");
     }
     return out;
 }

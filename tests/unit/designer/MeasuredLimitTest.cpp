@@ -12,7 +12,7 @@ namespace {
 
 TEST(MeasuredLimit, PassRateCountsOnlyPlaysWhoseOutcomeIsKnown) {
     // Cleared with 10, 12 and 20; failed with a limit of 15 (so it needed 16 or more).
-    const MeasuredPlays plays{{10, 12, 20}, {15}};
+    const MeasuredPlays plays{{10, 12, 20}, {15}, {}};
     struct Case {
         double limit;
         std::optional<double> pass;
@@ -23,13 +23,13 @@ TEST(MeasuredLimit, PassRateCountsOnlyPlaysWhoseOutcomeIsKnown) {
         ASSERT_TRUE(plays.PassAt(c.limit).has_value()) << c.limit;
         EXPECT_NEAR(*plays.PassAt(c.limit), *c.pass, 1e-9) << c.limit;
     }
-    EXPECT_FALSE((MeasuredPlays{{}, {15}}.PassAt(16)).has_value());
+    EXPECT_FALSE((MeasuredPlays{{}, {15}, {}}.PassAt(16)).has_value());
 }
 
 TEST(MeasuredLimit, TheLeastLimitBothPlayersPassWith) {
     MeasuredStep step;
-    step.casual = {{10, 12, 14, 16}, {}};
-    step.expert = {{8, 9, 18, 20}, {}};
+    step.casual = {{10, 12, 14, 16}, {}, {}};
+    step.expert = {{8, 9, 18, 20}, {}, {}};
     // Half of the goal-blind plays pass with 12, but the goal-aware player needs 18 for 75 %.
     EXPECT_EQ(MeasuredLimit(step, 0.5, 0.0, false, 1), 12);
     EXPECT_EQ(MeasuredLimit(step, 0.5, 0.75, false, 1), 18);
@@ -37,7 +37,7 @@ TEST(MeasuredLimit, TheLeastLimitBothPlayersPassWith) {
     EXPECT_EQ(MeasuredLimit(step, 0.25, 0.0, false, 15), 15);
     EXPECT_EQ(MeasuredLimit(step, 0.5, 0.75, true, 5), 20);
     // More than was ever measured cannot be promised.
-    step.casual = {{10}, {30, 30, 30}};
+    step.casual = {{10}, {30, 30, 30}, {}};
     EXPECT_EQ(MeasuredLimit(step, 0.5, 0.0, false, 1), std::nullopt);
 }
 

@@ -29,6 +29,18 @@ void RecordAll(UIManager::Handlers& on, std::vector<std::string>& calls) {
     on.onClickedUseItemButton = [&calls](int) { calls.emplace_back("OnClickedUseItemButton"); };
     on.onClickedFocusBoxButton = record("OnClickedFocusBoxButton");
     on.onClickedTutoFrameButton = record("OnClickedTutoFrameButton");
+    on.onClickedSaveReplayButton = record("OnClickedSaveReplayButton");
+}
+
+// A mouse click at a point of the canvas: the screen is 720 × 1280 pixels, canvas units plus
+// the centre, y up.
+void ClickAt(HudScene& hud, Point3 canvas) {
+    const Point2 pixels{canvas.x + 360.0f, canvas.y + 640.0f};
+    hud.engine.input.PushMousePosition(pixels);
+    hud.engine.input.PushMouseButton(true);
+    hud.engine.RunFrames(1);
+    hud.engine.input.PushMouseButton(false);
+    hud.engine.RunFrames(1);
 }
 
 // Shows a node and every parent up to the HUD root.
@@ -74,19 +86,32 @@ TEST(HudScene, GivenThePausePanelWhenTheMouseClicksResumeThenOnlyResumeRuns) {
     ASSERT_NE(resume, nullptr);
     ASSERT_NE(pause, nullptr);
 
-    // The screen is 720 × 1280 pixels: canvas units plus the centre, y up.
-    auto click = [&hud](Point3 canvas) {
-        const Point2 pixels{canvas.x + 360.0f, canvas.y + 640.0f};
-        hud.engine.input.PushMousePosition(pixels);
-        hud.engine.input.PushMouseButton(true);
-        hud.engine.RunFrames(1);
-        hud.engine.input.PushMouseButton(false);
-        hud.engine.RunFrames(1);
-    };
-    click(pause->WorldPosition());
+    ClickAt(hud, pause->WorldPosition());
     EXPECT_TRUE(calls.empty()) << "the dimming over the HUD swallows the click";
-    click(resume->WorldPosition());
+    ClickAt(hud, resume->WorldPosition());
     EXPECT_EQ(calls, std::vector<std::string>{"OnClickedResumeButton"});
+}
+
+TEST(HudScene, GivenThePausePanelWhenAPlayIsRecordedThenOnlyThenItsSaveReplayButtonTakesAClick) {
+    HudScene hud;
+    ASSERT_NE(hud.ui, nullptr);
+    int saves = 0;
+    hud.ui->ShowGamePauseUI();
+    hud.Run(1.0f);
+    Node* save = hud.Find("buttonPauseSaveReplay");
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->ActiveInHierarchy()) << "no recording, no button";
+    ClickAt(hud, save->WorldPosition());
+
+    hud.ui->SetSaveReplayHandler([&saves] { ++saves; });
+    EXPECT_TRUE(save->ActiveInHierarchy());
+    ClickAt(hud, save->WorldPosition());
+    EXPECT_EQ(saves, 1);
+
+    hud.ui->SetSaveReplayHandler({});
+    EXPECT_FALSE(save->ActiveInHierarchy());
+    ClickAt(hud, save->WorldPosition());
+    EXPECT_EQ(saves, 1);
 }
 
 TEST(HudScene, GivenAButtonWithoutHandlerWhenClickedThenNothingBreaks) {

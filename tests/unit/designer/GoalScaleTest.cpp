@@ -1,0 +1,94 @@
+// Where no limit lets the bot's players reach a step's aim, the stage designer shrinks the
+// step's goals, estimating from how far each failed play got what smaller goals would measure.
+
+#include "Composer.h"
+#include "Design.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace nibbora::designer {
+namespace {
+
+TEST(GoalScale, ScaledMeasurementClearsThePlaysThatGotFarEnough) {
+    MeasuredStep m;
+    // Cleared with 10 and 20; failed with a limit of 40 after 80 %, 30 % and none of the goals.
+    m.casual = {{10, 20}, {40, 40, 40}, {0.8, 0.3, 0.0}};
+    const MeasuredStep half = ScaledMeasurement(m, 0.5);
+    EXPECT_EQ(half.casual.used, (std::vector<double>{5, 10, 25}));
+    EXPECT_EQ(half.casual.failedAt, (std::vector<double>{40, 40}));
+    EXPECT_EQ(half.casual.failedProgress, (std::vector<double>{0.3, 0.0}));
+    // Larger goals: the cleared plays need more, the failed ones stay failed.
+    const MeasuredStep larger = ScaledMeasurement(m, 1.5);
+    EXPECT_EQ(larger.casual.used, (std::vector<double>{15, 30}));
+    EXPECT_EQ(larger.casual.failedAt.size(), 3u);
+}
+
+class GoalScaleDesign : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ifstream in(NIBBORA_DESIGN_FILE);
+        std::stringstream text;
+        text << in.rdbuf();
+        design = ReadDesign(nlohmann::json::parse(text.str()));
+        ASSERT_TRUE(design.balance.has_value());
+        design.balance->measured.clear();
+    }
+    const StepPlan& Step(const TablePlan& plan) const {
+        for (const StepPlan& step : plan.steps)
+            if (step.ref.stage == ref.stage && step.ref.step == ref.step)
+                return step;
+        throw std::logic_error("no such step");
+    }
+    static MeasuredPlays Plays(std::vector<double> used, std::vector<double> failedAt, std::vector<double> progress) {
+        return {std::move(used), std::move(failedAt), std::move(progress)};
+    }
+    Design design;
+    const StepRef ref{20, 5}; // a move step with no lesson and no goals given
+};
+
+TEST_F(GoalScaleDesign, GoalsShrinkUntilTheAimIsReachableAndGrowBackWhenPlaysFindThemEasy) {
+    const StepPlan unmeasured = Step(Compose(design));
+    EXPECT_DOUBLE_EQ(unmeasured.goalScale, 1.0);
+
+    // Every play ran out of limit at 100 with 60 % of the goals done: goals of 60 % would clear.
+    MeasuredStep& m = design.balance->measured[ref];
+    m.casual = Plays({}, std::vector<double>(10, 100), std::vector<double>(10, 0.6));
+    m.expert = m.casual;
+    const StepPlan shrunk = Step(Compose(design));
+    EXPECT_NEAR(shrunk.goalScale, 0.6, 1e-9);
+    ASSERT_TRUE(shrunk.casualPass.has_value());
+    EXPECT_GE(*shrunk.casualPass, *shrunk.targetPass);
+    EXPECT_NE(GoalText(shrunk), GoalText(unmeasured));
+
+    // Measured again on those goals, every play clears with 30: they may grow back to full size.
+    m.goals = GoalText(shrunk);
+    m.casual = Plays(std::vector<double>(10, 30), {}, {});
+    m.expert = m.casual;
+    const StepPlan again = Step(Compose(design));
+    EXPECT_FALSE(again.isStale);
+    EXPECT_DOUBLE_EQ(again.goalScale, 1.0);
+    EXPECT_EQ(GoalText(again), GoalText(unmeasured));
+
+    // Plays made on goals no scale gives say nothing of this step: its limit is the model's.
+    m.goals = "20?5?M?*?1";
+    const StepPlan stale = Step(Compose(design));
+    EXPECT_TRUE(stale.isStale);
+    EXPECT_DOUBLE_EQ(stale.goalScale, 1.0);
+}
+
+TEST(GoalScale, ProgressOfFailedPlaysMustMatchThemAndBeShares) {
+    for (const char* text :
+         {R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": [9], "failedProgress": []}, "expert": {"used": [], "failedAt": []}}}})",
+          R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": [9], "failedProgress": [1.5]}, "expert": {"used": [], "failedAt": []}}}})",
+          R"({"steps": {"1-1": {"goals": 3, "casual": {"used": [], "failedAt": []}, "expert": {"used": [], "failedAt": []}}}})"}) {
+        BalanceModel balance;
+        EXPECT_THROW(ReadMeasured(nlohmann::json::parse(text), balance), DesignError) << text;
+    }
+}
+
+} // namespace
+} // namespace nibbora::designer
