@@ -105,6 +105,10 @@ def build():
     g = "Board: container (world)"
     t["groundSprites"] = [sp(f"ground_{i}", f"board/ground_{i}.svg", B.ground(i), border=[60, 0, 60, 0], group=g)
                           for i in range(4)]
+    # the ground markers' pictures are listed above with the drops they mark
+    t["seedGroundSprite"] = "ground_marker_seed"
+    t["flowerGroundSprites"] = [f"ground_marker_flower_{k}" for k in range(3)]
+    t["fruitsGroundSprites"] = [f"ground_marker_fruit_{k}" for k in range(4)]
     sp("board_frame", "board/frame.svg", B.frame(), border=[40, 60, 40, 40], group=g)
     sp("board_wall", "board/wall.svg", B.wall(), border=[30, 0, 30, 0], group=g)
     sp("board_background", "board/background.svg", M.bg_board(), group=g)
@@ -129,6 +133,7 @@ def build():
     g = "Board: chain and effects"
     sp("chain_mark", "fx/chain_mark.svg", B.chain_mark(), group=g)
     sp("chain_mark_back", "fx/chain_mark_back.svg", B.chain_mark_back(), group=g)
+    sp("board_cursor", "fx/board_cursor.svg", B.board_cursor(), group=g)
     sp("link_line", "fx/link_line.svg", B.link_line(), group=g,
        note="link line: 100 px = 1 unit long at scale 1, so scale x by the link distance")
     sp("fx_spark", "fx/spark.svg", B.spark_particle(), group=g)

@@ -834,6 +834,16 @@ def chain_mark_back():
     return d
 
 
+def board_cursor():
+    """The keyboard and pad cursor: a white ring with four pointers, outlined dark to show on any ball."""
+    d = Doc(BALL, BALL, "board cursor")
+    d.add(circle(MID, MID, 62, fill="none", stroke="#1a1a2e", stroke_width=14))
+    d.add(circle(MID, MID, 62, fill="none", stroke="#ffffff", stroke_width=8))
+    d.add(path("M72,2 L82,16 L62,16 Z M72,142 L82,128 L62,128 Z M2,72 L16,62 L16,82 Z M142,72 L128,62 L128,82 Z",
+               fill="#ffffff", stroke="#1a1a2e", stroke_width=2))
+    return d
+
+
 def link_line():
     """1 world unit long at scale 1, so a scale of the link distance spans it exactly."""
     d = Doc(100, 28, "link line")

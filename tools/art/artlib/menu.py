@@ -436,7 +436,7 @@ def white_pixel():
 
 def focus_box():
     d = Doc(320, 140, "tutorial focus box")
-    d.add(path(rounded_rect_path(6, 6, 308, 128, 30), fill="#ffffff", opacity="0.08", stroke="#fff27a", stroke_width="6",
+    d.add(path(rounded_rect_path(6, 6, 308, 128, 30), fill="#ffffff", fill_opacity="0.08", stroke="#fff27a", stroke_width="6",
                stroke_dasharray="22 10"))
     return d
 
@@ -497,7 +497,7 @@ def caption_plate():
     # The caption-free picture of a text picture: languages without their own lettered picture
     # draw their caption as text over this soft plate.
     d = Doc(160, 96, "caption plate (no lettering)")
-    d.add(path(rounded_rect_path(4, 14, 152, 68, 34), fill="#140a28", opacity="0.35"))
+    d.add(path("M 38 14 H 122 A 34 34 0 0 1 122 82 H 38 A 34 34 0 0 1 38 14 Z", fill="#140a28", opacity="0.35"))
     return d
 
 
