@@ -3,14 +3,15 @@
 //
 // The wrapped balls are the game's: copies of the ball template of content/scenes/board.json
 // (its 13-node subtree) in a ball pool as deep in the tree as the game's, each with the body the
-// template's collider data describes (a solid circle on the ball layer, a touch trigger on
-// CheckCol that collides with nothing, the template's mass, damping and gravity scale). The bare
-// world holds the same bodies. Both worlds are settled for five seconds and then stepped the same fixed
+// template's collider data describes, built by the game's own ColliderBuilder (a solid circle on
+// the ball layer, a touch trigger on CheckCol that collides with nothing, the template's mass,
+// damping and gravity scale). The bare world holds the same bodies, made in the same order. Both worlds are settled for five seconds and then stepped the same fixed
 // number of times, so they go through identical states (checked once before the timing).
 // Three regimes: Settled (the heap has fallen asleep), Awake (sleep disabled: the heap at rest
 // still costs a full solve) and Stirred (sleep disabled and the board's push every half second,
 // alternating in direction, so contacts begin and end).
 
+#include "platform/ColliderBuilder.h"
 #include "platform/ContentPaths.h"
 #include "platform/Node.h"
 #include "platform/Physics2D.h"
@@ -116,18 +117,9 @@ public:
             ball.SetActive(true);
             const b2Vec2 at = HeapPosition(k);
             ball.SetLocalPosition({at.x, at.y, 0.0f});
-            // The body as the template's data describes it, its touch collider on CheckCol.
-            const BallBody& b = TemplateBody();
-            ball.SetBody(physics.CreateBody(&ball, {.linearDamping = b.linearDamping,
-                                                    .angularDamping = b.angularDamping,
-                                                    .gravityScale = b.gravityScale,
-                                                    .mass = b.mass}));
-            ball.body->AddCircle(
-                b.radius, {},
-                {.layer = PhysicsLayers::Ball, .friction = b.friction, .restitution = b.restitution});
-            ball.body->AddCircle(
-                b.touchRadius, {},
-                {.layer = PhysicsLayers::Touch, .isTrigger = true, .node = ball.FindDeep("CheckCol")});
+            // The body as the game builds it from the template's data.
+            if (!ColliderBuilder::BuildBody(physics, ball).empty() || !ball.body)
+                return;
             balls.push_back(&ball);
         }
     }
@@ -183,7 +175,9 @@ public:
         for (int k = 0; k < ballCount; ++k) {
             b2BodyDef def;
             def.type = b2_dynamicBody;
-            def.position = HeapPosition(k);
+            // Made at the origin and moved onto its place once its fixtures exist, as the game's
+            // builder does (body first, then its node's pose): the broad phase's history, and so
+            // the order in which contacts are found and solved, depends on it.
             def.linearDamping = b.linearDamping;
             def.angularDamping = b.angularDamping;
             def.gravityScale = b.gravityScale;
@@ -199,6 +193,7 @@ public:
             mass.I *= b.mass / mass.mass;
             mass.mass = b.mass;
             ball->SetMassData(&mass);
+            ball->SetTransform(HeapPosition(k), 0.0f);
             balls.push_back(ball);
         }
     }
