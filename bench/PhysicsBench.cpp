@@ -5,8 +5,9 @@
 // (its 13-node subtree) in a ball pool as deep in the tree as the game's, each with the body the
 // template's collider data describes, built by the game's own ColliderBuilder (a solid circle on
 // the ball layer, a touch trigger on CheckCol that collides with nothing, the template's mass,
-// damping and gravity scale). The bare world holds the same bodies, made in the same order. Both worlds are settled for five seconds and then stepped the same fixed
-// number of times, so they go through identical states (checked once before the timing).
+// damping and gravity scale). The bare world holds the same bodies, made in the same order.
+// Both worlds are settled for five seconds and then stepped the same fixed number of times, so
+// they go through identical states (checked once before the timing).
 // Three regimes: Settled (the heap has fallen asleep), Awake (sleep disabled: the heap at rest
 // still costs a full solve) and Stirred (sleep disabled and the board's push every half second,
 // alternating in direction, so contacts begin and end).
