@@ -579,12 +579,17 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
         if (measured != nullptr && !(o && o->limitBase) && !plan.isScripted) {
             const MeasuredStep& m = *measured;
             const int32_t least = c.isTime ? curve.timeLimitMin : curve.turnLimitMin;
+            // A player will not sit through hundreds of moves: beyond the longest limit the
+            // goals shrink instead (see ComposeBalanced).
+            const int32_t most = c.isTime ? curve.timeLimitMax : curve.turnLimitMax;
             // Where even the longest limit measured falls short of the aim, it is the best known.
             std::optional<int32_t> measured =
-                MeasuredLimit(m, *plan.targetPass, balance.expertPass, c.isTime, least);
-            if (!measured)
-                measured = MeasuredLimit(m, 0.0, 0.0, c.isTime,
-                                         std::max(least, LongestMeasured(m, c.isTime)));
+                MeasuredLimit(m, *plan.targetPass, balance.expertPass, c.isTime, least, most);
+            if (!measured) {
+                const int32_t longest = std::max(least, LongestMeasured(m, c.isTime));
+                measured = MeasuredLimit(m, 0.0, 0.0, c.isTime, most > 0 ? std::min(longest, most) : longest,
+                                         most);
+            }
             if (measured) {
                 limit = *measured;
                 if (const std::optional<double> median = MeasuredMedian(m.expert)) {
@@ -727,17 +732,19 @@ std::string GoalText(const StepPlan& plan) {
 }
 
 std::optional<int32_t> MeasuredLimit(const MeasuredStep& m, double casualTarget, double expertTarget,
-                                     bool isTime, int32_t least) {
-    double most = 0;
+                                     bool isTime, int32_t least, int32_t most) {
+    double measured = 0;
     for (const MeasuredPlays* plays : {&m.casual, &m.expert}) {
         for (double u : plays->used)
-            most = std::max(most, u);
+            measured = std::max(measured, u);
         for (double f : plays->failedAt)
-            most = std::max(most, f);
+            measured = std::max(measured, f);
     }
     const int32_t stride = isTime ? 5 : 1;
-    for (int32_t limit = least; limit <= std::max(least, static_cast<int32_t>(std::ceil(most)));
-         limit += stride) {
+    int32_t last = std::max(least, static_cast<int32_t>(std::ceil(measured)));
+    if (most > 0)
+        last = std::min(last, std::max(least, most));
+    for (int32_t limit = least; limit <= last; limit += stride) {
         const std::optional<double> casual = m.casual.PassAt(limit), expert = m.expert.PassAt(limit);
         if (casual && expert && *casual + 1e-9 >= casualTarget && *expert + 1e-9 >= expertTarget)
             return limit;

@@ -49,10 +49,11 @@ struct TablePlan {
 /// step cannot complete, mechanics before their introduction, tutorial steps). Throws DesignError.
 TablePlan Compose(const Design& design);
 
-/// The least limit from `least` up with which both measured players reach their pass rates;
+/// The least limit from `least` up (to `most` where it is not 0) with which both measured players
+/// reach their pass rates;
 /// nullopt when the measurements do not reach that far. Time limits go in steps of 5 s.
 std::optional<int32_t> MeasuredLimit(const MeasuredStep& m, double casualTarget, double expertTarget,
-                                     bool isTime, int32_t least);
+                                     bool isTime, int32_t least, int32_t most = 0);
 
 /// The step's records as the table has them but with each limit blanked ("*"): the goals a
 /// measurement of the step was made with (the balance bot's calibration writes the same).

@@ -281,6 +281,13 @@ CurveModel ReadCurve(const json& value) {
     const auto limitMin = r.Ints<2>("limitMin");
     c.turnLimitMin = limitMin[0];
     c.timeLimitMin = limitMin[1];
+    if (r.Has("limitMax")) {
+        const auto limitMax = r.Ints<2>("limitMax");
+        c.turnLimitMax = limitMax[0];
+        c.timeLimitMax = limitMax[1];
+        if (c.turnLimitMax < c.turnLimitMin || c.timeLimitMax < c.timeLimitMin)
+            r.Fail("limitMax must be at least limitMin");
+    }
     if (c.slackHard < 1 || c.slackEasy < c.slackHard)
         r.Fail("slack must be [easy, hard] with easy >= hard >= 1");
     // A step whose number is a multiple of 3 gives fever time only when a quarter (15 % from

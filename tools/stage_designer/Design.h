@@ -93,6 +93,7 @@ struct CurveModel {
     double favouredFrom = 0.5, twoFavouredFrom = 0.8;
     double fiveColoursFrom = 0.45, fourColoursBelow = 0.2; // difficulty of 5- and 4-colour boards
     int32_t turnLimitMin = 15, timeLimitMin = 40;
+    int32_t turnLimitMax = 0, timeLimitMax = 0; // 0: no longest limit
 };
 
 struct Tutorial {

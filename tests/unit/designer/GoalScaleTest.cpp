@@ -54,9 +54,9 @@ TEST_F(GoalScaleDesign, GoalsShrinkUntilTheAimIsReachableAndGrowBackWhenPlaysFin
     const StepPlan unmeasured = Step(Compose(design));
     EXPECT_DOUBLE_EQ(unmeasured.goalScale, 1.0);
 
-    // Every play ran out of limit at 100 with 60 % of the goals done: goals of 60 % would clear.
+    // Every play ran out of limit at 50 with 60 % of the goals done: goals of 60 % would clear.
     MeasuredStep& m = design.balance->measured[ref];
-    m.casual = Plays({}, std::vector<double>(10, 100), std::vector<double>(10, 0.6));
+    m.casual = Plays({}, std::vector<double>(10, 50), std::vector<double>(10, 0.6));
     m.expert = m.casual;
     const StepPlan shrunk = Step(Compose(design));
     EXPECT_NEAR(shrunk.goalScale, 0.6, 1e-9);

@@ -36,6 +36,9 @@ TEST(MeasuredLimit, TheLeastLimitBothPlayersPassWith) {
     // Never below the least limit; time limits in steps of 5 s from it.
     EXPECT_EQ(MeasuredLimit(step, 0.25, 0.0, false, 15), 15);
     EXPECT_EQ(MeasuredLimit(step, 0.5, 0.75, true, 5), 20);
+    // Nor above the longest limit a step may have: there the goals must shrink instead.
+    EXPECT_EQ(MeasuredLimit(step, 0.5, 0.75, false, 1, 20), 18);
+    EXPECT_EQ(MeasuredLimit(step, 0.5, 0.75, false, 1, 17), std::nullopt);
     // More than was ever measured cannot be promised.
     step.casual = {{10}, {30, 30, 30}, {}};
     EXPECT_EQ(MeasuredLimit(step, 0.5, 0.0, false, 1), std::nullopt);
