@@ -1,6 +1,7 @@
 #pragma once
 // Draws a scene graph into an SDL_Renderer: the one drawing path of the game, used by the window
-// (an accelerated renderer) and by headless screenshots (the software renderer on a surface).
+// (an accelerated renderer, or SDL's software renderer where OpenGL is drawn on the CPU) and by
+// headless screenshots (the software renderer on a surface).
 //
 // Per frame: the bars around the viewport are cleared, then world sprites and particle bursts
 // are drawn through the camera sorted by sorting order (ties keep tree order), then every UI
