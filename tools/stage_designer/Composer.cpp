@@ -581,7 +581,9 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             const int32_t least = c.isTime ? curve.timeLimitMin : curve.turnLimitMin;
             // A player will not sit through hundreds of moves: beyond the longest limit the
             // goals shrink instead (see ComposeBalanced).
-            const int32_t most = c.isTime ? curve.timeLimitMax : curve.turnLimitMax;
+            // A step of several missions is a longer play: half as much again for each further one.
+            const int32_t most = static_cast<int32_t>((c.isTime ? curve.timeLimitMax : curve.turnLimitMax) *
+                                                      (1 + 0.5 * (c.missionCount - 1)));
             // Where even the longest limit measured falls short of the aim, it is the best known.
             std::optional<int32_t> measured =
                 MeasuredLimit(m, *plan.targetPass, balance.expertPass, c.isTime, least, most);
@@ -679,7 +681,7 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
     }
     // One round shrinks the goals at most to half of what was played: the estimate of how the
     // plays would have gone grows uncertain far from what they met.
-    const double smallest = *playedAt * 0.5;
+    const double smallest = *playedAt * 0.35;
     std::optional<StepPlan> chosen;
     ComposeState chosenState = before;
     for (double scale : goalScales) {
