@@ -632,7 +632,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
 
 // Goal sizes tried on a measured step, largest first: the goals shrink until the bot's players
 // can reach the step's aim within the longest limit measured.
-constexpr double goalScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3};
+constexpr double goalScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25, 0.2};
 
 bool ReachesAim(const StepPlan& plan, const BalanceModel& balance) {
     return plan.targetPass && plan.casualPass && plan.expertPass && *plan.casualPass + 1e-9 >= *plan.targetPass &&
