@@ -243,16 +243,37 @@ SqliteDatabase::OpenResult SqliteDatabase::TryOpen(OpenMode mode, std::string& r
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db.get(), busyTimeoutMilliseconds);
 
-    {
-        Statement check(db.get(), "PRAGMA quick_check");
-        if (!check.Prepared())
-            return fail(check.PrepareCode());
-        const int stepCode = sqlite3_step(check.Get());
+    // The full check, not the quick one: a key index that disagrees with its rows passes the quick
+    // check, and a save through it updates a row the next start cannot find (the value is lost).
+    // The store is small, so the full check costs nothing a player would notice.
+    const auto check = [&](std::string& verdict) {
+        Statement statement(db.get(), "PRAGMA integrity_check(1)");
+        if (!statement.Prepared())
+            return statement.PrepareCode();
+        const int stepCode = sqlite3_step(statement.Get());
         if (stepCode != SQLITE_ROW)
-            return fail(stepCode);
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
-        if (!verdict || std::string_view(verdict) != "ok") {
-            reason = fmt::format("quick_check: {}", verdict ? verdict : "no answer");
+            return stepCode;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement.Get(), 0));
+        verdict = text ? text : "no answer";
+        return SQLITE_OK;
+    };
+    {
+        std::string verdict;
+        if (const int rc = check(verdict); rc != SQLITE_OK)
+            return fail(rc);
+        if (verdict != "ok" && mode == OpenMode::ReadWrite && Exec(db.get(), "REINDEX") == SQLITE_OK) {
+            // Only the index was wrong: it is rebuilt from the rows, and every value is kept.
+            std::string after;
+            if (const int rc = check(after); rc != SQLITE_OK)
+                return fail(rc);
+            if (after == "ok") {
+                Log::Warn("Store {}: its key index disagreed with its rows ({}); rebuilt it from the rows",
+                          path.string(), verdict);
+                verdict = after;
+            }
+        }
+        if (verdict != "ok") {
+            reason = fmt::format("integrity_check: {}", verdict);
             return OpenResult::Corrupt;
         }
     }

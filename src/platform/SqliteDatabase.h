@@ -3,7 +3,8 @@
 // protected preference store.
 //
 // Opening runs the checks every store needs: WAL journal, synchronous=FULL, a busy timeout and
-// PRAGMA quick_check. A file that is not a database, fails the check or lacks our table is moved
+// PRAGMA integrity_check (a key index that disagrees with its rows is rebuilt from the rows). A
+// file that is not a database, fails the check or lacks our table is moved
 // aside with its -wal, -shm and -journal files as "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" and a
 // fresh file starts, so the game always starts. A file that cannot be opened for writing (a
 // read-only directory or mount, a full disk) is opened read-only instead: every value is read,

@@ -117,6 +117,40 @@ TEST_P(PrefsStoreCorruptionTest, GivenTwoDamagedFilesInTheSameSecond_WhenOpened_
     EXPECT_EQ(databases, 2u);
 }
 
+// A key index that disagrees with its rows passes SQLite's quick check: a save of "Gold" then
+// updated the row whose key had been damaged, and the next start found no gold.
+TEST(PrefsStoreIndexTest, GivenAKeyIndexThatDisagreesWithItsRows_WhenSavedAndReopened_ThenEveryValueIsKept) {
+    test::TemporaryDirectory dir;
+    const fs::path file = dir.Path() / PrefsStore::fileName;
+    {
+        test::RawStoreFile raw(file);
+        ASSERT_TRUE(raw.Exec("PRAGMA page_size=4096; CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value);"
+                             "INSERT INTO entries VALUES('Gold', 5), ('Language', 2)"));
+    }
+    // The row's key changes on disk, its index entry does not: "Gold" becomes "G\x8ald" in the
+    // table's page only (page 2: the table is made first, its index gets page 3).
+    std::vector<unsigned char> bytes = ReadBytes(file);
+    const std::string gold = "Gold";
+    const auto at = std::search(bytes.begin() + 4096, bytes.end(), gold.begin(), gold.end());
+    ASSERT_NE(at, bytes.end());
+    ASSERT_LT(at - bytes.begin(), 8192) << "the row is on the table's page";
+    at[1] = 0x8a;
+    WriteBytes(file, bytes);
+
+    test::LogCapture log;
+    {
+        PrefsStore store(dir.Path());
+        EXPECT_EQ(store.GetInt("Language", -1), 2);
+        store.SetInt("Gold", 41);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_NE(log.Text().find("rebuilt it from the rows"), std::string::npos) << log.Text();
+    EXPECT_TRUE(test::FilesStartingWith(dir.Path(), "prefs.sqlite.corrupt-").empty());
+    PrefsStore reopened(dir.Path());
+    EXPECT_EQ(reopened.GetInt("Gold", 0), 41);
+    EXPECT_EQ(reopened.GetInt("Language", -1), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Damages, PrefsStoreCorruptionTest, testing::ValuesIn(damages),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.name; });
 
