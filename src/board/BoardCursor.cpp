@@ -52,30 +52,10 @@ void BoardCursor::PlaceOn(Ball* ball) {
 }
 
 Point2 BoardCursor::PushedDirection(const Input& input, float deltaTime) {
-    Point2 keys;
-    keys.x += input.GetButtonDown(PadButton::Right) ? 1.0f : 0.0f;
-    keys.x -= input.GetButtonDown(PadButton::Left) ? 1.0f : 0.0f;
-    keys.y += input.GetButtonDown(PadButton::Up) ? 1.0f : 0.0f;
-    keys.y -= input.GetButtonDown(PadButton::Down) ? 1.0f : 0.0f;
-    if (keys.x != 0.0f || keys.y != 0.0f) {
+    if (const Point2 keys = input.ArrowsDown(); keys.x != 0.0f || keys.y != 0.0f) {
         return keys;
     }
-    const Point2 stick = input.Stick();
-    if (stick.Length() < stickThreshold) {
-        stickPushed = false;
-        return {};
-    }
-    if (!stickPushed) {
-        stickPushed = true;
-        stickWait = stickFirstRepeat;
-        return stick;
-    }
-    stickWait -= deltaTime;
-    if (stickWait > 0.0f) {
-        return {};
-    }
-    stickWait = stickRepeat;
-    return stick;
+    return stickHold.Pushes(input.Stick(), deltaTime) ? input.Stick() : Point2{};
 }
 
 void BoardCursor::HandleButtons(const Input& input, GameMaster& game) {
@@ -149,7 +129,7 @@ void BoardCursor::Update() {
     }
     Input& input = engine->input;
     HandleButtons(input, *game);
-    if (game->flags.isGameMode && !drivingPointer && !shown && !stickPushed && input.KeysAndPadIdle()) {
+    if (game->flags.isGameMode && !drivingPointer && !shown && !stickHold.IsHeld() && input.KeysAndPadIdle()) {
         return; // nothing to show or drive, whoever has the keys
     }
     const bool boardHasInput = focus == nullptr ? game->flags.isGameMode : focus->BoardHasInput();

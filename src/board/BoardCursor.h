@@ -10,6 +10,7 @@
 
 #include "board/BallHandle.h"
 #include "platform/Behaviour.h"
+#include "platform/Input.h"
 #include "platform/Types.h"
 
 #include <optional>
@@ -20,7 +21,6 @@ namespace nibbora {
 class Ball;
 class FocusNavigator;
 class GameMaster;
-class Input;
 
 class BoardCursor : public Behaviour {
 public:
@@ -56,8 +56,7 @@ private:
     Point2 lastPosition;
     bool shown = false;
     bool drivingPointer = false;
-    bool stickPushed = false;
-    float stickWait = 0.0f;
+    StickRepeat stickHold{stickThreshold, stickFirstRepeat, stickRepeat};
 
     Point2 PushedDirection(const Input& input, float deltaTime);
     void HandleButtons(const Input& input, GameMaster& game);

@@ -74,6 +74,28 @@ void Input::ConsumeButtonDown(PadButton button) {
     }
 }
 
+Point2 Input::ArrowsDown() const {
+    const auto down = [this](PadButton b) { return GetButtonDown(b) ? 1.0f : 0.0f; };
+    return {down(PadButton::Right) - down(PadButton::Left), down(PadButton::Up) - down(PadButton::Down)};
+}
+
+bool StickRepeat::Pushes(Point2 stick, float deltaTime) {
+    if (stick.Length() < threshold) {
+        held = false;
+        return false;
+    }
+    if (!held) {
+        held = true;
+        wait = firstWait;
+        return true;
+    }
+    wait -= deltaTime;
+    if (wait > 0.0f)
+        return false;
+    wait = repeatWait;
+    return true;
+}
+
 bool Input::KeysAndPadIdle() const {
     const auto none = [](const auto& flags) { return std::none_of(flags.begin(), flags.end(), [](bool b) { return b; }); };
     return none(buttonHeld) && none(buttonDown) && stick.x == 0.0f && stick.y == 0.0f && !backKey && navKeys == 0;

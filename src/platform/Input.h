@@ -89,6 +89,8 @@ public:
     /// No pad button or key held or pressed, the stick at rest and no back key this frame: the
     /// focus and the board cursor have nothing to do (their costly look at the screen is skipped).
     bool KeysAndPadIdle() const;
+    /// The arrows or d-pad pressed this frame as a direction, x right and y up (zero for none).
+    Point2 ArrowsDown() const;
 
     // [SECTION] Feeding (backends)
     void PushMouseButton(bool down);
@@ -157,6 +159,23 @@ private:
     float wheel = 0.0f;
     unsigned navKeys = 0;
     std::vector<Touch> touches;
+};
+
+/// A held stick read as pushes, as a held key repeats: one as it leaves the rest, another after
+/// `firstWait` seconds and then every `repeatWait` while it stays past `threshold`.
+class StickRepeat {
+public:
+    StickRepeat(float threshold, float firstWait, float repeatWait)
+        : threshold(threshold), firstWait(firstWait), repeatWait(repeatWait) {}
+    /// Whether the stick pushes this frame.
+    bool Pushes(Point2 stick, float deltaTime);
+    /// Whether the stick is past the threshold since an earlier frame (its repeats are running).
+    bool IsHeld() const { return held; }
+
+private:
+    float threshold, firstWait, repeatWait;
+    bool held = false;
+    float wait = 0.0f;
 };
 
 } // namespace nibbora

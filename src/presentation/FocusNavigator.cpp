@@ -262,33 +262,16 @@ Node* FocusNavigator::DefaultOf(const std::vector<Target>& targets) {
 // [SECTION] Frame
 
 Point2 FocusNavigator::PushedDirection(const Input& input, float deltaTime) {
-    Point2 keys;
-    keys.x += input.GetButtonDown(PadButton::Right) ? 1.0f : 0.0f;
-    keys.x -= input.GetButtonDown(PadButton::Left) ? 1.0f : 0.0f;
-    keys.y += input.GetButtonDown(PadButton::Up) ? 1.0f : 0.0f;
-    keys.y -= input.GetButtonDown(PadButton::Down) ? 1.0f : 0.0f;
-    if (keys.x != 0.0f || keys.y != 0.0f) {
+    if (const Point2 keys = input.ArrowsDown(); keys.x != 0.0f || keys.y != 0.0f) {
         return keys;
     }
     const Point2 stick = input.Stick();
-    if (stick.Length() < stickThreshold) {
-        stickPushed = false;
+    if (!stickHold.Pushes(stick, deltaTime)) {
         return {};
     }
     // A menu moves along one axis at a time: the stick's stronger one.
-    const Point2 axis = std::abs(stick.x) >= std::abs(stick.y) ? Point2{stick.x > 0 ? 1.0f : -1.0f, 0.0f}
-                                                               : Point2{0.0f, stick.y > 0 ? 1.0f : -1.0f};
-    if (!stickPushed) {
-        stickPushed = true;
-        stickWait = stickFirstRepeat;
-        return axis;
-    }
-    stickWait -= deltaTime;
-    if (stickWait > 0.0f) {
-        return {};
-    }
-    stickWait = stickRepeat;
-    return axis;
+    return std::abs(stick.x) >= std::abs(stick.y) ? Point2{stick.x > 0 ? 1.0f : -1.0f, 0.0f}
+                                                  : Point2{0.0f, stick.y > 0 ? 1.0f : -1.0f};
 }
 
 void FocusNavigator::Move(std::vector<Target>& targets, Point2 direction, Point2 screenSize) {
@@ -354,7 +337,7 @@ void FocusNavigator::Update() {
     }
     Input& input = engine->input;
     const Point2 screenSize = engine->camera.screenSize;
-    if (focused == nullptr && !playButtons && !shown && !stickPushed && input.LastDevice() == InputDevice::Pointer &&
+    if (focused == nullptr && !playButtons && !shown && !stickHold.IsHeld() && input.LastDevice() == InputDevice::Pointer &&
         input.KeysAndPadIdle()) {
         // The mouse or touch is in use and no key is: nothing is in focus, and looking at what
         // covers the board would change nothing.

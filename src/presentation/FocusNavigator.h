@@ -97,8 +97,7 @@ public:
 private:
     Node* focused = nullptr;
     bool shown = false;
-    bool stickPushed = false;
-    float stickWait = 0.0f;
+    StickRepeat stickHold{stickThreshold, stickFirstRepeat, stickRepeat};
     Node* ring = nullptr;
     Node* tipsBar = nullptr;
     Node* tipsMenu = nullptr;
