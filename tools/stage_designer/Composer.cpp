@@ -664,12 +664,22 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
         }
     };
     // The plays were made with the goals of one of the scales.
+    // The model's effort of a plan's goals as they came out: amounts stop at their floors (five
+    // balls a colour, an 8-point shield, one bomb), so a smaller scale may ask as much as before.
+    const auto effort = [](const StepPlan& plan) {
+        double total = 0;
+        for (const MissionPlan& mission : plan.missions)
+            total += mission.effort;
+        return total;
+    };
     std::optional<double> playedAt;
+    double playedEffort = 0;
     for (double scale : goalScales) {
         ComposeState trial = before;
         const std::optional<StepPlan> plan = attempt(scale, nullptr, trial);
         if (plan && (measured->goals.empty() ? scale == 1.0 : GoalText(*plan) == measured->goals)) {
             playedAt = scale;
+            playedEffort = effort(*plan);
             break;
         }
     }
@@ -687,7 +697,14 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
     for (double scale : goalScales) {
         if (scale + 1e-9 < smallest && chosen)
             break;
-        const MeasuredStep scaled = ScaledMeasurement(*measured, scale / *playedAt);
+        // The plays are scaled by how much less the goals actually ask, not by the scale tried.
+        double factor = scale / *playedAt;
+        {
+            ComposeState unmeasured = before;
+            if (const std::optional<StepPlan> sized = attempt(scale, nullptr, unmeasured); sized && playedEffort > 0)
+                factor = effort(*sized) / playedEffort;
+        }
+        const MeasuredStep scaled = ScaledMeasurement(*measured, factor);
         ComposeState trial = before;
         std::optional<StepPlan> plan = attempt(scale, &scaled, trial);
         if (!plan)

@@ -59,7 +59,9 @@ TEST_F(GoalScaleDesign, GoalsShrinkUntilTheAimIsReachableAndGrowBackWhenPlaysFin
     m.casual = Plays({}, std::vector<double>(10, 50), std::vector<double>(10, 0.6));
     m.expert = m.casual;
     const StepPlan shrunk = Step(Compose(design));
-    EXPECT_NEAR(shrunk.goalScale, 0.6, 1e-9);
+    // Goals of about 60 % of the effort: rounded amounts make the scale itself a little larger.
+    EXPECT_GE(shrunk.goalScale, 0.55);
+    EXPECT_LE(shrunk.goalScale, 0.7);
     ASSERT_TRUE(shrunk.casualPass.has_value());
     EXPECT_GE(*shrunk.casualPass, *shrunk.targetPass);
     EXPECT_NE(GoalText(shrunk), GoalText(unmeasured));
