@@ -37,7 +37,7 @@ MAX_MOVES = 250  # far above any limit, even a probe's stretched one
 
 # [SECTION] Policies
 
-def group_chains(planner):
+def group_chains(planner, worth=None):
     """The longest chain of each group of touching same-kind balls (a UFO counts as its colour;
     a chain through it pops only with three balls besides it)."""
     colour = lambda b: b["ufoType"] if b["ballType"] == "UFO" else b["ballType"]  # noqa: E731
@@ -58,10 +58,29 @@ def group_chains(planner):
             groups.append(group)
     chains = []
     for group in groups:
-        chain = longest_chain(planner, group)
+        chain = longest_chain(planner, group, worth=worth)
         if len(chain) >= 3 + any(b["ballType"] == "UFO" for b in chain):
             chains.append(chain)
     return chains
+
+
+def group_sizes(planner):
+    """(colour, size) of each group of touching same-colour balls."""
+    out, seen = [], set()
+    for ball in planner.chainable:
+        if ball["id"] in seen or ball["ballType"] not in ptc.COLOURS:
+            continue
+        size, todo = 0, [ball]
+        seen.add(ball["id"])
+        while todo:
+            b = todo.pop()
+            size += 1
+            for o in planner.near[b["id"]]:
+                if o["id"] not in seen and o["ballType"] == ball["ballType"]:
+                    seen.add(o["id"])
+                    todo.append(o)
+        out.append((ball["ballType"], size))
+    return out
 
 
 def casual_move(planner, rng):
@@ -83,20 +102,26 @@ def casual_move(planner, rng):
     return options[-1][1]
 
 
-def longest_chain(planner, group, budget=400):
-    """A longest simple path through the group's neighbour links, searched within a budget."""
+def longest_chain(planner, group, budget=400, worth=None):
+    """A longest simple path through the group's neighbour links, searched within a budget (or,
+    with worth, the path of three or more that it values most)."""
     ids = {b["id"] for b in group}
-    best = []
+    best, best_worth = [], float("-inf")
     for start in sorted(group, key=lambda b: b["id"]):
         path, seen, steps = [start], {start["id"]}, 0
 
         def extend():
-            nonlocal best, steps
+            nonlocal best, best_worth, steps
             steps += 1
             if steps > budget:
                 return
-            if len(path) > len(best):
-                best = list(path)
+            if worth is None:
+                if len(path) > len(best):
+                    best = list(path)
+            elif len(path) >= 3:
+                w = worth(path)
+                if w > best_worth:
+                    best, best_worth = list(path), w
             if len(path) >= 14:
                 return
             for o in planner.near[path[-1]["id"]]:
@@ -108,7 +133,7 @@ def longest_chain(planner, group, budget=400):
                     seen.discard(o["id"])
 
         extend()
-        if len(best) >= len(group):
+        if worth is None and len(best) >= len(group):
             break
     return best
 
@@ -119,7 +144,8 @@ BLAST = 2.2  # a bomb's blast reaches the balls about this far from it (the smal
 
 class ExpertPlanner(ptc.Planner):
     """The scripted player's planner with the goals it does not weigh: links over the line, the
-    colours to clear away, a boss's shield and the worth of long chains."""
+    colours to clear away, a boss's shield, drops to bring down and the worth of long chains; and
+    a player's patience where a goal needs one long chain (the largest group is left to grow)."""
 
     def __init__(self, state):
         super().__init__(state)
@@ -128,6 +154,24 @@ class ExpertPlanner(ptc.Planner):
                               and not play.get("isClearAllStarGoal", True)}
         shield = self.boss.get("shield", "End") if self.boss is not None and play["bossHp"] > 0 else "End"
         self.shield = BOMB_SIZES.get(shield)
+        # A goal that only one long chain serves (links over the line, the bomb that breaks a
+        # shield): the colour whose group is largest is kept growing, not spent on short chains.
+        wanted = []
+        if play.get("leftOver", 0) > 0:
+            wanted.append(play.get("overCountLine", 99))
+        if self.shield is not None:
+            wanted.append((6, 8, 10)[self.shield])
+        bomb_need = play.get("bombGoalCounts", [0, 0, 0])
+        if any(bomb_need[1:]):
+            wanted.append(10 if bomb_need[2] > 0 else 8)
+        self.build_length = max(wanted) if wanted else 0
+        self.build_colour = None
+        if self.build_length:
+            sizes = {}
+            for c in group_sizes(self):
+                sizes[c[0]] = max(sizes.get(c[0], 0), c[1])
+            if sizes:
+                self.build_colour = max(sorted(sizes), key=lambda k: sizes[k])
 
     def value(self, path):
         v = super().value(path)
@@ -135,6 +179,9 @@ class ExpertPlanner(ptc.Planner):
             return v
         play = self.play
         n = sum(1 for b in path if b["ballType"] != "UFO")
+        if self.build_colour is not None and n < self.build_length and \
+                any(b["ballType"] == self.build_colour for b in path):
+            return 0.1
         size = 2 if n >= 10 else 1 if n >= 8 else 0 if n >= 6 else -1
         # A long chain is worth more than its balls: it leaves a bomb, whose blast serves every
         # goal at once (the base rates short chains as well while bombs of another size are asked).
@@ -144,6 +191,13 @@ class ExpertPlanner(ptc.Planner):
             v += 30 + n if n >= line else 0.3 * n
         if self.clear_colours:
             v += 3 * sum(1 for b in path if b["ballType"] in self.clear_colours)
+        if play.get("dropGoalCount", 0) > 0:
+            # A drop comes down only as the balls under it go, and a flower or fruit ripens only
+            # by hits beside it: worth more than the length the chain adds elsewhere.
+            for d in self.drops:
+                if d["hp"] > 1 and any(ptc.dist(b, d) <= ptc.TOUCH for b in path):
+                    v += 12
+                v += 3 * sum(1 for b in path if b["y"] < d["y"] and abs(b["x"] - d["x"]) < 1.2)
         if self.shield is not None and size == self.shield:
             # Only a bomb of the shield's size breaks it: making one is the step's way on.
             v += 25
@@ -180,11 +234,11 @@ def expert_move(planner, rng):
     bomb = planner.bomb()
     if bomb is not None:
         return ("bomb", bomb)
-    # The casual player's view of the board (the longest chain of each group), drawn by what
-    # each does for the goals: a greedy pick of the best-valued chain did worse than the casual
-    # player's length-weighted draw on the hardest steps (it stalls on one goal), so the expert
-    # keeps the draw and tilts it.
-    options = [(max(0.5, planner.value(c)), c) for c in group_chains(planner)]
+    # One chain a group, as the casual player sees the board, but the one of the group that does
+    # most for the goals (through a UFO, under a drop), drawn by that worth: a greedy pick of the
+    # best chain on the whole board did worse than the casual player on the hardest steps (it
+    # stalls on one goal), so the expert keeps the draw and tilts it.
+    options = [(max(0.5, planner.value(c)), c) for c in group_chains(planner, planner.value)]
     if options:
         total = sum(w for w, _ in options)
         pick = rng.random() * total
