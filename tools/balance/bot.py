@@ -225,28 +225,33 @@ class ExpertPlanner(ptc.Planner):
 
 
 def expert_move(planner, rng):
-    """Goal-aware: bombs first where they help (a boss shield asks for its own size), then a
-    chain drawn by its worth to the goals; an item where it finishes a goal, and a push when the
-    board offers no chain."""
+    """Goal-aware: bombs first where they are the way on (a boss shield asks for its own size),
+    then a chain drawn by its worth to the goals, or a bomb; an item where it finishes a goal,
+    and a push when the board offers no chain."""
     item = item_move(planner)
     if item is not None:
         return item
+    # A bomb goes off at once only where it is the way on (a shield of its size, a colour to
+    # clear); elsewhere it joins the draw: setting off every bomb as soon as it appears measured
+    # 6 points weaker than keeping it for when the draw picks it.
     bomb = planner.bomb()
-    if bomb is not None:
+    if bomb is not None and (planner.shield is not None or planner.clear_colours):
         return ("bomb", bomb)
     # One chain a group, as the casual player sees the board, but the one of the group that does
     # most for the goals (through a UFO, under a drop), drawn by that worth: a greedy pick of the
     # best chain on the whole board did worse than the casual player on the hardest steps (it
     # stalls on one goal), so the expert keeps the draw and tilts it.
-    options = [(max(0.5, planner.value(c)), c) for c in group_chains(planner, planner.value)]
+    options = [(max(0.5, planner.value(c)), ("chain", c)) for c in group_chains(planner, planner.value)]
+    mean = sum(w for w, _ in options) / len(options) if options else 6
+    options += [(mean, ("bomb", b)) for b in planner.balls if b["ballType"] == "Bomb"]
     if options:
         total = sum(w for w, _ in options)
         pick = rng.random() * total
         for w, c in options:
             pick -= w
             if pick < 0:
-                return ("chain", c)
-        return ("chain", options[-1][1])
+                return c
+        return options[-1][1]
     chain = planner.best_chain()
     if chain:
         return ("chain", chain)
@@ -590,8 +595,9 @@ def measurements(sources):
     """What the stage designer sizes limits and goals by: per step and policy, the limit each
     cleared play used, and the limit each failed play had with how far it got (its progress);
     and the step's goals as played. `sources` are (CSV path, the limit scale it was played with,
-    the table it was played on), oldest first: a step keeps the plays made on the goals it has
-    in the latest source that played it (plays on goals since changed say nothing of it)."""
+    the table it was played on), oldest first: a step is measured by the plays made on the goals
+    it has in the latest source that played it; plays on other goals it had are kept beside, one
+    entry of "earlier" per set of goals."""
     found = {}
     for path, scale, table in sources:
         limits, goals = full_limits(table, scale), goal_texts(table)
@@ -599,12 +605,10 @@ def measurements(sources):
             if r["result"] == "error" or r["step"] not in limits:
                 continue
             found.setdefault(r["step"], []).append((goals[r["step"]], limits[r["step"]], r))
-    steps = {}
-    for step, plays in found.items():
-        latest = plays[-1][0]
-        entry = {"goals": latest, **{p: {"used": [], "failed": []} for p in POLICIES}}
-        for goals, full, r in plays:
-            if goals != latest:
+    def measured(goals, plays):
+        entry = {"goals": goals, **{p: {"used": [], "failed": []} for p in POLICIES}}
+        for played_on, full, r in plays:
+            if played_on != goals:
                 continue
             if r["result"] == "clear":
                 entry[r["policy"]]["used"].append(round(max(0.0, full - float(r["limit_left"])), 2))
@@ -616,6 +620,20 @@ def measurements(sources):
             kept["used"].sort()
             kept["failedAt"] = [f for f, _ in failed]
             kept["failedProgress"] = [p for _, p in failed]
+        return entry
+
+    steps = {}
+    for step, plays in found.items():
+        latest = plays[-1][0]
+        entry = measured(latest, plays)
+        # Goals the step had in earlier rounds keep their plays: the designer judges a size it
+        # tries again by them rather than by an estimate from the latest goals.
+        older = []
+        for goals, _, _ in plays:
+            if goals != latest and goals not in older:
+                older.append(goals)
+        if older:
+            entry["earlier"] = [measured(goals, plays) for goals in older]
         steps[step] = entry
     order = sorted(steps, key=lambda s: tuple(int(x) for x in s.split("-")))
     return {"about": "Written by tools/balance/bot.py calibrate from the bot's plays; read by the stage "

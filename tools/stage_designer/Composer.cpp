@@ -699,12 +699,21 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
             break;
         // The plays are scaled by how much less the goals actually ask, not by the scale tried.
         double factor = scale / *playedAt;
+        const MeasuredStep* playedBefore = nullptr;
         {
             ComposeState unmeasured = before;
-            if (const std::optional<StepPlan> sized = attempt(scale, nullptr, unmeasured); sized && playedEffort > 0)
-                factor = effort(*sized) / playedEffort;
+            if (const std::optional<StepPlan> sized = attempt(scale, nullptr, unmeasured)) {
+                if (playedEffort > 0)
+                    factor = effort(*sized) / playedEffort;
+                // Goals played in an earlier round have their own plays: an estimate from the
+                // latest ones would send a step back and forth between two sizes.
+                const std::string text = GoalText(*sized);
+                for (const MeasuredStep& old : measured->earlier)
+                    if (old.goals == text && text != measured->goals)
+                        playedBefore = &old;
+            }
         }
-        const MeasuredStep scaled = ScaledMeasurement(*measured, factor);
+        const MeasuredStep scaled = playedBefore ? *playedBefore : ScaledMeasurement(*measured, factor);
         ComposeState trial = before;
         std::optional<StepPlan> plan = attempt(scale, &scaled, trial);
         if (!plan)

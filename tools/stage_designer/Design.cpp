@@ -630,6 +630,41 @@ MeasuredStep ScaledMeasurement(const MeasuredStep& m, double factor) {
     return scaled;
 }
 
+namespace {
+// One measurement: the goals it was played on and each policy's plays.
+void ReadMeasuredStep(ObjectReader& step, const std::string& key, MeasuredStep& m) {
+    if (step.Has("goals")) {
+        if (!step.Get("goals").is_string())
+            step.Fail("\"goals\" must be the step's records as text");
+        m.goals = step.Get("goals").get<std::string>();
+    }
+    for (const auto& [name, plays] : {std::pair{"casual", &m.casual}, std::pair{"expert", &m.expert}}) {
+        ObjectReader policy(step.Get(name), fmt::format("measured {} {}", key, name));
+        for (const auto& [list, out] :
+             {std::pair{"used", &plays->used}, std::pair{"failedAt", &plays->failedAt}}) {
+            const nlohmann::json& values = policy.Get(list);
+            if (!values.is_array())
+                policy.Fail(fmt::format("\"{}\" must be a list of numbers", list));
+            for (const nlohmann::json& v : values) {
+                if (!v.is_number() || v.get<double>() < 0)
+                    policy.Fail(fmt::format("\"{}\" must be a list of numbers of 0 or more", list));
+                out->push_back(v.get<double>());
+            }
+        }
+        if (policy.Has("failedProgress")) {
+            const nlohmann::json& values = policy.Get("failedProgress");
+            if (!values.is_array() || values.size() != plays->failedAt.size())
+                policy.Fail("\"failedProgress\" must give one share for each failed play");
+            for (const nlohmann::json& v : values) {
+                if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1)
+                    policy.Fail("\"failedProgress\" must be a list of shares from 0 to 1");
+                plays->failedProgress.push_back(v.get<double>());
+            }
+        }
+    }
+}
+} // namespace
+
 void ReadMeasured(const nlohmann::json& json, BalanceModel& balance) {
     ObjectReader r(json, "measured");
     r.Has("about");
@@ -644,33 +679,16 @@ void ReadMeasured(const nlohmann::json& json, BalanceModel& balance) {
             r.Fail(fmt::format("\"{}\" is not a stage-step", key));
         ObjectReader step(value, fmt::format("measured {}", key));
         MeasuredStep& m = balance.measured[ref];
-        if (step.Has("goals")) {
-            if (!step.Get("goals").is_string())
-                step.Fail("\"goals\" must be the step's records as text");
-            m.goals = step.Get("goals").get<std::string>();
-        }
-        for (const auto& [name, plays] : {std::pair{"casual", &m.casual}, std::pair{"expert", &m.expert}}) {
-            ObjectReader policy(step.Get(name), fmt::format("measured {} {}", key, name));
-            for (const auto& [list, out] :
-                 {std::pair{"used", &plays->used}, std::pair{"failedAt", &plays->failedAt}}) {
-                const nlohmann::json& values = policy.Get(list);
-                if (!values.is_array())
-                    policy.Fail(fmt::format("\"{}\" must be a list of numbers", list));
-                for (const nlohmann::json& v : values) {
-                    if (!v.is_number() || v.get<double>() < 0)
-                        policy.Fail(fmt::format("\"{}\" must be a list of numbers of 0 or more", list));
-                    out->push_back(v.get<double>());
-                }
-            }
-            if (policy.Has("failedProgress")) {
-                const nlohmann::json& values = policy.Get("failedProgress");
-                if (!values.is_array() || values.size() != plays->failedAt.size())
-                    policy.Fail("\"failedProgress\" must give one share for each failed play");
-                for (const nlohmann::json& v : values) {
-                    if (!v.is_number() || v.get<double>() < 0 || v.get<double>() > 1)
-                        policy.Fail("\"failedProgress\" must be a list of shares from 0 to 1");
-                    plays->failedProgress.push_back(v.get<double>());
-                }
+        ReadMeasuredStep(step, key, m);
+        if (step.Has("earlier")) {
+            const nlohmann::json& earlier = step.Get("earlier");
+            if (!earlier.is_array())
+                step.Fail("\"earlier\" must be a list of measurements on other goals");
+            for (size_t i = 0; i < earlier.size(); ++i) {
+                ObjectReader old(earlier[i], fmt::format("measured {} earlier[{}]", key, i));
+                if (!old.Has("goals"))
+                    old.Fail("an earlier measurement must name the goals it was played on");
+                ReadMeasuredStep(old, key, m.earlier.emplace_back());
             }
         }
     }

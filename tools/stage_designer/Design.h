@@ -167,6 +167,9 @@ struct MeasuredStep {
     /// knows which goals the plays were made with; empty when not given (taken as the goals of
     /// an unscaled step).
     std::string goals;
+    /// Plays made on other goals of this step in earlier rounds (each with its goals, oldest
+    /// first): a size that was played is judged by its own plays, not estimated from the latest.
+    std::vector<MeasuredStep> earlier;
 };
 
 /// What the plays of `m` would have measured with every goal `factor` times as large: a play

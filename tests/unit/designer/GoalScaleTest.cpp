@@ -75,6 +75,18 @@ TEST_F(GoalScaleDesign, GoalsShrinkUntilTheAimIsReachableAndGrowBackWhenPlaysFin
     EXPECT_DOUBLE_EQ(again.goalScale, 1.0);
     EXPECT_EQ(GoalText(again), GoalText(unmeasured));
 
+    // The full goals were played in an earlier round and every play fell short: the step keeps
+    // the goals its latest plays found easy instead of going back to them.
+    MeasuredStep full;
+    full.goals = GoalText(unmeasured);
+    full.casual = Plays({}, std::vector<double>(10, 50), std::vector<double>(10, 0.6));
+    full.expert = full.casual;
+    m.earlier = {full};
+    const StepPlan kept = Step(Compose(design));
+    EXPECT_LT(kept.goalScale, 1.0);
+    EXPECT_NE(GoalText(kept), GoalText(unmeasured));
+    m.earlier.clear();
+
     // Plays made on goals no scale gives say nothing of this step: its limit is the model's.
     m.goals = "20?5?M?*?1";
     const StepPlan stale = Step(Compose(design));
@@ -86,7 +98,8 @@ TEST(GoalScale, ProgressOfFailedPlaysMustMatchThemAndBeShares) {
     for (const char* text :
          {R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": [9], "failedProgress": []}, "expert": {"used": [], "failedAt": []}}}})",
           R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": [9], "failedProgress": [1.5]}, "expert": {"used": [], "failedAt": []}}}})",
-          R"({"steps": {"1-1": {"goals": 3, "casual": {"used": [], "failedAt": []}, "expert": {"used": [], "failedAt": []}}}})"}) {
+          R"({"steps": {"1-1": {"goals": 3, "casual": {"used": [], "failedAt": []}, "expert": {"used": [], "failedAt": []}}}})",
+          R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": []}, "expert": {"used": [], "failedAt": []}, "earlier": [{"casual": {"used": [], "failedAt": []}, "expert": {"used": [], "failedAt": []}}]}}})"}) {
         BalanceModel balance;
         EXPECT_THROW(ReadMeasured(nlohmann::json::parse(text), balance), DesignError) << text;
     }
