@@ -587,6 +587,20 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             // Where even the longest limit measured falls short of the aim, it is the best known.
             std::optional<int32_t> measured =
                 MeasuredLimit(m, *plan.targetPass, balance.expertPass, c.isTime, least, most);
+            // A hardest step stays hard for the goal-blind player where the goal-aware one allows.
+            if (plan.isPeak && balance.peakCeiling) {
+                const auto [casualMax, expertMin] = *balance.peakCeiling;
+                const auto above = [&](std::optional<int32_t> limit) {
+                    const std::optional<double> casual = limit ? m.casual.PassAt(*limit) : std::nullopt;
+                    return !casual || *casual > casualMax + 1e-9;
+                };
+                if (above(measured)) {
+                    const std::optional<int32_t> lower =
+                        MeasuredLimit(m, *plan.targetPass, expertMin, c.isTime, least, most);
+                    if (lower && !above(lower))
+                        measured = lower;
+                }
+            }
             if (!measured) {
                 const int32_t longest = std::max(least, LongestMeasured(m, c.isTime));
                 measured = MeasuredLimit(m, 0.0, 0.0, c.isTime, most > 0 ? std::min(longest, most) : longest,
@@ -635,8 +649,9 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
 constexpr double goalScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25, 0.2};
 
 bool ReachesAim(const StepPlan& plan, const BalanceModel& balance) {
+    const double expertAim = plan.isPeak && balance.peakCeiling ? (*balance.peakCeiling)[1] : balance.expertPass;
     return plan.targetPass && plan.casualPass && plan.expertPass && *plan.casualPass + 1e-9 >= *plan.targetPass &&
-           *plan.expertPass + 1e-9 >= balance.expertPass;
+           *plan.expertPass + 1e-9 >= expertAim;
 }
 
 // A step with its goals sized to what the bot measured: the limit alone where it can reach the

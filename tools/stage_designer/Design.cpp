@@ -312,6 +312,12 @@ BalanceModel ReadBalance(const json& value) {
     pair("stepPass", b.stepPass);
     b.stepSpread = r.Number("stepSpread");
     b.expertPass = r.Number("expertPass");
+    if (r.Has("peakCeiling")) {
+        const auto ceiling = r.Numbers<2>("peakCeiling");
+        if (ceiling[0] <= 0 || ceiling[0] > 1 || ceiling[1] <= 0 || ceiling[1] > b.expertPass)
+            r.Fail("peakCeiling is [a goal-blind pass rate, a goal-aware one up to expertPass]");
+        b.peakCeiling = std::array<double, 2>{ceiling[0], ceiling[1]};
+    }
     for (double v : {b.earlyPass, b.peakPass[0], b.peakPass[1], b.breatherPass[0], b.breatherPass[1],
                      b.stepPass[0], b.stepPass[1], b.expertPass})
         if (v <= 0 || v > 1)

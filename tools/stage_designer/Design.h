@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -187,6 +188,9 @@ struct BalanceModel {
     double stepPass[2] = {0.85, 0.7};      // other steps at the start of their stage...
     double stepSpread = 0.12;              // ...less this much at the stage's peak
     double expertPass = 0.7;               // the goal-aware player, on every step
+    // A hardest step whose limit for expertPass lets the goal-blind player pass more than
+    // peakCeiling[0] takes the least limit that gives the goal-aware one peakCeiling[1] instead.
+    std::optional<std::array<double, 2>> peakCeiling;
     std::map<StepRef, MeasuredStep> measured;
 };
 

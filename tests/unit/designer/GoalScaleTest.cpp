@@ -94,6 +94,27 @@ TEST_F(GoalScaleDesign, GoalsShrinkUntilTheAimIsReachableAndGrowBackWhenPlaysFin
     EXPECT_DOUBLE_EQ(stale.goalScale, 1.0);
 }
 
+TEST_F(GoalScaleDesign, AHardestStepKeepsTheGoalBlindPlayerUnderItsCeilingWhereTheExpertAllows) {
+    const StepRef peak{20, 10};
+    MeasuredStep& m = design.balance->measured[peak];
+    // The goal-blind player passes 40 % with 26 moves, all with 40; the goal-aware one 64 % with
+    // 26 and all with 40 (so 70 % only with 40, where the goal-blind player always clears).
+    m.casual = Plays({20, 22, 24, 26, 28, 30, 32, 34, 36, 38}, {}, {});
+    m.expert = Plays({}, {}, {});
+    m.expert.used.assign(16, 15);
+    m.expert.used.insert(m.expert.used.end(), 9, 40);
+    const auto limitOf = [&](const TablePlan& plan) {
+        for (const StepPlan& step : plan.steps)
+            if (step.ref.stage == peak.stage && step.ref.step == peak.step)
+                return step.missions.front().record.limit;
+        throw std::logic_error("no such step");
+    };
+    ASSERT_TRUE(design.balance->peakCeiling.has_value());
+    EXPECT_EQ(limitOf(Compose(design)), 26);
+    design.balance->peakCeiling.reset();
+    EXPECT_EQ(limitOf(Compose(design)), 40);
+}
+
 TEST(GoalScale, ProgressOfFailedPlaysMustMatchThemAndBeShares) {
     for (const char* text :
          {R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": [9], "failedProgress": []}, "expert": {"used": [], "failedAt": []}}}})",
