@@ -495,7 +495,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     // Amounts: each mission gets a par length, shared by its goals.
     const double length = Lerp(curve.missionLengthMin, curve.missionLengthMax, c.z) *
                           (c.missionCount > 1 ? curve.multiMissionLength : 1.0);
-    Sizer sizer{ref, c.z, board, random, model};
+    Sizer sizer{ref, c.z, board, random, model, goalScale};
     for (size_t i = 0; i < chosen.size(); ++i) {
         MissionPlan mission;
         if (given[i]) {
@@ -505,8 +505,12 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             std::stable_sort(order.begin(), order.end(),
                              [](Mechanic a, Mechanic b) { return SizingOrder(a) < SizingOrder(b); });
             const double share = length * goalScale / (1 + model.overlap * (double(order.size()) - 1));
+            // Shrunk goals ask for a shorter line too (down to half, at least 5); the board
+            // keeps the colours its full line chose.
+            const int32_t line =
+                overLines[i] > 0 ? std::max(5, Round(overLines[i] * std::max(goalScale, 0.5))) : 0;
             for (Mechanic m : order)
-                sizer.Size(mission.record, m, share, overLines[i]);
+                sizer.Size(mission.record, m, share, line);
         }
         plan.missions.push_back(mission);
     }

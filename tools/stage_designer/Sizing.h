@@ -32,6 +32,9 @@ struct Sizer {
     const Board& board;
     StepRandom& random;
     const EffortModel& m;
+    /// The goals' size against the model's (below 1 where the measurements shrank them): UFOs
+    /// get fewer points with it, down to 40 %.
+    double scale = 1;
 
     /// Adds `mechanic` to the record with amounts worth about `effort` moves; over goals use `overLine`.
     void Size(StageInfo& record, Mechanic mechanic, double effort, int32_t overLine);

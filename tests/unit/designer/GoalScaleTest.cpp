@@ -115,6 +115,37 @@ TEST_F(GoalScaleDesign, AHardestStepKeepsTheGoalBlindPlayerUnderItsCeilingWhereT
     EXPECT_EQ(limitOf(Compose(design)), 40);
 }
 
+TEST_F(GoalScaleDesign, ShrunkGoalsAskForWeakerUFOsAndShorterLines) {
+    // 46-10: three missions with a UFO of many points and links over long lines.
+    const StepRef step{46, 10};
+    const auto find = [&](const TablePlan& plan) -> const StepPlan& {
+        for (const StepPlan& s : plan.steps)
+            if (s.ref.stage == step.stage && s.ref.step == step.step)
+                return s;
+        throw std::logic_error("no such step");
+    };
+    const StepPlan full = find(Compose(design));
+    MeasuredStep& m = design.balance->measured[step];
+    m.casual = Plays({}, std::vector<double>(10, 120), std::vector<double>(10, 0.3));
+    m.expert = m.casual;
+    const StepPlan shrunk = find(Compose(design));
+    ASSERT_LT(shrunk.goalScale, 0.6);
+    int32_t fullHp = 0, shrunkHp = 0, fullLine = 0, shrunkLine = 0;
+    for (const MissionPlan& mission : full.missions) {
+        fullHp = std::max(fullHp, mission.record.ufoHp);
+        fullLine = std::max(fullLine, mission.record.overCount);
+    }
+    for (const MissionPlan& mission : shrunk.missions) {
+        shrunkHp = std::max(shrunkHp, mission.record.ufoHp);
+        shrunkLine = std::max(shrunkLine, mission.record.overCount);
+    }
+    ASSERT_GT(fullHp, 0);
+    ASSERT_GT(fullLine, 5);
+    EXPECT_LT(shrunkHp, fullHp);
+    EXPECT_LT(shrunkLine, fullLine);
+    EXPECT_GE(shrunkLine, 5);
+}
+
 TEST(GoalScale, ProgressOfFailedPlaysMustMatchThemAndBeShares) {
     for (const char* text :
          {R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": [9], "failedProgress": []}, "expert": {"used": [], "failedAt": []}}}})",
