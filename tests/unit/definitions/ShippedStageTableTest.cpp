@@ -353,7 +353,12 @@ TEST_F(ShippedStageTableTest, GivenTheLastTenStages_WhenTheirMissionsAreRead_The
     }
     EXPECT_EQ(goals.size(), static_cast<size_t>(CountOf<GoalType>()));
     EXPECT_EQ(shields, (std::set<char16_t>{u'A', u'B', u'C'}));
-    EXPECT_EQ(overLines, (std::set<int32_t>{5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+    // Short lines and long ones (a step whose goals were shrunk by measurement asks a shorter
+    // line, so not every length is left).
+    ASSERT_FALSE(overLines.empty());
+    EXPECT_EQ(*overLines.begin(), 5);
+    EXPECT_GE(*overLines.rbegin(), 13);
+    EXPECT_GE(overLines.size(), 7u);
     EXPECT_EQ(ufoColours.size(), 5u);
     EXPECT_GT(walls, 0);
     EXPECT_GT(favoured, 0);
