@@ -8,6 +8,7 @@ Markdown report and a three-panel plot.
     tools/balance/bot.py one EXE 1-3 casual 7          # one job: prints its CSV row
     tools/balance/bot.py report plays.csv --out DIR    # the report and plot of a CSV
     tools/balance/bot.py calibrate A.csv B.csv@2.5 C.csv@2@T.txt --out measured.json   # for the designer
+    tools/balance/bot.py rounds EXE A.csv@2@T.txt … --designer D --work DIR   # probe until settled
 
 A play is a fixed function of (step, policy, seed): the driver is deterministic for a seed and
 the policies draw from a generator seeded by the same three values, so the same jobs give the
@@ -641,6 +642,70 @@ def measurements(sources):
             "steps": {s: steps[s] for s in order}}
 
 
+def write_measurements(sources, out):
+    data = measurements(sources)
+    # One step a line: a diff of two calibrations shows which steps moved.
+    lines = [f"  {json.dumps(step)}: {json.dumps(entry)}" for step, entry in data["steps"].items()]
+    with open(out, "w", encoding="utf-8") as f:
+        f.write('{"about": ' + json.dumps(data["about"]) + ',\n "steps": {\n' + ",\n".join(lines) + "\n }\n}\n")
+    return data
+
+
+def parse_sources(items, default_table):
+    """FILE[@SCALE[@TABLE]] -> (path, scale, table)."""
+    sources = []
+    for item in items:
+        path, scale, table = (item.split("@") + ["", ""])[:3]
+        sources.append((path, float(scale) if scale else 1.0, table or default_table))
+    return sources
+
+
+def unplayed_steps(table_path, data, least):
+    """The measured steps whose goals, as the table has them, have fewer than `least` plays of a
+    policy (the designer estimated them from plays on other goals)."""
+    out = []
+    for step, text in goal_texts(table_path).items():
+        entry = data["steps"].get(step)
+        if entry is None:
+            continue
+        found = next((v for v in [entry] + entry.get("earlier", []) if v["goals"] == text), None)
+        if found is None or any(len(found[p]["used"]) + len(found[p]["failedAt"]) < least for p in POLICIES):
+            out.append(step)
+    return sorted(out, key=lambda s: tuple(int(x) for x in s.split("-")))
+
+
+def calibration_rounds(args, sources):
+    """Calibrates, lets the designer write the shipped table, and probes (at twice the limits)
+    the steps whose goals it chose without plays on them, until every step's goals are played."""
+    table = repo_path("content", "stages", "stage_table.txt")
+    measured = repo_path("tools", "stage_designer", "measured.json")
+    design = repo_path("tools", "stage_designer", "design.json")
+    os.makedirs(args.work, exist_ok=True)
+    seed = args.first_seed
+    for round_ in range(1, args.max_rounds + 1):
+        data = write_measurements(sources, measured)
+        subprocess.run([args.designer, design, table], check=True, stdout=subprocess.DEVNULL)
+        steps = unplayed_steps(table, data, args.least)
+        print(f"bot: round {round_}: {len(steps)} steps whose goals have no plays", flush=True)
+        if not steps:
+            return 0
+        played_on = os.path.join(args.work, f"table{round_}.txt")
+        with open(table, encoding="utf-8") as src, open(played_on, "w", encoding="utf-8") as dst:
+            dst.write(src.read())
+        out = os.path.join(args.work, f"probe{round_}")
+        content = probe_content(played_on, 2.0, os.path.join(out, "content"))
+        lines = job_lines([tuple(int(x) for x in s.split("-")) for s in steps],
+                          range(seed, seed + args.seeds), POLICIES)
+        with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            rows = list(pool.map(run_job, [(args.exe, line, content) for line in lines]))
+        with open(os.path.join(out, "plays.csv"), "w", encoding="utf-8") as f:
+            write_csv(rows, f)
+        sources.append((os.path.join(out, "plays.csv"), 2.0, played_on))
+        seed += args.seeds
+    print("bot: rounds left steps unplayed; run more", file=sys.stderr)
+    return 1
+
+
 def job_lines(steps, seeds, policies):
     return [f"{s}-{t} {p} {n}" for s, t in steps for p in policies for n in seeds]
 
@@ -945,6 +1010,18 @@ def main(argv=None):
     cal.add_argument("--table", default=table_default, help="the table the plays were measured on, "
                      "where a CSV names none")
     cal.add_argument("--out", required=True)
+    rounds = sub.add_parser("rounds", help="calibrate, design, and probe the steps whose new goals have no "
+                            "plays, until none is left (writes measured.json and the shipped table)")
+    rounds.add_argument("exe")
+    rounds.add_argument("csv", nargs="+", help="the plays so far, as for calibrate, oldest first")
+    rounds.add_argument("--designer", required=True, help="the stage_designer executable")
+    rounds.add_argument("--table", default=table_default, help="as for calibrate")
+    rounds.add_argument("--work", required=True, help="a folder for the rounds' tables and plays")
+    rounds.add_argument("--seeds", type=int, default=16, help="seeds a probed step and policy")
+    rounds.add_argument("--first-seed", type=int, default=601)
+    rounds.add_argument("--least", type=int, default=8, help="plays a policy needs on a step's goals")
+    rounds.add_argument("--max-rounds", type=int, default=8)
+    rounds.add_argument("-j", "--jobs", type=int, default=os.cpu_count())
     args = parser.parse_args(argv)
 
     if args.command in ("run", "jobs"):
@@ -970,17 +1047,12 @@ def main(argv=None):
         sys.stdout.write(out.getvalue())
         return 0
     if args.command == "calibrate":
-        sources = []
-        for item in args.csv:
-            path, scale, table = (item.split("@") + ["", ""])[:3]
-            sources.append((path, float(scale) if scale else 1.0, table or args.table))
-        data = measurements(sources)
-        # One step a line: a diff of two calibrations shows which steps moved.
-        lines = [f"  {json.dumps(step)}: {json.dumps(entry)}" for step, entry in data["steps"].items()]
-        with open(args.out, "w", encoding="utf-8") as f:
-            f.write('{"about": ' + json.dumps(data["about"]) + ',\n "steps": {\n' + ",\n".join(lines) + "\n }\n}\n")
+        sources = parse_sources(args.csv, args.table)
+        data = write_measurements(sources, args.out)
         print(f"bot: measurements of {len(data['steps'])} steps written to {args.out}")
         return 0
+    if args.command == "rounds":
+        return calibration_rounds(args, parse_sources(args.csv, args.table))
     if args.command == "report":
         rows = read_csv(args.csv)
         os.makedirs(args.out, exist_ok=True)
