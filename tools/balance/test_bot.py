@@ -79,6 +79,29 @@ def main():
                 assert round(limit - float(r["limit_left"]), 2) in plays["used"], (r, plays)
             else:
                 assert limit in plays["failedAt"], (r, plays)
+
+        # Rounds probe the steps whose goals, as the table has them, lack plays: none with two
+        # plays a policy asked for, all with three; a step whose goals changed since (here a
+        # table with one goal amount changed) counts as unplayed, its plays kept as "earlier".
+        sys.path.insert(0, HERE)
+        import bot  # noqa: E402
+        shipped = os.path.join(HERE, "..", "..", "content", "stages", "stage_table.txt")
+        data = json.load(open(measured, encoding="utf-8"))
+        assert bot.unplayed_steps(shipped, data, 2) == [], bot.unplayed_steps(shipped, data, 2)
+        assert bot.unplayed_steps(shipped, data, 3) == STEPS
+        changed = os.path.join(work, "changed.txt")
+        records = table.split("!")
+        at = next(i for i, rec in enumerate(records) if rec.split("?")[:2] == STEPS[1].split("-"))
+        fields = records[at].split("?")
+        fields[-1] = str(int(fields[-1]) + 10)  # its last field (the score scale)
+        records[at] = "?".join(fields)
+        with open(changed, "w", encoding="utf-8") as f:
+            f.write("!".join(records))
+        both = bot.measurements([(os.path.join(work, "a", "plays.csv"), 1.0, shipped),
+                                 (os.path.join(work, "b", "plays.csv"), 1.0, changed)])
+        assert bot.unplayed_steps(changed, both, 2) == [], "the second CSV's plays count on the changed goals"
+        assert [e["goals"] for e in both["steps"][STEPS[1]].get("earlier", [])] == \
+            [bot.goal_texts(shipped)[STEPS[1]]], "the first goals' plays are not kept as earlier"
     print("bot: deterministic, finished, report and plot in form")
     return 0
 
