@@ -116,6 +116,7 @@ struct StepContext {
     double d = 0;    // difficulty
     double z = 0;    // size: how much there is to do, from stage progress and difficulty
     double dRel = 0; // difficulty within the stage, 0 at its start and 1 at its peak
+    bool isBreather = false; // a fever step or the step after the peak
 };
 
 bool IsIntroduced(const StepContext& c, Mechanic m) {
@@ -152,6 +153,10 @@ bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chose
     if (has(Mechanic::ClearAll) && !clearAllPartner(m))
         return false;
     if (c.tutorial && c.tutorial->noStartSequence && (IsBossKind(m) || IsDrop(m) || IsUfo(m)))
+        return false;
+    // A breather asks nothing a player cannot aim at without planning: no colour to clear away,
+    // no bomb of eight or ten, no shield only such a bomb breaks.
+    if (c.isBreather && (m == Mechanic::ClearAll || m == Mechanic::BigBombs || m == Mechanic::ShieldC))
         return false;
     return true;
 }
@@ -402,6 +407,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     plan.isFever = step % 3 == 0;
     plan.isPeak = step == PeakStep(stage);
     plan.isRelief = step == PeakStep(stage) + 1;
+    c.isBreather = plan.isFever || plan.isRelief;
     plan.isScripted = o && o->scripted;
     plan.goalScale = goalScale;
     plan.note = o ? o->note : "";

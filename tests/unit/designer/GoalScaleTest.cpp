@@ -146,6 +146,18 @@ TEST_F(GoalScaleDesign, ShrunkGoalsAskForWeakerUFOsAndShorterLines) {
     EXPECT_GE(shrunkLine, 5);
 }
 
+TEST_F(GoalScaleDesign, BreathersAskNothingThatNeedsPlanning) {
+    int32_t breathers = 0;
+    for (const StepPlan& step : Compose(design).steps) {
+        if (!(step.isFever || step.isRelief) || !step.introduces.empty())
+            continue;
+        ++breathers;
+        for (Mechanic m : {Mechanic::ClearAll, Mechanic::BigBombs, Mechanic::ShieldC})
+            EXPECT_FALSE(step.uses.contains(m)) << ToString(step.ref) << " " << MechanicName(m);
+    }
+    EXPECT_GT(breathers, 100);
+}
+
 TEST(GoalScale, ProgressOfFailedPlaysMustMatchThemAndBeShares) {
     for (const char* text :
          {R"({"steps": {"1-1": {"casual": {"used": [], "failedAt": [9], "failedProgress": []}, "expert": {"used": [], "failedAt": []}}}})",
