@@ -252,8 +252,8 @@ TEST_F(HintTest, GivenAnOpenBombGoal_WhenTheHintSearches_ThenItShowsAGroupOfTheS
         size_t wanted; ///< the group the goal needs
         size_t other;  ///< a larger or smaller group that must lose
     };
-    // 2-8 needs S bombs, 5-1 M (and S) bombs, 29-6 an L bomb.
-    for (const Case c : {Case{2, 8, 6, 11}, Case{5, 1, 8, 11}, Case{29, 6, 10, 7}}) {
+    // 2-8 needs S bombs, 5-1 M (and S) bombs, 35-4 an L bomb.
+    for (const Case c : {Case{2, 8, 6, 11}, Case{5, 1, 8, 11}, Case{35, 4, 10, 7}}) {
         SetUp();
         StartPlay(c.stage, c.step);
         const std::string label = std::to_string(c.stage) + "-" + std::to_string(c.step);
