@@ -697,14 +697,25 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
             total += mission.effort;
         return total;
     };
+    // The latest plays, or where the design no longer gives their goals, the newest earlier
+    // plays on goals it still gives.
+    std::vector<const MeasuredStep*> versions{measured};
+    for (auto old = measured->earlier.rbegin(); old != measured->earlier.rend(); ++old)
+        versions.push_back(&*old);
     std::optional<double> playedAt;
     double playedEffort = 0;
-    for (double scale : goalScales) {
-        ComposeState trial = before;
-        const std::optional<StepPlan> plan = attempt(scale, nullptr, trial);
-        if (plan && (measured->goals.empty() ? scale == 1.0 : GoalText(*plan) == measured->goals)) {
-            playedAt = scale;
-            playedEffort = effort(*plan);
+    for (const MeasuredStep* version : versions) {
+        for (double scale : goalScales) {
+            ComposeState trial = before;
+            const std::optional<StepPlan> plan = attempt(scale, nullptr, trial);
+            if (plan && (version->goals.empty() ? scale == 1.0 : GoalText(*plan) == version->goals)) {
+                playedAt = scale;
+                playedEffort = effort(*plan);
+                break;
+            }
+        }
+        if (playedAt) {
+            measured = version;
             break;
         }
     }
@@ -733,9 +744,9 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
                 // Goals played in an earlier round have their own plays: an estimate from the
                 // latest ones would send a step back and forth between two sizes.
                 const std::string text = GoalText(*sized);
-                for (const MeasuredStep& old : measured->earlier)
-                    if (old.goals == text && text != measured->goals)
-                        playedBefore = &old;
+                for (const MeasuredStep* old : versions)
+                    if (old->goals == text && text != measured->goals)
+                        playedBefore = old;
             }
         }
         const MeasuredStep scaled = playedBefore ? *playedBefore : ScaledMeasurement(*measured, factor);

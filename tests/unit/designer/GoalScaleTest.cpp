@@ -92,6 +92,17 @@ TEST_F(GoalScaleDesign, GoalsShrinkUntilTheAimIsReachableAndGrowBackWhenPlaysFin
     const StepPlan stale = Step(Compose(design));
     EXPECT_TRUE(stale.isStale);
     EXPECT_DOUBLE_EQ(stale.goalScale, 1.0);
+
+    // ...unless an earlier round played goals the design still gives: those plays size it.
+    MeasuredStep played;
+    played.goals = GoalText(unmeasured);
+    played.casual = Plays(std::vector<double>(10, 30), {}, {});
+    played.expert = played.casual;
+    m.earlier = {played};
+    const StepPlan fromEarlier = Step(Compose(design));
+    EXPECT_FALSE(fromEarlier.isStale);
+    ASSERT_TRUE(fromEarlier.casualPass.has_value());
+    EXPECT_DOUBLE_EQ(*fromEarlier.casualPass, 1.0);
 }
 
 TEST_F(GoalScaleDesign, AHardestStepKeepsTheGoalBlindPlayerUnderItsCeilingWhereTheExpertAllows) {
