@@ -294,7 +294,7 @@ void CheckMission(const StepContext& c, const StageInfo& r, int32_t mission) {
         Fail(ref, "UFOs need colours, hit points and 1 to 5 (no more than all) at start");
     if (r.bossHp > 99 || r.bossSpecialHp > 99 || r.ufoHp > 99 || r.comboGoal > 99)
         Fail(ref, "hit points and combos are shown with two digits");
-    if (r.overGoal > 0 && (r.overCount < 5 || r.overCount > 15))
+    if (r.overGoal > 0 && (r.overCount < minOverLine || r.overCount > maxOverLine))
         Fail(ref, "over lines run from 5 to 15");
     if (r.comboGoal > 0 && r.limitType != LimitType::Time)
         Fail(ref, "combos are only counted on time steps");
@@ -514,7 +514,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             // Shrunk goals ask for a shorter line too (down to half, at least 5); the board
             // keeps the colours its full line chose.
             const int32_t line =
-                overLines[i] > 0 ? std::max(5, Round(overLines[i] * std::max(goalScale, 0.5))) : 0;
+                overLines[i] > 0 ? std::max(minOverLine, Round(overLines[i] * std::max(goalScale, 0.5))) : 0;
             for (Mechanic m : order)
                 sizer.Size(mission.record, m, share, line);
         }
@@ -688,70 +688,67 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
             return std::nullopt; // goals this small break a rule of the game: not a size to use
         }
     };
-    // The plays were made with the goals of one of the scales.
-    // The model's effort of a plan's goals as they came out: amounts stop at their floors (five
-    // balls a colour, an 8-point shield, one bomb), so a smaller scale may ask as much as before.
-    const auto effort = [](const StepPlan& plan) {
-        double total = 0;
-        for (const MissionPlan& mission : plan.missions)
-            total += mission.effort;
-        return total;
+    // The goals each scale gives with the model's limit (none where they break a rule), and the
+    // model's effort of their amounts as they came out: amounts stop at their floors (five balls
+    // a colour, an 8-point shield, one bomb), so a smaller scale may ask as much as before.
+    struct Sized {
+        double scale;
+        std::optional<std::string> goals;
+        double effort = 0;
     };
-    // The latest plays, or where the design no longer gives their goals, the newest earlier
-    // plays on goals it still gives.
+    std::vector<Sized> sized;
+    for (double scale : goalScales) {
+        ComposeState unmeasured = before;
+        Sized& s = sized.emplace_back(Sized{scale, std::nullopt, 0});
+        if (const std::optional<StepPlan> plan = attempt(scale, nullptr, unmeasured)) {
+            s.goals = GoalText(*plan);
+            for (const MissionPlan& mission : plan->missions)
+                s.effort += mission.effort;
+        }
+    }
+    // The plays were made with the goals of one of the scales: the latest plays, or where the
+    // design no longer gives their goals, the newest earlier plays on goals it still gives.
     std::vector<const MeasuredStep*> versions{measured};
     for (auto old = measured->earlier.rbegin(); old != measured->earlier.rend(); ++old)
         versions.push_back(&*old);
-    std::optional<double> playedAt;
-    double playedEffort = 0;
+    const Sized* played = nullptr;
     for (const MeasuredStep* version : versions) {
-        for (double scale : goalScales) {
-            ComposeState trial = before;
-            const std::optional<StepPlan> plan = attempt(scale, nullptr, trial);
-            if (plan && (version->goals.empty() ? scale == 1.0 : GoalText(*plan) == version->goals)) {
-                playedAt = scale;
-                playedEffort = effort(*plan);
+        for (const Sized& s : sized)
+            if (s.goals && (version->goals.empty() ? s.scale == 1.0 : *s.goals == version->goals)) {
+                played = &s;
                 break;
             }
-        }
-        if (playedAt) {
+        if (played) {
             measured = version;
             break;
         }
     }
-    if (!playedAt) {
+    if (!played) {
         // Measured on other goals (an older design): the measurements say nothing of these.
         StepPlan plan = ComposeStep(design, stage, step, intro, state, 1.0, nullptr);
         plan.isStale = true;
         return plan;
     }
-    // One round shrinks the goals at most to half of what was played: the estimate of how the
-    // plays would have gone grows uncertain far from what they met.
-    const double smallest = *playedAt * 0.35;
+    // One round shrinks the goals at most to a third of what was played: the estimate of how
+    // the plays would have gone grows uncertain far from what they met.
+    const double smallest = played->scale * 0.35;
     std::optional<StepPlan> chosen;
     ComposeState chosenState = before;
-    for (double scale : goalScales) {
-        if (scale + 1e-9 < smallest && chosen)
+    for (const Sized& s : sized) {
+        if (s.scale + 1e-9 < smallest && chosen)
             break;
         // The plays are scaled by how much less the goals actually ask, not by the scale tried.
-        double factor = scale / *playedAt;
+        const double factor =
+            s.goals && played->effort > 0 ? s.effort / played->effort : s.scale / played->scale;
+        // Goals played in an earlier round have their own plays: an estimate from the latest
+        // ones would send a step back and forth between two sizes.
         const MeasuredStep* playedBefore = nullptr;
-        {
-            ComposeState unmeasured = before;
-            if (const std::optional<StepPlan> sized = attempt(scale, nullptr, unmeasured)) {
-                if (playedEffort > 0)
-                    factor = effort(*sized) / playedEffort;
-                // Goals played in an earlier round have their own plays: an estimate from the
-                // latest ones would send a step back and forth between two sizes.
-                const std::string text = GoalText(*sized);
-                for (const MeasuredStep* old : versions)
-                    if (old->goals == text && text != measured->goals)
-                        playedBefore = old;
-            }
-        }
+        for (const MeasuredStep* old : versions)
+            if (s.goals && old->goals == *s.goals && *s.goals != measured->goals)
+                playedBefore = old;
         const MeasuredStep scaled = playedBefore ? *playedBefore : ScaledMeasurement(*measured, factor);
         ComposeState trial = before;
-        std::optional<StepPlan> plan = attempt(scale, &scaled, trial);
+        std::optional<StepPlan> plan = attempt(s.scale, &scaled, trial);
         if (!plan)
             continue;
         const bool reaches = ReachesAim(*plan, *design.balance);
