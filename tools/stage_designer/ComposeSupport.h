@@ -131,8 +131,6 @@ inline size_t Index(BallType colour) {
 /// other counted goal. The card lays out at most maxIcons.
 int32_t CountedIcons(const StageInfo& record);
 constexpr int32_t maxIcons = 5;
-// The over lines the game shows (a chain of at least this many balls).
-constexpr int32_t minOverLine = 5, maxOverLine = 15;
 
 /// Moves that rocks and covers without a goal, and walls, add to a mission.
 double ObstacleEffort(const EffortModel& model, const StageInfo& record);

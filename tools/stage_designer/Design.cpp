@@ -554,7 +554,7 @@ StageDesign ReadStage(const json& value, size_t index) {
         r.Fail("difficulty needs 0 <= start <= end <= 1 and a peak within 0 to 1");
     if (s.goalsMin < 1 || s.goalsMax < s.goalsMin || s.goalsMax > 3)
         r.Fail("\"goalsPerMission\" must be [min, max] within 1 to 3");
-    if (s.overMin < 5 || s.overMax < s.overMin || s.overMax > 15)
+    if (s.overMin < minOverLine || s.overMax < s.overMin || s.overMax > maxOverLine)
         r.Fail("\"overLines\" must be [min, max] within 5 to 15");
     const auto checkSteps = [&](const std::set<int32_t>& steps, const char* name) {
         for (int32_t step : steps)

@@ -148,6 +148,9 @@ struct StageDesign {
     std::map<int32_t, StepOverride> overrides;
 };
 
+/// The over lines a step may ask for (a chain of at least this many balls).
+constexpr int32_t minOverLine = 5, maxOverLine = 15;
+
 // What the balance bot measured on one step: the limit each cleared play used (moves, or
 // seconds on time steps) and, for each play that failed, the limit it had (it needed more).
 struct MeasuredPlays {
