@@ -22,6 +22,7 @@ import json
 import os
 import random
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -38,10 +39,8 @@ MAX_MOVES = 250  # far above any limit, even a probe's stretched one
 
 # [SECTION] Policies
 
-def group_chains(planner, worth=None):
-    """The longest chain of each group of touching same-kind balls (a UFO counts as its colour;
-    a chain through it pops only with three balls besides it)."""
-    colour = lambda b: b["ufoType"] if b["ballType"] == "UFO" else b["ballType"]  # noqa: E731
+def touching_groups(planner, colour):
+    """Each group of touching balls of one colour (as `colour` names a ball's), in board order."""
     groups, seen = [], set()
     for ball in planner.chainable:
         if ball["id"] in seen or colour(ball) not in ptc.COLOURS:
@@ -55,33 +54,22 @@ def group_chains(planner, worth=None):
                 if o["id"] not in seen and colour(o) == colour(ball):
                     seen.add(o["id"])
                     todo.append(o)
-        if len(group) >= 3:
-            groups.append(group)
+        groups.append(group)
+    return groups
+
+
+def group_chains(planner, worth=None):
+    """The longest chain of each group of touching same-kind balls (a UFO counts as its colour;
+    a chain through it pops only with three balls besides it)."""
+    colour = lambda b: b["ufoType"] if b["ballType"] == "UFO" else b["ballType"]  # noqa: E731
     chains = []
-    for group in groups:
+    for group in touching_groups(planner, colour):
+        if len(group) < 3:
+            continue
         chain = longest_chain(planner, group, worth=worth)
         if len(chain) >= 3 + any(b["ballType"] == "UFO" for b in chain):
             chains.append(chain)
     return chains
-
-
-def group_sizes(planner):
-    """(colour, size) of each group of touching same-colour balls."""
-    out, seen = [], set()
-    for ball in planner.chainable:
-        if ball["id"] in seen or ball["ballType"] not in ptc.COLOURS:
-            continue
-        size, todo = 0, [ball]
-        seen.add(ball["id"])
-        while todo:
-            b = todo.pop()
-            size += 1
-            for o in planner.near[b["id"]]:
-                if o["id"] not in seen and o["ballType"] == ball["ballType"]:
-                    seen.add(o["id"])
-                    todo.append(o)
-        out.append((ball["ballType"], size))
-    return out
 
 
 def casual_move(planner, rng):
@@ -169,8 +157,9 @@ class ExpertPlanner(ptc.Planner):
         self.build_colour = None
         if self.build_length:
             sizes = {}
-            for c in group_sizes(self):
-                sizes[c[0]] = max(sizes.get(c[0], 0), c[1])
+            for group in touching_groups(self, lambda b: b["ballType"]):
+                kind = group[0]["ballType"]
+                sizes[kind] = max(sizes.get(kind, 0), len(group))
             if sizes:
                 self.build_colour = max(sorted(sizes), key=lambda k: sizes[k])
 
@@ -690,8 +679,7 @@ def calibration_rounds(args, sources):
         if not steps:
             return 0
         played_on = os.path.join(args.work, f"table{round_}.txt")
-        with open(table, encoding="utf-8") as src, open(played_on, "w", encoding="utf-8") as dst:
-            dst.write(src.read())
+        shutil.copyfile(table, played_on)
         out = os.path.join(args.work, f"probe{round_}")
         content = probe_content(played_on, 2.0, os.path.join(out, "content"))
         lines = job_lines([tuple(int(x) for x in s.split("-")) for s in steps],
