@@ -581,14 +581,32 @@ def goal_texts(path):
     return goals
 
 
-def measurements(sources):
+def kept_plays(data):
+    """{"S-T": [(goals, limit, row)]}: the plays a measured.json already holds, as rows that
+    `measurements` reads like a CSV's (a cleared play used its whole limit; oldest goals first)."""
+    found = {}
+    for step, entry in data.get("steps", {}).items():
+        for version in entry.get("earlier", []) + [entry]:
+            for policy in POLICIES:
+                plays = version.get(policy, {})
+                for used in plays.get("used", []):
+                    found.setdefault(step, []).append(
+                        (version["goals"], float(used), {"policy": policy, "result": "clear", "limit_left": 0}))
+                for limit, done in zip(plays.get("failedAt", []), plays.get("failedProgress", [])):
+                    found.setdefault(step, []).append(
+                        (version["goals"], float(limit), {"policy": policy, "result": "fail", "progress": done}))
+    return found
+
+
+def measurements(sources, kept=None):
     """What the stage designer sizes limits and goals by: per step and policy, the limit each
     cleared play used, and the limit each failed play had with how far it got (its progress);
     and the step's goals as played. `sources` are (CSV path, the limit scale it was played with,
     the table it was played on), oldest first: a step is measured by the plays made on the goals
     it has in the latest source that played it; plays on other goals it had are kept beside, one
-    entry of "earlier" per set of goals."""
-    found = {}
+    entry of "earlier" per set of goals. `kept` (a measured.json's contents) comes before the
+    sources: the plays it holds are kept though their CSVs are gone."""
+    found = kept_plays(kept) if kept else {}
     for path, scale, table in sources:
         limits, goals = full_limits(table, scale), goal_texts(table)
         for r in read_csv(path):
@@ -631,13 +649,21 @@ def measurements(sources):
             "steps": {s: steps[s] for s in order}}
 
 
-def write_measurements(sources, out):
-    data = measurements(sources)
+def write_measurements(sources, out, kept=None):
+    data = measurements(sources, kept)
     # One step a line: a diff of two calibrations shows which steps moved.
     lines = [f"  {json.dumps(step)}: {json.dumps(entry)}" for step, entry in data["steps"].items()]
     with open(out, "w", encoding="utf-8") as f:
         f.write('{"about": ' + json.dumps(data["about"]) + ',\n "steps": {\n' + ",\n".join(lines) + "\n }\n}\n")
     return data
+
+
+def read_kept(path):
+    """A measured.json's contents, read before anything overwrites it; None without a path."""
+    if not path:
+        return None
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
 
 
 def parse_sources(items, default_table):
@@ -670,9 +696,10 @@ def calibration_rounds(args, sources):
     measured = repo_path("tools", "stage_designer", "measured.json")
     design = repo_path("tools", "stage_designer", "design.json")
     os.makedirs(args.work, exist_ok=True)
+    kept = read_kept(args.keep)
     seed = args.first_seed
     for round_ in range(1, args.max_rounds + 1):
-        data = write_measurements(sources, measured)
+        data = write_measurements(sources, measured, kept)
         subprocess.run([args.designer, design, table], check=True, stdout=subprocess.DEVNULL)
         steps = unplayed_steps(table, data, args.least)
         print(f"bot: round {round_}: {len(steps)} steps whose goals have no plays", flush=True)
@@ -993,13 +1020,15 @@ def main(argv=None):
     rep.add_argument("--designer", help="the stage_designer executable (for the difficulty column)")
     rep.add_argument("--note", default="", help="a line for the report's head (how the run was made)")
     cal = sub.add_parser("calibrate", help="the stage designer's measurements from CSVs of plays")
-    cal.add_argument("csv", nargs="+", help="plays.csv, plays.csv@SCALE for a run with --limit-scale, "
+    cal.add_argument("csv", nargs="*", help="plays.csv, plays.csv@SCALE for a run with --limit-scale, "
                      "plays.csv@SCALE@TABLE for plays on another table; oldest first")
     cal.add_argument("--table", default=table_default, help="the table the plays were measured on, "
                      "where a CSV names none")
     cal.add_argument("--out", required=True)
     rounds = sub.add_parser("rounds", help="calibrate, design, and probe the steps whose new goals have no "
                             "plays, until none is left (writes measured.json and the shipped table)")
+    for parser_ in (cal, rounds):
+        parser_.add_argument("--keep", help="a measured.json whose plays come first (their CSVs need not exist)")
     rounds.add_argument("exe")
     rounds.add_argument("csv", nargs="+", help="the plays so far, as for calibrate, oldest first")
     rounds.add_argument("--designer", required=True, help="the stage_designer executable")
@@ -1035,8 +1064,10 @@ def main(argv=None):
         sys.stdout.write(out.getvalue())
         return 0
     if args.command == "calibrate":
+        if not args.csv and not args.keep:
+            raise SystemExit("bot: calibrate needs plays: CSVs, --keep or both")
         sources = parse_sources(args.csv, args.table)
-        data = write_measurements(sources, args.out)
+        data = write_measurements(sources, args.out, read_kept(args.keep))
         print(f"bot: measurements of {len(data['steps'])} steps written to {args.out}")
         return 0
     if args.command == "rounds":

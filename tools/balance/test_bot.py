@@ -102,6 +102,12 @@ def main():
         assert bot.unplayed_steps(changed, both, 2) == [], "the second CSV's plays count on the changed goals"
         assert [e["goals"] for e in both["steps"][STEPS[1]].get("earlier", [])] == \
             [bot.goal_texts(shipped)[STEPS[1]]], "the first goals' plays are not kept as earlier"
+        # A calibration kept from before (its CSVs gone) gives the same measurements again, and
+        # plays added to it come after its own.
+        assert bot.measurements([], kept=both) == both, "kept measurements changed on the way through"
+        kept = bot.measurements([(os.path.join(work, "b", "plays.csv"), 1.0, changed)],
+                                kept=bot.measurements([(os.path.join(work, "a", "plays.csv"), 1.0, shipped)]))
+        assert kept == both, "kept plays and new ones differ from calibrating from both CSVs"
     print("bot: deterministic, finished, report and plot in form")
     return 0
 

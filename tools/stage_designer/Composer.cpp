@@ -117,6 +117,7 @@ struct StepContext {
     double z = 0;    // size: how much there is to do, from stage progress and difficulty
     double dRel = 0; // difficulty within the stage, 0 at its start and 1 at its peak
     bool isBreather = false; // a fever step or the step after the peak
+    bool isPeak = false;     // the stage's hardest step
 };
 
 bool IsIntroduced(const StepContext& c, Mechanic m) {
@@ -142,9 +143,14 @@ bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chose
         return false;
     // A clear-all mission refills nothing, so it is the last one and pairs only with goals the
     // emptying board can still give.
-    const auto clearAllPartner = [](Mechanic x) { return IsRock(x) || IsJelly(x) || x == Mechanic::Over; };
+    // Covers are not among them (a covered ball of a colour to clear needs a chain through it
+    // and then another), nor long links over a line: the emptying board seldom gives either
+    // (the bots cleared 0-16 % of such steps).
+    const auto clearAllPartner = [](Mechanic x) { return IsRock(x); };
+    // (Nor do covers come as obstacles on such a step: see the first fill in ComposeStep.)
     if (m == Mechanic::ClearAll) {
-        if (!isLast)
+        // A hardest step is long already: a last mission that strands a colour ends it at once.
+        if (!isLast || c.isPeak)
             return false;
         for (Mechanic other : chosen)
             if (!clearAllPartner(other))
@@ -157,6 +163,10 @@ bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chose
     // A breather asks nothing a player cannot aim at without planning: no colour to clear away,
     // no bomb of eight or ten, no shield only such a bomb breaks.
     if (c.isBreather && (m == Mechanic::ClearAll || m == Mechanic::BigBombs || m == Mechanic::ShieldC))
+        return false;
+    // A shield only a large bomb breaks wants chains of ten: a step of one mission on moves
+    // (60 at most) seldom gives enough of them (the goal-aware bot passed 42-74 %).
+    if (m == Mechanic::ShieldC && !c.isTime && c.missionCount == 1 && c.intro.at(m) != c.ref)
         return false;
     return true;
 }
@@ -408,6 +418,7 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     plan.isPeak = step == PeakStep(stage);
     plan.isRelief = step == PeakStep(stage) + 1;
     c.isBreather = plan.isFever || plan.isRelief;
+    c.isPeak = plan.isPeak;
     plan.isScripted = o && o->scripted;
     plan.goalScale = goalScale;
     plan.note = o ? o->note : "";
@@ -538,9 +549,12 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
         const int32_t hard = IsIntroduced(c, Mechanic::Rock2) ? rocks / 3 : 0;
         first.rockCounts = {rocks - 2 * hard, hard, hard};
     }
+    // No covers where a colour is to be cleared away (see Allows).
+    const bool clearsAll = std::any_of(plan.missions.begin(), plan.missions.end(),
+                                       [](const MissionPlan& m) { return Sum(m.record.clearStarGoals) > 0; });
     if (o && o->jelly) {
         first.jellyCounts = *o->jelly;
-    } else if (!lesson && first.jellyGoal == 0 && IsIntroduced(c, Mechanic::Jelly) &&
+    } else if (!lesson && !clearsAll && first.jellyGoal == 0 && IsIntroduced(c, Mechanic::Jelly) &&
                jellyRoll < stage.jellyObstacles * obstacleChance) {
         const int32_t covers = 1 + static_cast<int32_t>(3 * c.z);
         const bool twoLayers = IsIntroduced(c, Mechanic::Jelly2) && random.Unit() < 0.5;
@@ -592,8 +606,10 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             // A player will not sit through hundreds of moves: beyond the longest limit the
             // goals shrink instead (see ComposeBalanced).
             // A step of several missions is a longer play: half as much again for each further one.
+            // Goals that may not shrink (a lesson's, or given) may have half as long again.
+            const bool goalsFixed = c.tutorial != nullptr || (o && !o->goals.empty());
             const int32_t most = static_cast<int32_t>((c.isTime ? curve.timeLimitMax : curve.turnLimitMax) *
-                                                      (1 + 0.5 * (c.missionCount - 1)));
+                                                      (1 + 0.5 * (c.missionCount - 1)) * (goalsFixed ? 1.5 : 1.0));
             // Where even the longest limit measured falls short of the aim, it is the best known.
             std::optional<int32_t> measured =
                 MeasuredLimit(m, *plan.targetPass, balance.expertPass, c.isTime, least, most);

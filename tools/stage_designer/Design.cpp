@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <utility>
@@ -604,16 +605,29 @@ Design ReadDesign(const nlohmann::json& json) {
 }
 
 std::optional<double> MeasuredPlays::PassAt(double limit) const {
-    int32_t known = 0, passed = 0;
-    for (double u : used) {
-        ++known;
-        passed += u <= limit + 1e-9;
-    }
-    for (double f : failedAt)
-        known += f + 1e-9 >= limit;
-    if (known == 0)
+    const auto atLeast = [](const std::vector<double>& values, double t) {
+        return std::count_if(values.begin(), values.end(), [t](double v) { return v + 1e-9 >= t; });
+    };
+    if (used.empty() && atLeast(failedAt, limit) == 0)
         return std::nullopt;
-    return double(passed) / known;
+    // A play that failed with a limit of f is one that had not cleared by f: it stays among the
+    // plays still going until then, and after it is assumed to go on like those that did
+    // (dropping it outright made each limit just above a measured one look far easier).
+    std::vector<double> times;
+    for (double u : used)
+        if (u <= limit + 1e-9)
+            times.push_back(u);
+    std::sort(times.begin(), times.end());
+    double unfinished = 1.0;
+    for (size_t i = 0; i < times.size();) {
+        size_t j = i;
+        while (j < times.size() && times[j] <= times[i] + 1e-9)
+            ++j;
+        const double going = double(atLeast(used, times[i]) + atLeast(failedAt, times[i]));
+        unfinished *= 1.0 - double(j - i) / going;
+        i = j;
+    }
+    return 1.0 - unfinished;
 }
 
 MeasuredStep ScaledMeasurement(const MeasuredStep& m, double factor) {

@@ -159,9 +159,9 @@ struct MeasuredPlays {
     /// For each failed play (same order as failedAt), the share of the step's goals it had done:
     /// what shows how far smaller goals would have to be. Empty when not measured.
     std::vector<double> failedProgress;
-    /// Share of the plays that clear with `limit`, counting only plays whose outcome at that
-    /// limit is known (a play that failed with less limit says nothing of this one); nullopt
-    /// when none is.
+    /// Share of the plays that clear with `limit`: a play that failed with less limit counts as
+    /// one still going up to its limit and like the others after it (a survival estimate);
+    /// nullopt when no play cleared and none had this much limit.
     std::optional<double> PassAt(double limit) const;
 };
 

@@ -171,7 +171,9 @@ void Sizer::Size(StageInfo& r, Mechanic mechanic, double e, int32_t overLine) {
         r.overGoal = ClampInt(Round(e / OverLinkMoves(m, overLine, board.colours)), 1, 8);
         break;
     case Mechanic::ClearAll: {
-        const size_t colours = z < 0.6 ? 1 : (ref.stage >= 30 && z > 0.8) ? 3 : 2;
+        // Each colour more to empty strands balls far more often (a board that refills nothing):
+        // shrunk goals ask for one colour.
+        const size_t colours = z < 0.6 || scale < 0.8 ? 1 : (ref.stage >= 30 && z > 0.8 && scale > 0.95) ? 3 : 2;
         for (BallType colour : PickColours(board, colours, random))
             r.clearStarGoals[Index(colour)] = 1;
         break;

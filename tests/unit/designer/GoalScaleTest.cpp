@@ -1,13 +1,16 @@
 // Where no limit lets the bot's players reach a step's aim, the stage designer shrinks the
 // step's goals, estimating from how far each failed play got what smaller goals would measure.
 
+#include "ComposeSupport.h"
 #include "Composer.h"
 #include "Design.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace nibbora::designer {
@@ -167,6 +170,44 @@ TEST_F(GoalScaleDesign, BreathersAskNothingThatNeedsPlanning) {
             EXPECT_FALSE(step.uses.contains(m)) << ToString(step.ref) << " " << MechanicName(m);
     }
     EXPECT_GT(breathers, 100);
+}
+
+TEST_F(GoalScaleDesign, OnlyALongerPlayAsksForTheShieldOfTheLargeBomb) {
+    int32_t longer = 0;
+    for (const StepPlan& step : Compose(design).steps) {
+        if (!step.uses.contains(Mechanic::ShieldC) || !step.introduces.empty())
+            continue;
+        EXPECT_TRUE(step.isTime || step.missions.size() > 1) << ToString(step.ref);
+        ++longer;
+    }
+    EXPECT_GT(longer, 5);
+}
+
+TEST_F(GoalScaleDesign, AColourToClearAwayComesWithRocksAloneNeverOnAHardestStepAndAloneWhenShrunk) {
+    const auto colours = [](const StepPlan& step) {
+        const auto& clear = step.missions.back().record.clearStarGoals;
+        return std::count_if(clear.begin(), clear.end(), [](int32_t c) { return c > 0; });
+    };
+    std::optional<StepRef> several;
+    for (const StepPlan& step : Compose(design).steps) {
+        if (!step.uses.contains(Mechanic::ClearAll) || !step.introduces.empty())
+            continue;
+        EXPECT_FALSE(step.isPeak) << ToString(step.ref);
+        for (Mechanic m : step.missions.back().mechanics)
+            EXPECT_TRUE(m == Mechanic::ClearAll || IsRock(m)) << ToString(step.ref) << " " << MechanicName(m);
+        if (colours(step) > 1 && !several)
+            several = step.ref;
+    }
+    ASSERT_TRUE(several.has_value());
+    // Plays that got a third of the way: the goals shrink, and one colour is left to clear.
+    MeasuredStep& m = design.balance->measured[*several];
+    m.casual = Plays({}, std::vector<double>(10, 60), std::vector<double>(10, 0.3));
+    m.expert = m.casual;
+    for (const StepPlan& step : Compose(design).steps)
+        if (step.ref == *several) {
+            ASSERT_LT(step.goalScale, 0.8);
+            EXPECT_EQ(colours(step), 1);
+        }
 }
 
 TEST(GoalScale, ProgressOfFailedPlaysMustMatchThemAndBeShares) {

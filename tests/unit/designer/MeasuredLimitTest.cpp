@@ -10,7 +10,7 @@
 namespace nibbora::designer {
 namespace {
 
-TEST(MeasuredLimit, PassRateCountsOnlyPlaysWhoseOutcomeIsKnown) {
+TEST(MeasuredLimit, AFailedPlayCountsUntilItsLimit) {
     // Cleared with 10, 12 and 20; failed with a limit of 15 (so it needed 16 or more).
     const MeasuredPlays plays{{10, 12, 20}, {15}, {}};
     struct Case {
@@ -18,12 +18,26 @@ TEST(MeasuredLimit, PassRateCountsOnlyPlaysWhoseOutcomeIsKnown) {
         std::optional<double> pass;
     };
     for (const Case& c : {Case{9, 0.0}, Case{10, 0.25}, Case{12, 0.5}, Case{15, 0.5},
-                          // Above 15 the failed play could have cleared: it no longer counts.
-                          Case{16, 2.0 / 3}, Case{20, 1.0}}) {
+                          // Above 15 the failed play is taken to go on like the one play left
+                          // (which needed 20), not dropped (that gave 2/3 at 16).
+                          Case{16, 0.5}, Case{20, 1.0}}) {
         ASSERT_TRUE(plays.PassAt(c.limit).has_value()) << c.limit;
         EXPECT_NEAR(*plays.PassAt(c.limit), *c.pass, 1e-9) << c.limit;
     }
     EXPECT_FALSE((MeasuredPlays{{}, {15}, {}}.PassAt(16)).has_value());
+    // Many plays at the limit the table had, a few probes with twice it: one move more is not
+    // a jump from a half to nearly all (it was 0.9 with the failed plays dropped).
+    MeasuredPlays probed;
+    for (int i = 0; i < 50; ++i) {
+        probed.used.push_back(60 + i % 40);
+        probed.failedAt.push_back(100);
+    }
+    for (double u : {80.0, 90.0, 104.0, 110.0, 130.0, 150.0})
+        probed.used.push_back(u);
+    probed.failedAt.insert(probed.failedAt.end(), {200, 200});
+    EXPECT_NEAR(*probed.PassAt(100), 52.0 / 108, 1e-9);
+    EXPECT_LT(*probed.PassAt(101), 0.5);
+    EXPECT_GT(*probed.PassAt(110), *probed.PassAt(101));
 }
 
 TEST(MeasuredLimit, TheLeastLimitBothPlayersPassWith) {
