@@ -1030,7 +1030,7 @@ def main(argv=None):
     for parser_ in (cal, rounds):
         parser_.add_argument("--keep", help="a measured.json whose plays come first (their CSVs need not exist)")
     rounds.add_argument("exe")
-    rounds.add_argument("csv", nargs="+", help="the plays so far, as for calibrate, oldest first")
+    rounds.add_argument("csv", nargs="*", help="the plays so far, as for calibrate, oldest first (after --keep)")
     rounds.add_argument("--designer", required=True, help="the stage_designer executable")
     rounds.add_argument("--table", default=table_default, help="as for calibrate")
     rounds.add_argument("--work", required=True, help="a folder for the rounds' tables and plays")
@@ -1071,6 +1071,8 @@ def main(argv=None):
         print(f"bot: measurements of {len(data['steps'])} steps written to {args.out}")
         return 0
     if args.command == "rounds":
+        if not args.csv and not args.keep:
+            raise SystemExit("bot: rounds needs plays: CSVs, --keep or both")
         return calibration_rounds(args, parse_sources(args.csv, args.table))
     if args.command == "report":
         rows = read_csv(args.csv)
