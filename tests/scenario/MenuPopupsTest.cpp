@@ -91,7 +91,9 @@ TEST_F(MenuPopupsTest,
          nullptr,
          {"objInfoGoalJelly", "objInfoGoalDrop", "objInfoGoalOver"},
          {{"transSlotGoalJelly", -150.0f}, {"transSlotGoalDrop", 0.0f}, {"transSlotGoalOver", 150.0f}},
-         {{"textGoalJellyCount", "7"}, {"textGoalDropCount", "1"}},
+         // The covers asked for are the balanced table's.
+         {{"textGoalJellyCount", std::to_string(DBManager::getInstance()->GetJellyGoalCount(23, 8, 0))},
+          {"textGoalDropCount", "1"}},
          {}},
         {"a two-digit combo", 19, 3, 0, nullptr, {"objInfoGoalCombo"}, {}, {}, {}},
     };

@@ -418,6 +418,7 @@ TEST_F(UFOTest, GivenTheUfoOf8_6_WhenChainedThrough_ThenThreeBallsDoNotResolveAn
     const std::vector<Ball*> three = ChainThroughUfo(2);
     ASSERT_EQ(three.size(), 3u);
     const int32_t turns = play.limit.leftTurn;
+    const int32_t ufosLeft = play.goals.leftUFO;
     ASSERT_TRUE(game->DragChain(Ids(three)));
     game->RunSeconds(1.0f);
     EXPECT_EQ(ufo->hp, 6);
@@ -430,7 +431,7 @@ TEST_F(UFOTest, GivenTheUfoOf8_6_WhenChainedThrough_ThenThreeBallsDoNotResolveAn
     game->RunSeconds(1.0f);
     EXPECT_EQ(ufo->hp, 3) << "one point per non-UFO ball";
     EXPECT_EQ(play.limit.leftTurn, turns - 1);
-    EXPECT_EQ(play.goals.leftUFO, 4);
+    EXPECT_EQ(play.goals.leftUFO, ufosLeft) << "the UFO lives on";
     const SpriteRenderer* ones = play.special.spriteUFOHPOnes[static_cast<size_t>(ufo->ballNum)];
     EXPECT_EQ(ones->sprite, "hp_digit_3");
 }
