@@ -125,6 +125,11 @@ bool IsIntroduced(const StepContext& c, Mechanic m) {
     return found != c.intro.end() && found->second <= c.ref;
 }
 
+// Goals that want one long chain made on purpose (a bomb of eight or ten, or the shield it breaks).
+bool IsPlanned(Mechanic m) {
+    return m == Mechanic::BigBombs || m == Mechanic::ShieldB || m == Mechanic::ShieldC;
+}
+
 bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chosen, int32_t mission) {
     if (!IsIntroduced(c, m))
         return false;
@@ -183,6 +188,12 @@ std::vector<Mechanic> ChooseMechanics(const StepContext& c, int32_t mission, std
         double total = 0;
         for (const auto& [m, baseWeight] : c.stage.mechanics) {
             if (baseWeight <= 0 || !Allows(c, m, chosen, mission))
+                continue;
+            // A hardest step asks for one such goal at most: two or three of them over its
+            // missions left even the goal-aware bot at a quarter of its plays.
+            const bool planned = std::any_of(chosen.begin(), chosen.end(), IsPlanned) ||
+                                 std::any_of(earlierMissions.begin(), earlierMissions.end(), IsPlanned);
+            if (c.isPeak && IsPlanned(m) && planned)
                 continue;
             double weight = baseWeight;
             if (slot == 0 && previous && m == *previous)

@@ -172,6 +172,20 @@ TEST_F(GoalScaleDesign, BreathersAskNothingThatNeedsPlanning) {
     EXPECT_GT(breathers, 100);
 }
 
+TEST_F(GoalScaleDesign, AHardestStepAsksForOneLongChainOnPurposeAtMost) {
+    for (const StepPlan& step : Compose(design).steps) {
+        if (!step.isPeak || !step.introduces.empty())
+            continue;
+        int32_t planned = 0;
+        for (const MissionPlan& mission : step.missions)
+            planned += static_cast<int32_t>(
+                std::count_if(mission.mechanics.begin(), mission.mechanics.end(), [](Mechanic m) {
+                    return m == Mechanic::BigBombs || m == Mechanic::ShieldB || m == Mechanic::ShieldC;
+                }));
+        EXPECT_LE(planned, 1) << ToString(step.ref);
+    }
+}
+
 TEST_F(GoalScaleDesign, OnlyALongerPlayAsksForTheShieldOfTheLargeBomb) {
     int32_t longer = 0;
     for (const StepPlan& step : Compose(design).steps) {
