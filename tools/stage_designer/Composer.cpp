@@ -619,8 +619,9 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             // A step of several missions is a longer play: half as much again for each further one.
             // Goals that may not shrink (a lesson's, or given) may have half as long again.
             const bool goalsFixed = c.tutorial != nullptr || (o && !o->goals.empty());
-            const int32_t most = static_cast<int32_t>((c.isTime ? curve.timeLimitMax : curve.turnLimitMax) *
-                                                      (1 + 0.5 * (c.missionCount - 1)) * (goalsFixed ? 1.5 : 1.0));
+            const int32_t most =
+                static_cast<int32_t>((c.isTime ? curve.timeLimitMax : curve.turnLimitMax) *
+                                     (1 + 0.5 * (c.missionCount - 1)) * (goalsFixed ? 1.5 : 1.0));
             // Where even the longest limit measured falls short of the aim, it is the best known.
             std::optional<int32_t> measured =
                 MeasuredLimit(m, *plan.targetPass, balance.expertPass, c.isTime, least, most);

@@ -173,7 +173,11 @@ void Sizer::Size(StageInfo& r, Mechanic mechanic, double e, int32_t overLine) {
     case Mechanic::ClearAll: {
         // Each colour more to empty strands balls far more often (a board that refills nothing):
         // shrunk goals ask for one colour.
-        const size_t colours = z < 0.6 || scale < 0.8 ? 1 : (ref.stage >= 30 && z > 0.8 && scale > 0.95) ? 3 : 2;
+        size_t colours = 2;
+        if (z < 0.6 || scale < 0.8)
+            colours = 1;
+        else if (ref.stage >= 30 && z > 0.8 && scale > 0.95)
+            colours = 3;
         for (BallType colour : PickColours(board, colours, random))
             r.clearStarGoals[Index(colour)] = 1;
         break;
