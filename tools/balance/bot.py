@@ -592,7 +592,10 @@ def kept_plays(data):
                 for used in plays.get("used", []):
                     found.setdefault(step, []).append(
                         (version["goals"], float(used), {"policy": policy, "result": "clear", "limit_left": 0}))
-                for limit, done in zip(plays.get("failedAt", []), plays.get("failedProgress", [])):
+                # A failed play without its progress counts as none, as the designer reads it.
+                progress = plays.get("failedProgress", [])
+                for i, limit in enumerate(plays.get("failedAt", [])):
+                    done = progress[i] if i < len(progress) else 0.0
                     found.setdefault(step, []).append(
                         (version["goals"], float(limit), {"policy": policy, "result": "fail", "progress": done}))
     return found
@@ -1063,16 +1066,14 @@ def main(argv=None):
         csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n").writerow(row)
         sys.stdout.write(out.getvalue())
         return 0
+    if args.command in ("calibrate", "rounds") and not args.csv and not args.keep:
+        raise SystemExit(f"bot: {args.command} needs plays: CSVs, --keep or both")
     if args.command == "calibrate":
-        if not args.csv and not args.keep:
-            raise SystemExit("bot: calibrate needs plays: CSVs, --keep or both")
         sources = parse_sources(args.csv, args.table)
         data = write_measurements(sources, args.out, read_kept(args.keep))
         print(f"bot: measurements of {len(data['steps'])} steps written to {args.out}")
         return 0
     if args.command == "rounds":
-        if not args.csv and not args.keep:
-            raise SystemExit("bot: rounds needs plays: CSVs, --keep or both")
         return calibration_rounds(args, parse_sources(args.csv, args.table))
     if args.command == "report":
         rows = read_csv(args.csv)

@@ -186,14 +186,14 @@ std::vector<Mechanic> ChooseMechanics(const StepContext& c, int32_t mission, std
     for (int32_t slot = 0; slot < count; ++slot) {
         std::vector<std::pair<Mechanic, double>> candidates;
         double total = 0;
+        // A hardest step asks for one goal at most that wants a long chain on purpose: two or
+        // three of them over its missions left even the goal-aware bot at a quarter of its plays.
+        const bool planned = std::any_of(chosen.begin(), chosen.end(), IsPlanned) ||
+                             std::any_of(earlierMissions.begin(), earlierMissions.end(), IsPlanned);
         for (const auto& [m, baseWeight] : c.stage.mechanics) {
             if (baseWeight <= 0 || !Allows(c, m, chosen, mission))
                 continue;
-            // A hardest step asks for one such goal at most: two or three of them over its
-            // missions left even the goal-aware bot at a quarter of its plays.
-            const bool planned = std::any_of(chosen.begin(), chosen.end(), IsPlanned) ||
-                                 std::any_of(earlierMissions.begin(), earlierMissions.end(), IsPlanned);
-            if (c.isPeak && IsPlanned(m) && planned)
+            if (c.isPeak && planned && IsPlanned(m))
                 continue;
             double weight = baseWeight;
             if (slot == 0 && previous && m == *previous)
