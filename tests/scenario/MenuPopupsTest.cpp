@@ -175,22 +175,30 @@ TEST_F(MenuPopupsTest, GivenSpecialGoalIcons_ThenColourClearMarksOverPictureAndC
     EXPECT_EQ(Menu().imageOverGoalInfo->sprite, ResourceManager::At(art.overGoalSprite, 3));
     EXPECT_EQ(Menu().imageOverGoalInfo->sprite, "over_goal_7");
 
-    // Combo goals: two digits for 10 and above, one in the tens place below.
-    struct ComboCase {
-        int32_t stage, step;
-        const char* ten;
-        const char* one; // null: hidden
-    };
-    for (const ComboCase c :
-         {ComboCase{19, 3, "combo_digit_1", "combo_digit_0"}, ComboCase{8, 5, "combo_digit_9", nullptr}}) {
-        SCOPED_TRACE(c.stage * 100 + c.step);
-        Menu().OnClickPopupItemButton(c.stage, c.step);
-        EXPECT_EQ(Menu().imageGoalComboCountTen->sprite, c.ten);
-        EXPECT_EQ(Menu().imageGoalComboCountOne->node->ActiveSelf(), c.one != nullptr);
-        if (c.one != nullptr) {
-            EXPECT_EQ(Menu().imageGoalComboCountOne->sprite, c.one);
+    // Combo goals: two digits for 10 and above, one in the tens place below (the first step of
+    // the table with each, whatever the balance made of their counts).
+    const DBManager& db = *DBManager::getInstance();
+    int32_t twoDigits = 0, oneDigit = 0;
+    for (int32_t stage = 1; stage <= 50 && (twoDigits == 0 || oneDigit == 0); ++stage) {
+        for (int32_t step = 1; db.IsContainStageData(stage, step, 0); ++step) {
+            const int32_t combo = db.GetComboGoalCount(stage, step, 0);
+            int32_t& slot = combo >= 10 ? twoDigits : oneDigit;
+            if (combo > 0 && combo < 100 && slot == 0) {
+                slot = stage * 100 + step;
+                SCOPED_TRACE(slot);
+                Menu().OnClickPopupItemButton(stage, step);
+                const std::string digit = "combo_digit_";
+                EXPECT_EQ(Menu().imageGoalComboCountTen->sprite,
+                          digit + std::to_string(combo >= 10 ? combo / 10 : combo));
+                EXPECT_EQ(Menu().imageGoalComboCountOne->node->ActiveSelf(), combo >= 10);
+                if (combo >= 10) {
+                    EXPECT_EQ(Menu().imageGoalComboCountOne->sprite, digit + std::to_string(combo % 10));
+                }
+            }
         }
     }
+    EXPECT_NE(twoDigits, 0);
+    EXPECT_NE(oneDigit, 0);
 }
 
 TEST_F(MenuPopupsTest, GivenEarnedStarsAndMissionTabs_WhenATabIsTouched_ThenItsMissionFillsThePopup) {

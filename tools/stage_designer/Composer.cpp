@@ -118,6 +118,8 @@ struct StepContext {
     double dRel = 0; // difficulty within the stage, 0 at its start and 1 at its peak
     bool isBreather = false; // a fever step or the step after the peak
     bool isPeak = false;     // the stage's hardest step
+    bool nextToPeak = false; // just before the stage's hardest step, or just after the last one
+    bool afterClearAll = false; // the step before asks for a colour to clear
 };
 
 bool IsIntroduced(const StepContext& c, Mechanic m) {
@@ -157,6 +159,10 @@ bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chose
         // A hardest step is long already: a last mission that strands a colour ends it at once.
         if (!isLast || c.isPeak)
             return false;
+        // The goal-blind bot cleared such steps 4-27 % whatever the limit: never two of them in a
+        // row, nor one beside a hardest step (but where the goal is taught).
+        if ((c.nextToPeak || c.afterClearAll) && c.intro.at(m) != c.ref)
+            return false;
         for (Mechanic other : chosen)
             if (!clearAllPartner(other))
                 return false;
@@ -166,8 +172,8 @@ bool Allows(const StepContext& c, Mechanic m, const std::vector<Mechanic>& chose
     if (c.tutorial && c.tutorial->noStartSequence && (IsBossKind(m) || IsDrop(m) || IsUfo(m)))
         return false;
     // A breather asks nothing a player cannot aim at without planning: no colour to clear away,
-    // no bomb of eight or ten, no shield only such a bomb breaks.
-    if (c.isBreather && (m == Mechanic::ClearAll || m == Mechanic::BigBombs || m == Mechanic::ShieldC))
+    // no bomb of eight or ten, no shield only such a bomb breaks (shield B passed 59 % on 35-9).
+    if (c.isBreather && (m == Mechanic::ClearAll || IsPlanned(m)))
         return false;
     // A shield only a large bomb breaks wants chains of ten: a step of one mission on moves
     // (60 at most) seldom gives enough of them (the goal-aware bot passed 42-74 %).
@@ -392,6 +398,10 @@ int32_t OverLineFor(const StepContext& c, int32_t& overGoals) {
 struct ComposeState {
     std::optional<Mechanic> previousPrimary; // leading goal of the previous step of the stage
     int32_t overGoals = 0;                   // over goals composed so far
+    bool previousPeak = false;               // the step before was a stage's hardest
+    bool previousClearAll = false;           // the step before asked for a colour to clear
+    double aimShift = 0;                     // added to the aims of the stage's ordinary steps
+    int32_t draw = 0;                        // which draw of the step's goals (0: the first)
 };
 
 const Tutorial* FindTutorial(const Design& design, StepRef ref) {
@@ -409,7 +419,8 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     const auto overrideFound = stage.overrides.find(step);
     const StepOverride* o = overrideFound != stage.overrides.end() ? &overrideFound->second : nullptr;
     StepRandom random(0x5EED0000ull + static_cast<uint64_t>(stage.stage) * 1009u +
-                      static_cast<uint64_t>(step) * 31u);
+                      static_cast<uint64_t>(step) * 31u +
+                      static_cast<uint64_t>(state.draw) * 0xD1B54A32D192ED03ull);
 
     StepContext c{design, stage, intro, FindTutorial(design, ref), ref};
     const int32_t listed = stage.threeMissions.contains(step) ? 3 : stage.twoMissions.contains(step) ? 2 : 1;
@@ -430,6 +441,8 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     plan.isRelief = step == PeakStep(stage) + 1;
     c.isBreather = plan.isFever || plan.isRelief;
     c.isPeak = plan.isPeak;
+    c.nextToPeak = state.previousPeak || step + 1 == PeakStep(stage);
+    c.afterClearAll = state.previousClearAll;
     plan.isScripted = o && o->scripted;
     plan.goalScale = goalScale;
     plan.note = o ? o->note : "";
@@ -536,7 +549,9 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
             // Shrunk goals ask for a shorter line too (down to half, at least 5); the board
             // keeps the colours its full line chose.
             const int32_t line =
-                overLines[i] > 0 ? std::max(minOverLine, Round(overLines[i] * std::max(goalScale, 0.5))) : 0;
+                overLines[i] > 0
+                    ? std::max(minOverLine, Round(overLines[i] * std::clamp(goalScale, 0.5, 1.0)))
+                    : 0;
             for (Mechanic m : order)
                 sizer.Size(mission.record, m, share, line);
         }
@@ -611,6 +626,8 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     if (design.balance) {
         const BalanceModel& balance = *design.balance;
         plan.targetPass = TargetPass(balance, plan, c.dRel);
+        if (ref.stage > 2 && !plan.isPeak && !c.isBreather)
+            plan.targetPass = std::min(0.95, *plan.targetPass + state.aimShift);
         if (measured != nullptr && !(o && o->limitBase) && !plan.isScripted) {
             const MeasuredStep& m = *measured;
             const int32_t least = c.isTime ? curve.timeLimitMin : curve.turnLimitMin;
@@ -679,12 +696,25 @@ StepPlan ComposeStep(const Design& design, const StageDesign& stage, int32_t ste
     if (limit - (c.isTime ? StageTable::timeAllowance : StageTable::turnAllowance) < 1)
         Fail(ref, "the limit must be above its allowance");
     CheckStep(c, plan);
+    state.previousPeak = plan.isPeak;
+    state.previousClearAll = plan.uses.contains(Mechanic::ClearAll);
     return plan;
 }
 
 // Goal sizes tried on a measured step, largest first: the goals shrink until the bot's players
 // can reach the step's aim within the longest limit measured.
 constexpr double goalScales[] = {1.0, 0.95, 0.9, 0.85, 0.8, 0.75, 0.7, 0.65, 0.6, 0.55, 0.5, 0.45, 0.4, 0.35, 0.3, 0.25, 0.2};
+// Larger goals, for steps the goal-blind player passes far above their aim at the shortest limit.
+constexpr double growthScales[] = {1.15, 1.3, 1.5, 1.75, 2.0};
+// How far above its aim a step at the shortest limit may pass before its goals grow.
+constexpr double growthMargin = 0.08;
+// The most a stage's ordinary steps aim higher to make up for steps that cannot reach theirs.
+constexpr double maxAimShift = 0.1;
+// A hardest step's bands, with a little room: the goal-blind pass rate, the goal-aware least.
+constexpr double peakCasualBand[] = {0.27, 0.48};
+constexpr double peakExpertLeast = 0.62;
+// How often a hardest step's goals may be drawn again.
+constexpr int32_t peakRedraws = 3;
 
 bool ReachesAim(const StepPlan& plan, const BalanceModel& balance) {
     const double expertAim = plan.isPeak && balance.peakCeiling ? (*balance.peakCeiling)[1] : balance.expertPass;
@@ -692,11 +722,29 @@ bool ReachesAim(const StepPlan& plan, const BalanceModel& balance) {
            *plan.expertPass + 1e-9 >= expertAim;
 }
 
+// How much the aims of a stage's ordinary steps rise so that the stage's measured mean meets
+// the mean of its aims; none where the stage reaches it or has no ordinary step to adjust.
+std::optional<double> StageAimShift(const std::vector<StepPlan>& steps) {
+    double shortfall = 0;
+    int32_t adjustable = 0;
+    for (const StepPlan& step : steps) {
+        if (!step.targetPass || !step.casualPass || step.ref.stage <= 2)
+            continue;
+        shortfall += *step.targetPass - *step.casualPass;
+        if (!step.isPeak && !step.isFever && !step.isRelief && step.introduces.empty() && !step.isScripted &&
+            !step.uses.contains(Mechanic::ClearAll))
+            ++adjustable;
+    }
+    if (adjustable == 0 || shortfall / adjustable < 0.01)
+        return std::nullopt;
+    return std::min(maxAimShift, shortfall / adjustable);
+}
+
 // A step with its goals sized to what the bot measured: the limit alone where it can reach the
 // aim, else goals shrunk (never below the smallest scale tried). Lessons and steps whose goals
 // are given keep their goals.
-StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t step, const Introductions& intro,
-                         ComposeState& state) {
+StepPlan ComposeMeasured(const Design& design, const StageDesign& stage, int32_t step,
+                         const Introductions& intro, ComposeState& state) {
     const StepRef ref{stage.stage, step};
     const MeasuredStep* measured = nullptr;
     if (design.balance) {
@@ -725,7 +773,9 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
         double effort = 0;
     };
     std::vector<Sized> sized;
-    for (double scale : goalScales) {
+    std::vector<double> scales(std::begin(goalScales), std::end(goalScales));
+    scales.insert(scales.end(), std::begin(growthScales), std::end(growthScales));
+    for (double scale : scales) {
         ComposeState unmeasured = before;
         Sized& s = sized.emplace_back(Sized{scale, std::nullopt, 0});
         if (const std::optional<StepPlan> plan = attempt(scale, nullptr, unmeasured)) {
@@ -760,11 +810,7 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
     // One round shrinks the goals at most to a third of what was played: the estimate of how
     // the plays would have gone grows uncertain far from what they met.
     const double smallest = played->scale * 0.35;
-    std::optional<StepPlan> chosen;
-    ComposeState chosenState = before;
-    for (const Sized& s : sized) {
-        if (s.scale + 1e-9 < smallest && chosen)
-            break;
+    const auto estimate = [&](const Sized& s, ComposeState& trial) -> std::optional<StepPlan> {
         // The plays are scaled by how much less the goals actually ask, not by the scale tried.
         const double factor =
             s.goals && played->effort > 0 ? s.effort / played->effort : s.scale / played->scale;
@@ -775,8 +821,18 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
             if (s.goals && old->goals == *s.goals && *s.goals != measured->goals)
                 playedBefore = old;
         const MeasuredStep scaled = playedBefore ? *playedBefore : ScaledMeasurement(*measured, factor);
-        ComposeState trial = before;
-        std::optional<StepPlan> plan = attempt(s.scale, &scaled, trial);
+        trial = before;
+        return attempt(s.scale, &scaled, trial);
+    };
+    std::optional<StepPlan> chosen;
+    ComposeState chosenState = before;
+    for (const Sized& s : sized) {
+        if (s.scale > 1.0)
+            continue;
+        if (s.scale + 1e-9 < smallest && chosen)
+            break;
+        ComposeState trial;
+        std::optional<StepPlan> plan = estimate(s, trial);
         if (!plan)
             continue;
         const bool reaches = ReachesAim(*plan, *design.balance);
@@ -787,8 +843,73 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
     }
     if (!chosen)
         return ComposeStep(design, stage, step, intro, state, 1.0, measured);
+    // Passed far above the aim at the shortest limit (or a fever step's, which leaves its share
+    // of fever time): the goals grow (at most half as large again as what was played in one
+    // round) until the limit can do the rest.
+    const int32_t least = chosen->isTime ? design.curve.timeLimitMin : design.curve.turnLimitMin;
+    const auto tooEasy = [&](const StepPlan& plan) {
+        return ReachesAim(plan, *design.balance) &&
+               (plan.missions.front().record.limit <= least || plan.isFever) &&
+               *plan.casualPass > *plan.targetPass + growthMargin;
+    };
+    if (chosen->goalScale >= 1.0 && tooEasy(*chosen)) {
+        for (const Sized& s : sized) {
+            if (s.scale <= chosen->goalScale || s.scale > played->scale * 1.5 + 1e-9)
+                continue;
+            ComposeState trial;
+            std::optional<StepPlan> plan = estimate(s, trial);
+            // Kept only while it comes no further from the aim: a longer limit can overshoot it.
+            if (!plan || !ReachesAim(*plan, *design.balance) ||
+                *plan->casualPass > *chosen->casualPass + 1e-9)
+                break;
+            const bool stillTooEasy = tooEasy(*plan);
+            chosen = std::move(plan);
+            chosenState = trial;
+            if (!stillTooEasy)
+                break;
+        }
+    }
     state = chosenState;
     return *chosen;
+}
+
+// How far a measured hardest step lands outside what it is for: the goal-blind player between
+// a quarter and a half (with a little room), the goal-aware one at 60 % and more.
+double PeakMiss(const StepPlan& plan) {
+    if (!plan.casualPass || !plan.expertPass)
+        return 0;
+    return std::max(0.0, *plan.casualPass - peakCasualBand[1]) +
+           std::max(0.0, peakCasualBand[0] - *plan.casualPass) +
+           std::max(0.0, peakExpertLeast - *plan.expertPass);
+}
+
+// A hardest step whose goals no limit makes hard for the goal-blind player while the goal-aware
+// one gets through (or that both fail at the longest limit) rewards no skill: its goals are drawn
+// again, the best measured draw kept and an unplayed one tried. Later steps go on as after the
+// first draw, so that one step's draw moves nothing else.
+StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t step,
+                         const Introductions& intro, ComposeState& state) {
+    const ComposeState before = state;
+    StepPlan best = ComposeMeasured(design, stage, step, intro, state);
+    const ComposeState after = state;
+    const bool redraws = best.isPeak && best.ref.stage > 2 && best.introduces.empty() && design.balance &&
+                         design.balance->peakCeiling && FindTutorial(design, best.ref) == nullptr &&
+                         !best.isScripted;
+    for (int32_t draw = 1; redraws && draw <= peakRedraws && PeakMiss(best) > 0; ++draw) {
+        ComposeState trial = before;
+        trial.draw = draw;
+        StepPlan plan = ComposeMeasured(design, stage, step, intro, trial);
+        if (GoalText(plan) == GoalText(best))
+            continue;
+        if (plan.isStale || !plan.casualPass) {
+            best = std::move(plan); // not played yet: the next probe round tells
+            break;
+        }
+        if (PeakMiss(plan) < PeakMiss(best))
+            best = std::move(plan);
+    }
+    state = after;
+    return best;
 }
 
 } // namespace
@@ -859,8 +980,23 @@ TablePlan Compose(const Design& design) {
     ComposeState state;
     for (const StageDesign& stage : design.stages) {
         state.previousPrimary.reset();
-        for (int32_t step = 1; step <= stage.steps; ++step)
-            plan.steps.push_back(ComposeBalanced(design, stage, step, intro, state));
+        state.aimShift = 0;
+        const ComposeState atStart = state;
+        const auto composeStage = [&] {
+            std::vector<StepPlan> steps;
+            for (int32_t step = 1; step <= stage.steps; ++step)
+                steps.push_back(ComposeBalanced(design, stage, step, intro, state));
+            return steps;
+        };
+        std::vector<StepPlan> steps = composeStage();
+        // Steps no limit brings to their aim (a colour to clear, goals at their floors) would pull
+        // the stage below its line: its ordinary steps make up for them, a little each.
+        if (const std::optional<double> shift = StageAimShift(steps)) {
+            state = atStart;
+            state.aimShift = *shift;
+            steps = composeStage();
+        }
+        plan.steps.insert(plan.steps.end(), steps.begin(), steps.end());
     }
     return plan;
 }

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <cmath>
 #include <map>
 #include <optional>
 #include <vector>
@@ -159,15 +160,15 @@ std::string ReportText(const TablePlan& plan) {
         for (size_t i = 0; i < 5; ++i)
             if (first.starPers[i] > 200)
                 favoured += colourLetters[i];
-        out +=
-            fmt::format("| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {} | {} | {}{} | {} | {} |\n",
-                        step.ref.step, marks, step.difficulty, std::string(static_cast<size_t>(bar), '#'),
-                        first.limitType == LimitType::Turn ? "M" : "T", first.limit, step.par, step.slack,
-                        Percent(step.targetPass),
-                        step.isStale ? std::string("stale")
-                                     : fmt::format("{} / {}", Percent(step.casualPass), Percent(step.expertPass)),
-                        step.colours, favoured.empty() ? "" : " fav " + favoured, fmt::join(missions, " / "),
-                        step.goalScale < 1 - 1e-9 ? fmt::format("{:.0f}%", step.goalScale * 100) : "");
+        out += fmt::format(
+            "| {} {} | {:.2f} | `{:<20}` | {}{} | {:.1f} | {:.2f} | {} | {} | {}{} | {} | {} |\n",
+            step.ref.step, marks, step.difficulty, std::string(static_cast<size_t>(bar), '#'),
+            first.limitType == LimitType::Turn ? "M" : "T", first.limit, step.par, step.slack,
+            Percent(step.targetPass),
+            step.isStale ? std::string("stale")
+                         : fmt::format("{} / {}", Percent(step.casualPass), Percent(step.expertPass)),
+            step.colours, favoured.empty() ? "" : " fav " + favoured, fmt::join(missions, " / "),
+            std::abs(step.goalScale - 1) > 1e-9 ? fmt::format("{:.0f}%", step.goalScale * 100) : "");
     }
     return out;
 }

@@ -158,7 +158,7 @@ void Sizer::Size(StageInfo& r, Mechanic mechanic, double e, int32_t overLine) {
         const size_t colours = mechanic == Mechanic::Ufo ? 1 : z < 0.7 ? 2 : 3;
         const std::vector<BallType> picked = PickColours(board, colours, random);
         // Tougher UFOs come later; their number fills the mission's share.
-        r.ufoHp = ClampInt(Round((4 + 14 * z) * std::max(scale, 0.4)), 3, 20);
+        r.ufoHp = ClampInt(Round((4 + 14 * z) * std::clamp(scale, 0.4, 1.0)), 3, 20);
         const double each = r.ufoHp / m.ufoDamagePerMove + m.ufoMoves;
         const int32_t total = ClampInt(Round(e / each), static_cast<int32_t>(picked.size()), 6);
         for (int32_t i = 0; i < total; ++i)

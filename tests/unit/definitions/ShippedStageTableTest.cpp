@@ -194,7 +194,6 @@ TEST_F(ShippedStageTableTest, GivenThePushLessons_WhenRead_ThenTheyAreMoveStepsT
         EXPECT_EQ(info->ufoWallCount, 0);
     }
     EXPECT_TRUE(Has(table->FindStageInfo(15, 1, 0), GoalType::ClearAllStar));
-    EXPECT_TRUE(Has(table->FindStageInfo(15, 2, 0), GoalType::ClearAllStar));
 }
 
 TEST_F(ShippedStageTableTest, GivenTheDropLessons_WhenRead_ThenTheirLetterMatchesTheLessonPicture) {

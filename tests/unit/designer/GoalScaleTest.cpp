@@ -108,6 +108,25 @@ TEST_F(GoalScaleDesign, GoalsShrinkUntilTheAimIsReachableAndGrowBackWhenPlaysFin
     EXPECT_DOUBLE_EQ(*fromEarlier.casualPass, 1.0);
 }
 
+TEST_F(GoalScaleDesign, GoalsGrowWhereEveryPlayClearsWellInsideTheShortestLimit) {
+    const StepPlan unmeasured = Step(Compose(design));
+    MeasuredStep& m = design.balance->measured[ref];
+    // Every play clears its full goals with 4 moves: even the shortest limit leaves it far too easy.
+    m.casual = Plays(std::vector<double>(40, 4), {}, {});
+    m.expert = m.casual;
+    const StepPlan grown = Step(Compose(design));
+    EXPECT_GT(grown.goalScale, 1.0);
+    EXPECT_LE(grown.goalScale, 1.5); // one round grows them by half at most
+    EXPECT_NE(GoalText(grown), GoalText(unmeasured));
+    ASSERT_TRUE(grown.casualPass.has_value());
+    EXPECT_GE(*grown.casualPass, *grown.targetPass);
+
+    // Plays that need most of a longer limit leave the goals as they are.
+    m.casual = Plays(std::vector<double>(40, 30), {}, {});
+    m.expert = m.casual;
+    EXPECT_DOUBLE_EQ(Step(Compose(design)).goalScale, 1.0);
+}
+
 TEST_F(GoalScaleDesign, AHardestStepKeepsTheGoalBlindPlayerUnderItsCeilingWhereTheExpertAllows) {
     const StepRef peak{20, 10};
     MeasuredStep& m = design.balance->measured[peak];
@@ -166,7 +185,7 @@ TEST_F(GoalScaleDesign, BreathersAskNothingThatNeedsPlanning) {
         if (!(step.isFever || step.isRelief) || !step.introduces.empty())
             continue;
         ++breathers;
-        for (Mechanic m : {Mechanic::ClearAll, Mechanic::BigBombs, Mechanic::ShieldC})
+        for (Mechanic m : {Mechanic::ClearAll, Mechanic::BigBombs, Mechanic::ShieldB, Mechanic::ShieldC})
             EXPECT_FALSE(step.uses.contains(m)) << ToString(step.ref) << " " << MechanicName(m);
     }
     EXPECT_GT(breathers, 100);
@@ -197,16 +216,26 @@ TEST_F(GoalScaleDesign, OnlyALongerPlayAsksForTheShieldOfTheLargeBomb) {
     EXPECT_GT(longer, 5);
 }
 
-TEST_F(GoalScaleDesign, AColourToClearAwayComesWithRocksAloneNeverOnAHardestStepAndAloneWhenShrunk) {
+TEST_F(GoalScaleDesign, AColourToClearAwayComesWithRocksAloneAwayFromHardestStepsAndAloneWhenShrunk) {
     const auto colours = [](const StepPlan& step) {
         const auto& clear = step.missions.back().record.clearStarGoals;
         return std::count_if(clear.begin(), clear.end(), [](int32_t c) { return c > 0; });
     };
     std::optional<StepRef> several;
-    for (const StepPlan& step : Compose(design).steps) {
+    const std::vector<StepPlan> steps = Compose(design).steps;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const StepPlan& step = steps[i];
         if (!step.uses.contains(Mechanic::ClearAll) || !step.introduces.empty())
             continue;
+        // Neither a hardest step nor another colour to clear beside it, across stages too.
         EXPECT_FALSE(step.isPeak) << ToString(step.ref);
+        if (i > 0) {
+            EXPECT_FALSE(steps[i - 1].isPeak || steps[i - 1].uses.contains(Mechanic::ClearAll))
+                << ToString(step.ref);
+        }
+        if (i + 1 < steps.size()) {
+            EXPECT_FALSE(steps[i + 1].isPeak) << ToString(step.ref);
+        }
         for (Mechanic m : step.missions.back().mechanics)
             EXPECT_TRUE(m == Mechanic::ClearAll || IsRock(m)) << ToString(step.ref) << " " << MechanicName(m);
         if (colours(step) > 1 && !several)
@@ -222,6 +251,79 @@ TEST_F(GoalScaleDesign, AColourToClearAwayComesWithRocksAloneNeverOnAHardestStep
             ASSERT_LT(step.goalScale, 0.8);
             EXPECT_EQ(colours(step), 1);
         }
+}
+
+TEST_F(GoalScaleDesign, AStepThatCannotReachItsAimRaisesTheAimsOfItsStagesOrdinarySteps) {
+    std::optional<StepRef> clearAll;
+    for (const StepPlan& step : Compose(design).steps)
+        if (step.uses.contains(Mechanic::ClearAll) && step.introduces.empty() && !clearAll)
+            clearAll = step.ref;
+    ASSERT_TRUE(clearAll.has_value());
+    const auto aims = [&] {
+        std::vector<double> out;
+        for (const StepPlan& step : Compose(design).steps)
+            if (step.ref.stage == clearAll->stage && step.targetPass)
+                out.push_back(*step.targetPass);
+        return out;
+    };
+    // The stage's other steps clear with 5 to 44 moves, whatever their limit allows.
+    std::vector<double> spread;
+    for (int32_t used = 5; used < 45; ++used)
+        spread.push_back(used);
+    for (const StepPlan& step : Compose(design).steps)
+        if (step.ref.stage == clearAll->stage && step.ref != *clearAll)
+            design.balance->measured[step.ref].casual = design.balance->measured[step.ref].expert =
+                Plays(spread, {}, {});
+    // Every play of the colour to clear clears it: nothing to make up for.
+    MeasuredStep& m = design.balance->measured[*clearAll];
+    m.casual = Plays(std::vector<double>(20, 5), {}, {});
+    m.expert = m.casual;
+    const std::vector<double> level = aims();
+    // The goal-blind player never clears it: the stage's ordinary steps aim higher, the rest alike.
+    m.casual = Plays({}, std::vector<double>(20, 60), std::vector<double>(20, 0.5));
+    const std::vector<double> raised = aims();
+    ASSERT_EQ(raised.size(), level.size());
+    int32_t higher = 0;
+    for (size_t i = 0; i < level.size(); ++i) {
+        EXPECT_GE(raised[i], level[i] - 1e-9);
+        EXPECT_LE(raised[i], level[i] + 0.1 + 1e-9);
+        higher += raised[i] > level[i] + 1e-9;
+    }
+    EXPECT_GT(higher, 0);
+}
+
+TEST_F(GoalScaleDesign, AHardestStepThatRewardsNoSkillGetsItsGoalsDrawnAgain) {
+    const TablePlan first = Compose(design);
+    const auto peak = std::find_if(first.steps.begin(), first.steps.end(),
+                                   [](const StepPlan& s) { return s.isPeak && s.ref.stage == 20; });
+    ASSERT_NE(peak, first.steps.end());
+    const StepRef at = peak->ref;
+    const auto composed = [&] {
+        for (const StepPlan& step : Compose(design).steps)
+            if (step.ref == at)
+                return step;
+        throw std::logic_error("no such step");
+    };
+    MeasuredStep& m = design.balance->measured[at];
+    m.goals = GoalText(*peak);
+    // 40 % of the goal-blind plays and 80 % of the goal-aware ones clear with 20 moves: a hard
+    // step that rewards skill keeps its goals.
+    m.casual = Plays(std::vector<double>(40, 20), std::vector<double>(60, 100), std::vector<double>(60, 0.5));
+    m.expert = Plays(std::vector<double>(80, 20), std::vector<double>(20, 100), std::vector<double>(20, 0.5));
+    EXPECT_EQ(GoalText(composed()), GoalText(*peak));
+    // Both clear nine plays in ten whatever the limit: the goals are drawn again, unplayed yet,
+    // and the steps after it are as they were.
+    m.casual = Plays(std::vector<double>(90, 20), std::vector<double>(10, 100), std::vector<double>(10, 0.5));
+    m.expert = m.casual;
+    const TablePlan again = Compose(design);
+    for (size_t i = 0; i < again.steps.size(); ++i) {
+        if (again.steps[i].ref == at) {
+            EXPECT_NE(GoalText(again.steps[i]), GoalText(*peak));
+            EXPECT_TRUE(again.steps[i].isStale);
+        } else if (again.steps[i].ref.stage != at.stage) {
+            EXPECT_EQ(GoalText(again.steps[i]), GoalText(first.steps[i])) << ToString(again.steps[i].ref);
+        }
+    }
 }
 
 TEST(GoalScale, ProgressOfFailedPlaysMustMatchThemAndBeShares) {
