@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <utility>
+
 namespace nibbora::test {
 namespace {
 
@@ -86,6 +91,32 @@ TEST(HudScore, GivenAComboWhenItEndsOutsideAClearThenTheRunningDisplayShowsZero)
     EXPECT_EQ(hud.ui->imageComboTenScore->sprite, hud.art->comboCountSprites[0]);
     EXPECT_FALSE(HudScene::Shown(hud.ui->imageComboOneScore));
     EXPECT_FALSE(HudScene::Shown(hud.ui->objComboEffect));
+}
+
+TEST(HudScore, GivenTwoDigitCombosThenEachPairOfDigitsStandsApart) {
+    HudScene hud;
+    ASSERT_NE(hud.ui, nullptr);
+    // The digits take their pictures' own size, as in the game.
+    const auto manifest = std::make_shared<const SpriteManifest>(
+        SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+    UIImage::SetSizeProvider([manifest](const std::string& name) -> std::optional<Point2> {
+        const SpriteInfo* sprite = manifest->Find(name);
+        return sprite ? std::optional(Point2{float(sprite->width), float(sprite->height)}) : std::nullopt;
+    });
+    hud.ui->SetTargetComboCount(21);
+    hud.ui->SetComboEffect(true, 12, false);
+    // The digit pictures draw wider than their layout slot; closer than half a picture, the
+    // second digit covers the first ("21" read as a smudged "1").
+    const std::pair<UIImage*, UIImage*> pairs[] = {{hud.ui->imageGoalComboTen, hud.ui->imageGoalComboOne},
+                                                   {hud.ui->imageComboTenScore, hud.ui->imageComboOneScore},
+                                                   {hud.ui->imageComboTen, hud.ui->imageComboOne}};
+    for (const auto& [ten, one] : pairs) {
+        SCOPED_TRACE(ten->node->name);
+        ASSERT_TRUE(HudScene::Shown(ten) && HudScene::Shown(one));
+        const float width = ten->node->rect()->size.x * std::fabs(ten->node->WorldScale().x);
+        EXPECT_GE(one->node->WorldPosition().x - ten->node->WorldPosition().x, 0.5f * width);
+    }
+    UIImage::SetSizeProvider(nullptr);
 }
 
 struct BornCase {
