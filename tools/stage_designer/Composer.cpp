@@ -890,8 +890,8 @@ double PeakMiss(const StepPlan& plan) {
 StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t step,
                          const Introductions& intro, ComposeState& state) {
     const ComposeState before = state;
+    // The first draw leaves the state later steps go on from; a redraw composes on a copy.
     StepPlan best = ComposeMeasured(design, stage, step, intro, state);
-    const ComposeState after = state;
     const bool redraws = best.isPeak && best.ref.stage > 2 && best.introduces.empty() && design.balance &&
                          design.balance->peakCeiling && FindTutorial(design, best.ref) == nullptr &&
                          !best.isScripted;
@@ -908,7 +908,6 @@ StepPlan ComposeBalanced(const Design& design, const StageDesign& stage, int32_t
         if (PeakMiss(plan) < PeakMiss(best))
             best = std::move(plan);
     }
-    state = after;
     return best;
 }
 

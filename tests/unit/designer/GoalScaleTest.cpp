@@ -320,7 +320,7 @@ TEST_F(GoalScaleDesign, AHardestStepThatRewardsNoSkillGetsItsGoalsDrawnAgain) {
         if (again.steps[i].ref == at) {
             EXPECT_NE(GoalText(again.steps[i]), GoalText(*peak));
             EXPECT_TRUE(again.steps[i].isStale);
-        } else if (again.steps[i].ref.stage != at.stage) {
+        } else {
             EXPECT_EQ(GoalText(again.steps[i]), GoalText(first.steps[i])) << ToString(again.steps[i].ref);
         }
     }
