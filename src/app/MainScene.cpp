@@ -161,7 +161,7 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
         scene.resources = AddManager<ResourceManager>(managers, "ResourceManager");
         Append(scene.problems, scene.resources->Load(manifest));
     }
-    ProvideNativeSizes(manifest);
+    UIImage::UseSizesOf(manifest);
     if (scene.CanBuild("AudioManager", leaveOut)) {
         // After the profile: the two sound settings are read from its stores before any sound.
         scene.audio = AddManager<AudioManager>(managers, "AudioManager",
@@ -291,17 +291,6 @@ MainScene MainScene::Create(Engine& engine, Physics2D& physics, const SpriteMani
     fitter->canvas = scene.ui != nullptr ? scene.ui->node->canvas() : nullptr;
     ApplyScreenFit(engine.camera, fitter->canvas);
     return scene;
-}
-
-void MainScene::ProvideNativeSizes(const SpriteManifest& manifest) {
-    // The provider keeps its own copy, so it never outlives what it reads.
-    auto copy = std::make_shared<const SpriteManifest>(manifest);
-    UIImage::SetSizeProvider([copy](const std::string& name) -> std::optional<Point2> {
-        const SpriteInfo* sprite = copy->Find(name);
-        if (!sprite)
-            return std::nullopt;
-        return Point2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
-    });
 }
 
 void MainScene::SetRunLanguage(std::optional<LanguageType> language) {

@@ -112,10 +112,6 @@ struct MainScene {
     /// The manager of that class name this scene built, or null (also for unknown names).
     const void* ManagerOf(const std::string& name) const;
 
-    /// Images asked to take their picture's own size (UIImage::SetNativeSize) learn it from this
-    /// manifest from now on; a copy is kept. Create does it with its own manifest.
-    static void ProvideNativeSizes(const SpriteManifest& manifest);
-
     /// The language of every scene built from now on, for this run only (--lang): the profile
     /// stores nothing, its own choice comes back with the next run. None: the profile's choice.
     static void SetRunLanguage(std::optional<LanguageType> language);

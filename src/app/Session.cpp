@@ -68,7 +68,7 @@ std::unique_ptr<LineSource> OpenScript(const std::string& script, bool waitForLi
 
 // The physics demo (--demo), in place of the game.
 Demo* StartDemo(Engine& engine, Physics2D& physics, const SpriteManifest& manifest, uint64_t seed) {
-    MainScene::ProvideNativeSizes(manifest);
+    UIImage::UseSizesOf(manifest);
     std::vector<std::string> problems;
     Demo* demo = Demo::Create(engine, physics, manifest, seed, problems);
     if (!demo)

@@ -1,9 +1,11 @@
 #include "platform/NodeParts.h"
 
 #include "platform/Node.h"
+#include "platform/SpriteManifest.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace nibbora {
@@ -17,6 +19,16 @@ UIImage::SizeProvider& SizeProviderSlot() {
 
 void UIImage::SetSizeProvider(SizeProvider provider) {
     SizeProviderSlot() = std::move(provider);
+}
+
+void UIImage::UseSizesOf(const SpriteManifest& manifest) {
+    auto copy = std::make_shared<const SpriteManifest>(manifest);
+    SetSizeProvider([copy](const std::string& name) -> std::optional<Point2> {
+        const SpriteInfo* sprite = copy->Find(name);
+        if (!sprite)
+            return std::nullopt;
+        return Point2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
+    });
 }
 
 void UIImage::SetNativeSize() {

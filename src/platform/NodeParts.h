@@ -12,6 +12,8 @@
 
 namespace nibbora {
 
+class SpriteManifest;
+
 class Node;
 
 /// A picture in world units, drawn in sorting order (higher on top).
@@ -43,6 +45,9 @@ struct UIImage {
     /// Answers a sprite's own size in canvas units; set by the art loader.
     using SizeProvider = std::function<std::optional<Point2>(const std::string& sprite)>;
     static void SetSizeProvider(SizeProvider provider);
+    /// Sizes from now on as that manifest gives them (a copy is kept, so it never outlives what
+    /// it reads).
+    static void UseSizesOf(const SpriteManifest& manifest);
     /// Sets the node's rect size to the sprite's own size; keeps it when the size is unknown.
     void SetNativeSize();
 };

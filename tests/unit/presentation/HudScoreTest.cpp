@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
-#include <optional>
 #include <utility>
 
 namespace nibbora::test {
@@ -94,15 +92,15 @@ TEST(HudScore, GivenAComboWhenItEndsOutsideAClearThenTheRunningDisplayShowsZero)
 }
 
 TEST(HudScore, GivenTwoDigitCombosThenEachPairOfDigitsStandsApart) {
+    // The digits take their pictures' own size, as in the game (and lose it after the test).
+    struct NativeSizes {
+        NativeSizes() {
+            UIImage::UseSizesOf(SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
+        }
+        ~NativeSizes() { UIImage::SetSizeProvider(nullptr); }
+    } nativeSizes;
     HudScene hud;
     ASSERT_NE(hud.ui, nullptr);
-    // The digits take their pictures' own size, as in the game.
-    const auto manifest = std::make_shared<const SpriteManifest>(
-        SpriteManifest::LoadFile(ContentPaths::Content("art/sprites.json")));
-    UIImage::SetSizeProvider([manifest](const std::string& name) -> std::optional<Point2> {
-        const SpriteInfo* sprite = manifest->Find(name);
-        return sprite ? std::optional(Point2{float(sprite->width), float(sprite->height)}) : std::nullopt;
-    });
     hud.ui->SetTargetComboCount(21);
     hud.ui->SetComboEffect(true, 12, false);
     // The digit pictures draw wider than their layout slot; closer than half a picture, the
@@ -116,7 +114,6 @@ TEST(HudScore, GivenTwoDigitCombosThenEachPairOfDigitsStandsApart) {
         const float width = ten->node->rect()->size.x * std::fabs(ten->node->WorldScale().x);
         EXPECT_GE(one->node->WorldPosition().x - ten->node->WorldPosition().x, 0.5f * width);
     }
-    UIImage::SetSizeProvider(nullptr);
 }
 
 struct BornCase {

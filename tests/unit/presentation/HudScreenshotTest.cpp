@@ -44,14 +44,7 @@ struct Screen {
     Screen() {
         atlas.Build(rasterScale);
         renderer = std::make_unique<OffscreenRenderer>(atlas, text.get(), PixelSize{720, 1280});
-        const SpriteManifest* manifest = &atlas.Manifest();
-        UIImage::SetSizeProvider([manifest](const std::string& name) -> std::optional<Point2> {
-            const SpriteInfo* sprite = manifest->Find(name);
-            if (sprite == nullptr) {
-                return std::nullopt;
-            }
-            return Point2{static_cast<float>(sprite->width), static_cast<float>(sprite->height)};
-        });
+        UIImage::UseSizesOf(atlas.Manifest());
     }
     ~Screen() { UIImage::SetSizeProvider(nullptr); }
 };
